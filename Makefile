@@ -1,0 +1,43 @@
+# Thin wrapper over the CMake presets.  `make demo` and `make test` are the
+# two commands of the README; both install what is missing first.
+
+.PHONY: all deps demo test test-dev test-asan test-tsan release format clean
+
+all: deps
+	cmake --preset dev
+	cmake --build --preset dev
+
+deps:
+	sh scripts/install-deps.sh
+
+# The main job: build and run the example host.
+demo: all
+	./build/dev/examples/platform_info
+
+# Every test, in the normal build and under AddressSanitizer + UBSan.
+test: deps test-dev test-asan
+
+test-dev:
+	cmake --preset dev
+	cmake --build --preset dev
+	ctest --preset dev
+
+test-asan:
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release
+
+format:
+	clang-format -i $$(git ls-files '*.c' '*.cpp' '*.h' '*.hpp')
+
+clean:
+	rm -rf build

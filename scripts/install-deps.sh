@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, when missing.
+# As root it runs apt-get; otherwise it prints the command to run.
+set -eu
+
+packages="cmake ninja-build g++ clang pkg-config binutils libgtest-dev libgmock-dev googletest dash bash"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  # shellcheck disable=SC2086 # the list is meant to split into words
+  apt-get install -y -q --no-install-recommends $missing
+else
+  echo "missing packages:$missing" >&2
+  echo "run: sudo apt-get install$missing" >&2
+  exit 1
+fi

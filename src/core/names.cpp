@@ -1,0 +1,77 @@
+// Scope texts, name comparison, the protected-name table and the rules for
+// names that may be stored.  Pure functions: no lock, no allocation.
+#include <cctype>
+
+#include "internal.hpp"
+
+namespace {
+// Deleting any of these breaks shells; the library never removes them and
+// never changes them in the process environment.
+const char *const prot[] = {"PATH", "SystemRoot", "WINDIR", "TEMP", "TMP", nullptr};
+}  // namespace
+
+extern "C" {
+
+int env_name_casecmp(const char *a, const char *b) {
+    if (a == nullptr || b == nullptr) {
+        if (a == b) return 0;
+        return a == nullptr ? -1 : 1;
+    }
+    const unsigned char *pa = reinterpret_cast<const unsigned char *>(a);
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(b);
+    for (;; ++pa, ++pb) {
+        if (*pa == 0) return -static_cast<int>(*pb);
+        if (*pb == 0) return *pa;
+        int ca = std::tolower(*pa);
+        int cb = std::tolower(*pb);
+        if (ca != cb) return ca - cb;
+    }
+}
+
+int env_valid_scope(const char *scope) {
+    if (scope == nullptr || scope[0] == '\0') return 0;
+    if (env_name_casecmp(scope, "user") == 0) return 1;
+    if (env_name_casecmp(scope, "system") == 0) return 2;
+    return 0;
+}
+
+int env_name_is_protected(const char *name) {
+    if (name == nullptr) return 0;
+    for (const char *const *p = prot; *p != nullptr; ++p)
+        if (env_name_casecmp(name, *p) == 0) return 1;
+    return 0;
+}
+
+int env_name_is_path(const char *name) {
+    return name != nullptr && env_name_casecmp(name, "PATH") == 0 ? 1 : 0;
+}
+
+int env_validate_name(const char *name) {
+    if (name == nullptr || name[0] == '\0') {
+        env_set_error("empty or NULL variable name");
+        return -1;
+    }
+    bool eq = false, semi = false, ctrl = false;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p) {
+        eq |= *p == '=';
+        semi |= *p == ';';
+        ctrl |= *p < 0x20;
+    }
+    // The tests are ordered: '=' decides before ';', which decides before a
+    // control byte, wherever each stands in the name.
+    if (eq) {
+        env_set_error("illegal character '=' in variable name");
+        return -1;
+    }
+    if (semi) {
+        env_set_error("illegal character ';' in variable name");
+        return -1;
+    }
+    if (ctrl) {
+        env_set_error("control character in variable name");
+        return -1;
+    }
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,175 @@
+/*
+ * tarnwick_env: view and edit environment variables in the "user" and
+ * "system" scopes through an overlay store, a generated POSIX export script
+ * and backups.  The library never rewrites shell start-up files or
+ * /etc/environment.
+ *
+ * Conventions shared by every function below:
+ *  - Status operations return 1 on success and 0 on failure; support
+ *    functions return 0 on success and -1 on failure; predicates return 1/0.
+ *  - A failure's reason is in one library-wide slot read with
+ *    env_last_error().  Read it only after a call has failed: a successful
+ *    call may leave a lower step's message behind.  The slot is shared by all
+ *    threads; a host calling from several threads serialises the call together
+ *    with the reading of the message.
+ *  - Every string or array the library hands out comes from malloc and is
+ *    released by the caller with env_free_string().
+ *  - Out-parameters (array, count) are reset to empty before anything else,
+ *    so the caller can release them on every path.
+ *  - Variable names compare without regard to letter case; PATH entries
+ *    compare byte for byte.
+ *  - No C++ exception ever leaves a function of this header.
+ */
+#ifndef TARNWICK_ENV_H
+#define TARNWICK_ENV_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define TARNWICK_ENV_API __declspec(dllexport)
+#elif defined(__GNUC__)
+#define TARNWICK_ENV_API __attribute__((visibility("default")))
+#else
+#define TARNWICK_ENV_API
+#endif
+
+#if defined(__GNUC__)
+#define TARNWICK_ENV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define TARNWICK_ENV_PRINTF(fmt, args)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One variable: three owned strings, never null inside a list. */
+typedef struct env_kv {
+    char *name;   /* variable name as read or given, letter case kept */
+    char *value;  /* value; a null value is stored as "" */
+    char *source; /* "environ", "etc-environment", "overlay", ... */
+} env_kv;
+
+/* One PATH entry. */
+typedef struct path_entry {
+    char *entry;    /* the text between two separators, possibly "" */
+    int32_t exists; /* 1 when the entry names an existing directory */
+    int32_t dup;    /* 1 when an earlier entry of the same list is equal */
+    char *source;   /* "path", "bashrc", "profile" or "overlay" */
+} path_entry;
+
+/* ---- Error slot and returned strings ---------------------------------- */
+
+/* The last failure's message, or "" when there is none; never null.  The text
+ * belongs to the library and changes at the next call that sets or clears it. */
+TARNWICK_ENV_API const char *env_last_error(void);
+
+/* Empties the error slot. */
+TARNWICK_ENV_API void env_clear_error(void);
+
+/* Formats a message into the error slot (cut at 511 bytes); needs no memory. */
+TARNWICK_ENV_API void env_set_error(const char *fmt, ...) TARNWICK_ENV_PRINTF(1, 2);
+
+/* Releases a string or array handed out by the library; null is ignored. */
+TARNWICK_ENV_API void env_free_string(void *p);
+
+/* A malloc'd copy of s ("" for null); null only when memory runs out. */
+TARNWICK_ENV_API char *env_strdup(const char *s);
+
+/* ---- Names and scopes -------------------------------------------------- */
+
+/* 1 for "user", 2 for "system" (any letter case, no blanks), else 0. */
+TARNWICK_ENV_API int env_valid_scope(const char *scope);
+
+/* 0 when the name may be stored; -1 with a message when it is null or empty,
+ * or holds '=', ';' or a control byte. */
+TARNWICK_ENV_API int env_validate_name(const char *name);
+
+/* Compares two names ignoring case (current locale); null sorts first. */
+TARNWICK_ENV_API int env_name_casecmp(const char *a, const char *b);
+
+/* 1 for PATH, SystemRoot, WINDIR, TEMP and TMP (any case): names the library
+ * never deletes and never changes in the process environment. */
+TARNWICK_ENV_API int env_name_is_protected(const char *name);
+
+/* 1 when the name is PATH in any letter case. */
+TARNWICK_ENV_API int env_name_is_path(const char *name);
+
+/* ---- Variable lists ---------------------------------------------------- */
+
+/* Appends copies of name, value and source (null becomes "") to a list given
+ * as array, count and capacity; grows it by doubling from 16.  0, or -1 with
+ * the list unchanged when memory runs out. */
+TARNWICK_ENV_API int env_kv_push(env_kv **list, size_t *count, size_t *cap, const char *name,
+                                 const char *value, const char *source);
+
+/* The first record whose name equals name ignoring case, or null.  The record
+ * still belongs to the list. */
+TARNWICK_ENV_API env_kv *env_kv_find(const env_kv *list, size_t count, const char *name);
+
+/* Releases the strings of the first count records, then the array. */
+TARNWICK_ENV_API void env_kv_free_all(env_kv *list, size_t count);
+
+/* ---- Files and directories --------------------------------------------- */
+
+/* Creates a directory and its parents with mode 0700 ('/' and '\' both
+ * separate).  0 when it exists afterwards or the name was already taken. */
+TARNWICK_ENV_API int env_mkdir_p(const char *path);
+
+/* 1 when the path's status can be read (links followed), else 0. */
+TARNWICK_ENV_API int env_file_exists(const char *path);
+
+/* 1 when the path is a directory (links followed), else 0. */
+TARNWICK_ENV_API int env_is_dir(const char *path);
+
+/* Writes len bytes to path in place (truncating; not atomic).  0 when every
+ * byte was written and the file closed cleanly, else -1. */
+TARNWICK_ENV_API int env_write_file(const char *path, const void *data, size_t len);
+
+/* The whole file plus a NUL, or null.  len_out (optional) receives the number
+ * of bytes read.  Release with env_free_string(). */
+TARNWICK_ENV_API char *env_read_file(const char *path, size_t *len_out);
+
+/* ---- Platform contract -------------------------------------------------- */
+
+/* "linux" on this platform; static text, not to be released. */
+TARNWICK_ENV_API const char *env_plat_name(void);
+
+/* The PATH separator, ':' on this platform. */
+TARNWICK_ENV_API char env_plat_path_sep(void);
+
+/* 1 when both PATH entries are non-null and equal byte for byte. */
+TARNWICK_ENV_API int env_plat_path_eq(const char *a, const char *b);
+
+/* Writes the data directory ($XDG_DATA_HOME/Quillmere, else
+ * $HOME/.local/share/Quillmere) into buf and creates it (mode 0700).
+ * 0, or -1 with a message. */
+TARNWICK_ENV_API int env_plat_data_dir(char *buf, size_t size);
+
+/* The scope's native variables: the process environment for "user",
+ * /etc/environment for "system".  0 with the list in *list / *count (release
+ * with env_kv_free_all); -1 with "out of memory" and an empty list when a
+ * record could not be copied, so a short list is never mistaken for a whole one. */
+TARNWICK_ENV_API int env_plat_native_vars(const char *scope, env_kv **list, size_t *count);
+
+/* Sets a variable in the process environment ("user" scope only; protected
+ * names are left alone and give 0).  0, or -1 with a message. */
+TARNWICK_ENV_API int env_plat_native_set(const char *scope, const char *name, const char *value);
+
+/* Removes a variable from the process environment unless it is protected
+ * (in either scope).  Always 0. */
+TARNWICK_ENV_API int env_plat_native_del(const char *scope, const char *name);
+
+/* Announces a finished change to the system; does nothing on this platform. */
+TARNWICK_ENV_API void env_plat_broadcast(void);
+
+/* Sets each record's variable in the process environment in order, skipping
+ * protected names.  0, or -1 with a message at the first failure. */
+TARNWICK_ENV_API int env_plat_apply_snapshot(const env_kv *list, size_t count);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TARNWICK_ENV_H */

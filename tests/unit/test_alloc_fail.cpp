@@ -1,0 +1,80 @@
+// Running out of memory at any allocation gives a clean, visible failure and
+// never a list that silently lacks records.
+#include <string>
+
+#include "alloc_fail.hpp"
+#include "test_support.hpp"
+
+namespace {
+class AllocFail : public isolated_env_test {};
+}  // namespace
+
+TEST_F(AllocFail, PushLeavesTheListUnchanged) {
+    kv_list l;
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(l.push("N", "v", "s"), 0);
+    int rc = 0;
+    for_each_failing_allocation([&] { rc = l.push("NEW", "value", "overlay"); },
+                                [&](bool failed) {
+                                    if (failed) {
+                                        EXPECT_EQ(rc, -1);
+                                        EXPECT_EQ(l.count, 16u);
+                                    } else {
+                                        EXPECT_EQ(rc, 0);
+                                    }
+                                });
+    EXPECT_EQ(l.count, 17u);
+    EXPECT_STREQ(l.items[16].name, "NEW");
+}
+
+TEST_F(AllocFail, PathSplitReportsAndNeverReturnsAShortList) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "/dir" + std::to_string(i) + ":";
+    path_list l;
+    int rc = 0;
+    for_each_failing_allocation([&] { rc = path_split(text.c_str(), ':', l); },
+                                [&](bool failed) {
+                                    EXPECT_EQ(rc, failed ? -1 : 0);
+                                    EXPECT_EQ(l.count, failed ? 0u : 21u);
+                                });
+}
+
+TEST_F(AllocFail, PathJoinGivesNull) {
+    path_list l;
+    ASSERT_EQ(path_split("a:b", ':', l), 0);
+    alloc_fail_after(0);
+    char *joined = path_join(l.items, l.count, ':');
+    alloc_fail_after(-1);
+    EXPECT_EQ(joined, nullptr);
+}
+
+TEST_F(AllocFail, NativeVarsReportOutOfMemoryInsteadOfMissingVariables) {
+    write_text(etc_environment(), "A=1\nB=2\nC=3\n");
+    for (const char *scope : {"user", "system"}) {
+        env_kv *list = nullptr;
+        size_t count = 0;
+        int rc = 0;
+        size_t full = 0;
+        {
+            ASSERT_EQ(env_plat_native_vars(scope, &list, &count), 0);
+            full = count;
+            env_kv_free_all(list, count);
+        }
+        for_each_failing_allocation(
+            [&] {
+                env_clear_error();
+                rc = env_plat_native_vars(scope, &list, &count);
+            },
+            [&](bool failed) {
+                if (failed) {
+                    EXPECT_EQ(rc, -1) << scope;
+                    EXPECT_STREQ(env_last_error(), "out of memory") << scope;
+                    EXPECT_EQ(list, nullptr);
+                    EXPECT_EQ(count, 0u);
+                } else {
+                    EXPECT_EQ(rc, 0);
+                    EXPECT_EQ(count, full);
+                }
+                env_kv_free_all(list, count);
+            });
+    }
+}

@@ -1,0 +1,120 @@
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+TEST(KvList, PushCopiesAndNullBecomesEmpty) {
+    kv_list l;
+    const char name[] = "FOO";
+    ASSERT_EQ(l.push(name, nullptr, nullptr), 0);
+    EXPECT_NE(l.items[0].name, name);
+    EXPECT_STREQ(l.items[0].name, "FOO");
+    EXPECT_STREQ(l.items[0].value, "");
+    EXPECT_STREQ(l.items[0].source, "");
+    ASSERT_EQ(l.push(nullptr, "v", "environ"), 0);
+    EXPECT_STREQ(l.items[1].name, "");
+}
+
+TEST(KvList, SeventeenthPushDoublesCapacityAndKeepsRecords) {
+    env_kv *list = nullptr;
+    size_t count = 0, cap = 0;
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(env_kv_push(&list, &count, &cap, ("N" + std::to_string(i)).c_str(), "v", "s"), 0);
+    EXPECT_EQ(cap, 16u);
+    ASSERT_EQ(env_kv_push(&list, &count, &cap, "N16", "v", "s"), 0);
+    EXPECT_EQ(cap, 32u);
+    EXPECT_EQ(count, 17u);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(list[i].name, "N" + std::to_string(i));
+    env_kv_free_all(list, count);
+}
+
+TEST(KvList, PushRejectsMissingHolders) {
+    size_t count = 0, cap = 0;
+    env_kv *list = nullptr;
+    EXPECT_EQ(env_kv_push(nullptr, &count, &cap, "A", "B", "C"), -1);
+    EXPECT_EQ(env_kv_push(&list, nullptr, &cap, "A", "B", "C"), -1);
+    EXPECT_EQ(env_kv_push(&list, &count, nullptr, "A", "B", "C"), -1);
+}
+
+TEST(KvList, FindIgnoresCaseAndTakesFirst) {
+    kv_list l;
+    ASSERT_EQ(l.push("Path", "/bin", "environ"), 0);
+    ASSERT_EQ(l.push("Foo", "1", "environ"), 0);
+    ASSERT_EQ(l.push("FOO", "2", "overlay"), 0);
+    env_kv *p = env_kv_find(l.items, l.count, "PATH");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->name, "Path");
+    env_kv *f = env_kv_find(l.items, l.count, "foo");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->value, "1");
+    EXPECT_EQ(env_kv_find(l.items, 0, "Path"), nullptr);
+    EXPECT_EQ(env_kv_find(l.items, l.count, nullptr), nullptr);
+    EXPECT_EQ(env_kv_find(nullptr, 3, "Path"), nullptr);
+    EXPECT_EQ(env_kv_find(l.items, l.count, "Fo"), nullptr);
+}
+
+TEST(KvList, FreeAllOfNullIsHarmless) {
+    env_kv_free_all(nullptr, 5);
+}
+
+static std::vector<std::string> entries_of(const path_list &l) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < l.count; ++i) out.emplace_back(l.items[i].entry);
+    return out;
+}
+
+TEST(PathList, SplitKeepsEveryEntryIncludingEmptyOnes) {
+    using v = std::vector<std::string>;
+    struct row {
+        const char *text;
+        v expected;
+    } rows[] = {
+        {nullptr, {}},
+        {"", {}},
+        {"a", {"a"}},
+        {"a::b", {"a", "", "b"}},
+        {"a:", {"a", ""}},
+        {":", {"", ""}},
+        {"/usr/bin:/bin", {"/usr/bin", "/bin"}},
+        {"a:b:a", {"a", "b", "a"}},
+    };
+    for (const row &r : rows) {
+        path_list l;
+        ASSERT_EQ(path_split(r.text, ':', l), 0);
+        EXPECT_EQ(entries_of(l), r.expected) << (r.text ? r.text : "(null)");
+        for (size_t i = 0; i < l.count; ++i) {
+            EXPECT_STREQ(l.items[i].source, "path");
+            EXPECT_EQ(l.items[i].exists, 0);
+            EXPECT_EQ(l.items[i].dup, 0);
+        }
+    }
+}
+
+TEST(PathList, SplitGrowsPastSixteenEntries) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += (i ? ":" : "") + std::to_string(i);
+    path_list l;
+    ASSERT_EQ(path_split(text.c_str(), ':', l), 0);
+    ASSERT_EQ(l.count, 40u);
+    EXPECT_STREQ(l.items[39].entry, "39");
+}
+
+TEST(PathList, SplitWithNulSeparatorKeepsTextWhole) {
+    path_list l;
+    ASSERT_EQ(path_split("a:b", '\0', l), 0);
+    EXPECT_EQ(entries_of(l), std::vector<std::string>{"a:b"});
+}
+
+TEST(PathList, JoinAndRoundTrip) {
+    owned_str none(path_join(nullptr, 0, ':'));
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none.get(), "");
+
+    for (const char *text : {"", "a", "a::b", "a:", ":", "::", "/usr/bin:/bin", ":x:"}) {
+        path_list l;
+        ASSERT_EQ(path_split(text, ':', l), 0);
+        owned_str joined(path_join(l.items, l.count, ':'));
+        ASSERT_NE(joined, nullptr);
+        EXPECT_STREQ(joined.get(), text);
+    }
+}

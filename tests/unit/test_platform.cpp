@@ -1,0 +1,196 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+extern char **environ;
+
+namespace {
+
+class Platform : public isolated_env_test {};
+
+std::string data_dir_or_error() {
+    char buf[k_path_buf];
+    if (env_plat_data_dir(buf, sizeof buf) != 0) return std::string("error: ") + env_last_error();
+    return buf;
+}
+
+const char *getenv_or(const char *name, const char *fallback) {
+    const char *v = std::getenv(name);
+    return v != nullptr ? v : fallback;
+}
+
+}  // namespace
+
+TEST_F(Platform, Facts) {
+    EXPECT_STREQ(env_plat_name(), "linux");
+    EXPECT_EQ(env_plat_path_sep(), ':');
+    EXPECT_EQ(env_plat_path_eq("/usr/bin", "/usr/bin"), 1);
+    EXPECT_EQ(env_plat_path_eq("/usr/bin", "/usr/bin/"), 0);
+    EXPECT_EQ(env_plat_path_eq("/usr/BIN", "/usr/bin"), 0);
+    EXPECT_EQ(env_plat_path_eq(nullptr, nullptr), 0);
+    EXPECT_EQ(env_plat_path_eq("", nullptr), 0);
+    EXPECT_EQ(env_plat_path_eq("", ""), 1);
+}
+
+TEST_F(Platform, DataDirFromXdgThenHome) {
+    EXPECT_EQ(data_dir_or_error(), data_dir());
+    EXPECT_EQ(env_is_dir(data_dir().c_str()), 1);
+
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(data_dir_or_error(), home() + "/.local/share/Quillmere");
+    EXPECT_EQ(env_is_dir((home() + "/.local/share/Quillmere").c_str()), 1);
+
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(data_dir_or_error(), home() + "/.local/share/Quillmere");
+}
+
+TEST_F(Platform, DataDirWithoutHomeOrXdg) {
+    const std::string msg = "error: HOME and XDG_DATA_HOME are unset; cannot locate data dir";
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(data_dir_or_error(), msg);
+    setenv("HOME", "", 1);
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(data_dir_or_error(), msg);
+}
+
+TEST_F(Platform, DataDirCreatesMissingParentsPrivately) {
+    const std::string base = tmp().sub("deep/er");
+    setenv("XDG_DATA_HOME", base.c_str(), 1);
+    EXPECT_EQ(data_dir_or_error(), base + "/Quillmere");
+    for (const std::string &d : {tmp().sub("deep"), base, base + "/Quillmere"}) {
+        struct stat st;
+        ASSERT_EQ(stat(d.c_str(), &st), 0) << d;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+    }
+}
+
+TEST_F(Platform, DataDirTooLongForBufferOrForTheFileSystem) {
+    // Fits the 8192-byte buffer but not the 4096-byte directory limit.
+    const std::string long_base = tmp().path() + "/" + std::string(4200, 'x');
+    setenv("XDG_DATA_HOME", long_base.c_str(), 1);
+    char buf[k_path_buf];
+    EXPECT_EQ(env_plat_data_dir(buf, sizeof buf), -1);
+    // The message is cut to the slot's 511 bytes.
+    EXPECT_EQ(env_last_error(), ("cannot create data dir " + long_base).substr(0, 511));
+
+    setenv("XDG_DATA_HOME", std::string(8200, 'y').c_str(), 1);
+    EXPECT_EQ(data_dir_or_error(), "error: data dir path too long");
+
+    setenv("XDG_DATA_HOME", xdg().c_str(), 1);
+    char small[8];
+    EXPECT_EQ(env_plat_data_dir(small, sizeof small), -1);
+    EXPECT_STREQ(env_last_error(), "data dir path too long");
+    EXPECT_EQ(env_plat_data_dir(nullptr, 100), -1);
+
+    write_text(tmp().sub("plainfile"), "x");
+    setenv("XDG_DATA_HOME", tmp().sub("plainfile").c_str(), 1);
+    EXPECT_EQ(data_dir_or_error(),
+              "error: cannot create data dir " + tmp().sub("plainfile") + "/Quillmere");
+}
+
+TEST_F(Platform, NativeSet) {
+    saved_env path("PATH"), foo("TARNWICK_FOO"), tmpvar("TMP");
+    const std::string old_path = getenv_or("PATH", "");
+    EXPECT_EQ(env_plat_native_set("user", "PATH", "/nowhere"), 0);
+    EXPECT_STREQ(getenv_or("PATH", ""), old_path.c_str());
+    EXPECT_EQ(env_plat_native_set("user", "tmp", "/x"), 0);
+    EXPECT_EQ(std::getenv("tmp"), nullptr);
+
+    unsetenv("TARNWICK_FOO");
+    EXPECT_EQ(env_plat_native_set("system", "TARNWICK_FOO", "1"), 0);
+    EXPECT_EQ(std::getenv("TARNWICK_FOO"), nullptr);
+
+    EXPECT_EQ(env_plat_native_set("user", "TARNWICK_FOO", nullptr), 0);
+    EXPECT_STREQ(getenv_or("TARNWICK_FOO", "(unset)"), "");
+    EXPECT_EQ(env_plat_native_set("user", "TARNWICK_FOO", "b=c"), 0);
+    EXPECT_STREQ(getenv_or("TARNWICK_FOO", "(unset)"), "b=c");
+}
+
+TEST_F(Platform, NativeSetReportsSetenvFailure) {
+    EXPECT_EQ(env_plat_native_set("user", "A=B", "1"), -1);
+    EXPECT_STREQ(env_last_error(), "setenv failed for 'A=B': Invalid argument");
+}
+
+TEST_F(Platform, NativeDelInEitherScopeButNeverProtected) {
+    saved_env foo("TARNWICK_FOO"), tmpvar("TMP");
+    setenv("TARNWICK_FOO", "1", 1);
+    setenv("TMP", "/tmp", 1);
+    EXPECT_EQ(env_plat_native_del("system", "TARNWICK_FOO"), 0);
+    EXPECT_EQ(std::getenv("TARNWICK_FOO"), nullptr);
+    EXPECT_EQ(env_plat_native_del("user", "TMP"), 0);
+    EXPECT_STREQ(getenv_or("TMP", "(unset)"), "/tmp");
+    EXPECT_EQ(env_plat_native_del("user", "A=B"), 0);  // failure of the removal is ignored
+    EXPECT_EQ(env_plat_native_del("user", nullptr), 0);
+}
+
+TEST_F(Platform, NativeVarsOfTheProcessSkipUnusableEntries) {
+    std::string long_name = std::string(512, 'L') + "=v";
+    std::string max_name = std::string(511, 'M') + "=v";
+    std::vector<char *> fake = {
+        const_cast<char *>("A=B=C"),
+        const_cast<char *>("=empty"),
+        const_cast<char *>("NOEQUALS"),
+        long_name.data(),
+        max_name.data(),
+        const_cast<char *>("EMPTY="),
+        nullptr,
+    };
+    char **saved = environ;
+    environ = fake.data();
+    env_kv *list = reinterpret_cast<env_kv *>(1);
+    size_t count = 99;
+    int rc = env_plat_native_vars("user", &list, &count);
+    environ = saved;
+
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(count, 3u);
+    EXPECT_STREQ(list[0].name, "A");
+    EXPECT_STREQ(list[0].value, "B=C");
+    EXPECT_STREQ(list[0].source, "environ");
+    EXPECT_EQ(std::string(list[1].name), std::string(511, 'M'));
+    EXPECT_STREQ(list[2].name, "EMPTY");
+    EXPECT_STREQ(list[2].value, "");
+    env_kv_free_all(list, count);
+}
+
+TEST_F(Platform, NativeVarsOfSystemComeFromTheEnvironmentFile) {
+    write_text(etc_environment(), "LANG=C.UTF-8\nPATH=\"/usr/bin:/bin\"\n");
+    env_kv *list = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(env_plat_native_vars("system", &list, &count), 0);
+    ASSERT_EQ(count, 2u);
+    EXPECT_STREQ(list[1].name, "PATH");
+    EXPECT_STREQ(list[1].value, "/usr/bin:/bin");
+    EXPECT_STREQ(list[1].source, "etc-environment");
+    env_kv_free_all(list, count);
+
+    // An invalid scope number reads the process environment, as "user" does.
+    ASSERT_EQ(env_plat_native_vars("bogus", &list, &count), 0);
+    EXPECT_NE(env_kv_find(list, count, "HOME"), nullptr);
+    env_kv_free_all(list, count);
+}
+
+TEST_F(Platform, ApplySnapshotSkipsProtectedAndStopsAtFirstFailure) {
+    saved_env foo("TARNWICK_FOO"), bar("TARNWICK_BAR"), temp("TEMP");
+    unsetenv("TEMP");
+    unsetenv("TARNWICK_BAR");
+    kv_list snap;
+    ASSERT_EQ(snap.push("TEMP", "/x", "overlay"), 0);
+    ASSERT_EQ(snap.push("TARNWICK_FOO", "1", "overlay"), 0);
+    ASSERT_EQ(env_plat_apply_snapshot(snap.items, snap.count), 0);
+    EXPECT_EQ(std::getenv("TEMP"), nullptr);
+    EXPECT_STREQ(getenv_or("TARNWICK_FOO", "(unset)"), "1");
+
+    ASSERT_EQ(snap.push("BAD=NAME", "x", "overlay"), 0);
+    ASSERT_EQ(snap.push("TARNWICK_BAR", "2", "overlay"), 0);
+    EXPECT_EQ(env_plat_apply_snapshot(snap.items, snap.count), -1);
+    EXPECT_STREQ(env_last_error(), "setenv failed during restore: BAD=NAME");
+    EXPECT_EQ(std::getenv("TARNWICK_BAR"), nullptr);  // later records are not applied
+
+    EXPECT_EQ(env_plat_apply_snapshot(nullptr, 0), 0);
+}

@@ -1,0 +1,65 @@
+#include "test_support.hpp"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+saved_env::saved_env(std::string name) : name_(std::move(name)) {
+    if (const char *v = std::getenv(name_.c_str())) value_ = v;
+}
+
+saved_env::~saved_env() {
+    if (value_)
+        setenv(name_.c_str(), value_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+temp_dir::temp_dir() {
+    const char *base = std::getenv("TMPDIR");
+    std::string tmpl =
+        std::string(base != nullptr && base[0] ? base : "/tmp") + "/tarnwick-test-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) std::abort();
+    path_ = buf.data();
+}
+
+temp_dir::~temp_dir() {
+    nftw(
+        path_.c_str(),
+        [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+isolated_env_test::isolated_env_test() {
+    mkdir(home().c_str(), 0700);
+    mkdir(xdg().c_str(), 0700);
+    setenv("HOME", home().c_str(), 1);
+    setenv("XDG_DATA_HOME", xdg().c_str(), 1);
+    etc_path_ = etc_environment();
+    set_etc_environment_path(etc_path_.c_str());
+    env_clear_error();
+}
+
+isolated_env_test::~isolated_env_test() {
+    set_etc_environment_path(nullptr);
+}
+
+void write_text(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::optional<std::string> read_text(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
