@@ -168,6 +168,26 @@ TARNWICK_ENV_API void env_plat_broadcast(void);
  * protected names.  0, or -1 with a message at the first failure. */
 TARNWICK_ENV_API int env_plat_apply_snapshot(const env_kv *list, size_t count);
 
+/* ---- Public operations --------------------------------------------------
+ * Each takes the library lock for its whole run and empties the error slot
+ * first.  A change writes a backup of the scope's store, rewrites the store,
+ * applies the change to this process where that applies, and regenerates the
+ * scope's export script (". <data dir>/exports/<scope>-env.sh" loads it).
+ * A store file that exists but cannot be parsed is never overwritten: the
+ * change fails and writes nothing. */
+
+/* Sets NAME to VALUE in the scope's store ("" is a valid value; null is
+ * refused).  In the "user" scope the process gets it too, except protected
+ * names, which are stored and exported but never changed in the process.
+ * 1 on success, 0 with the reason in env_last_error(). */
+TARNWICK_ENV_API int env_set(const char *scope, const char *name, const char *value);
+
+/* Removes every record of NAME (any letter case) from the scope's store and
+ * NAME from the process.  Protected names are refused; a name that is not in
+ * the store fails with "variable '...' not found in ... store".
+ * 1 on success, 0 with the reason in env_last_error(). */
+TARNWICK_ENV_API int env_del(const char *scope, const char *name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,8 +1,12 @@
 // File and directory helpers: mkdir with parents, status tests, whole-file
-// read and in-place write, and bounded path joining.  Only env_join_path
-// writes the error slot; the others fail silently and their callers word the
-// message.
+// read and in-place write, bounded path joining, the durable atomic write
+// behind every file the library owns, and the data-directory lock.  Only
+// env_join_path and the lock write the error slot; the others fail silently
+// and their callers word the message.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -94,4 +98,124 @@ int env_join_path(char *buf, size_t size, const char *dir, const char *name) noe
         return -1;
     }
     return 0;
+}
+
+// ---- Durable writes and the data-directory lock ----------------------------
+
+int (*g_write_fault)(write_step step, const char *target) = nullptr;
+
+namespace {
+
+// Fails the step when the test seam says so; errno carries its choice.
+bool fault(write_step step, const char *target) noexcept {
+    if (g_write_fault == nullptr) return false;
+    int err = g_write_fault(step, target);
+    if (err == 0) return false;
+    errno = err;
+    return true;
+}
+
+bool write_all(int fd, const char *p, size_t len) noexcept {
+    while (len > 0) {
+        ssize_t n = ::write(fd, p, len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int sync_parent_dir(const char *path) noexcept {
+    const char *slash = std::strrchr(path, '/');
+    char dir[k_path_buf];
+    if (slash == nullptr) {
+        std::strcpy(dir, ".");
+    } else {
+        size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
+        if (n >= sizeof dir) return errno = ENAMETOOLONG, -1;
+        std::memcpy(dir, path, n);
+        dir[n] = '\0';
+    }
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc;
+}
+
+}  // namespace
+
+int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept {
+    if (path == nullptr || (data == nullptr && len > 0)) return errno = EINVAL, -1;
+    const char *slash = std::strrchr(path, '/');
+    size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
+    char tmp[k_path_buf + 32];
+    int n = std::snprintf(tmp, sizeof tmp, "%.*s.%s.tmp-XXXXXX", static_cast<int>(dir_len), path,
+                          path + dir_len);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof tmp) return errno = ENAMETOOLONG, -1;
+
+    if (fault(write_step::create, path)) return -1;
+    int fd = mkostemp(tmp, O_CLOEXEC);
+    if (fd < 0) return -1;
+
+    bool ok = !fault(write_step::write, path) &&
+              write_all(fd, static_cast<const char *>(data), len) &&
+              !fault(write_step::sync, path) && ::fsync(fd) == 0;
+    int err = errno;
+    bool closed = ::close(fd) == 0;
+    if (ok && (fault(write_step::close, path) || !closed)) ok = false, err = errno;
+    if (ok && fault(write_step::publish, path)) ok = false, err = errno;
+    if (ok) {
+        if (mode == write_mode::replace) {
+            ok = ::rename(tmp, path) == 0;
+        } else {
+            ok = ::link(tmp, path) == 0;  // link never replaces an existing name
+            err = errno;
+            ::unlink(tmp);
+            if (!ok) return errno = err, -1;
+        }
+        if (!ok) err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp);
+        errno = err;
+        return -1;
+    }
+    // The new name is in place; make the directory entry itself durable.
+    if (fault(write_step::sync_dir, path) || sync_parent_dir(path) != 0) return -1;
+    return 0;
+}
+
+int data_dir_lock::acquire() noexcept {
+    release();
+    char dir[k_path_buf];
+    if (env_plat_data_dir(dir, sizeof dir) != 0) return -1;
+    char path[k_path_buf];
+    if (env_join_path(path, sizeof path, dir, ".lock") != 0) {
+        env_set_error("cannot lock data dir %s", dir);
+        return -1;
+    }
+    int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        int rc;
+        while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc == 0) {
+            fd_ = fd;
+            return 0;
+        }
+        ::close(fd);
+    }
+    env_set_error("cannot lock data dir %s", dir);
+    return -1;
+}
+
+void data_dir_lock::release() noexcept {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor drops the lock
+    fd_ = -1;
 }

@@ -8,6 +8,7 @@
 #include "internal.hpp"
 
 std::mutex g_mu;
+time_t (*g_clock)(time_t *) = ::time;
 
 namespace {
 // One slot for the whole library; messages longer than 511 bytes are cut.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +27,37 @@ using owned_str = std::unique_ptr<char, free_deleter>;
 // Sets "out of memory" and returns -1, for the many places that report it.
 int fail_oom() noexcept;
 
+// Outcome of an internal step that must tell its callers more than 0 / -1.
+enum class status {
+    ok,
+    missing,        // the file does not exist: an empty store, say
+    damaged,        // the file exists but cannot be read or parsed, or has the wrong shape
+    out_of_memory,  // never to be mistaken for a shorter result
+    failed,         // any other failure; the message is in the slot
+};
+
+// A growing malloc'd text; append() gives false once memory runs out.
+struct text_buf {
+    char *data = nullptr;
+    size_t len = 0;
+    size_t cap = 0;
+
+    text_buf() = default;
+    text_buf(const text_buf &) = delete;
+    text_buf &operator=(const text_buf &) = delete;
+    ~text_buf() { std::free(data); }
+
+    // Makes room for extra more bytes plus a NUL, growing to twice what is needed.
+    bool reserve(size_t extra) noexcept;
+    bool append(const char *s, size_t n) noexcept;
+    bool append(const char *s) noexcept;
+    bool append(char c) noexcept { return append(&c, 1); }
+};
+
+// The clock behind every time stamp (export scripts, backups).  Tests may
+// replace it to get fixed texts.
+extern time_t (*g_clock)(time_t *);
+
 // ---- Variable lists --------------------------------------------------------
 
 // Owns an env_kv array for the duration of one call.
@@ -43,6 +76,9 @@ struct kv_list {
     int push(const char *name, const char *value, const char *source) noexcept {
         return env_kv_push(&items, &count, &cap, name, value, source);
     }
+    // Appends a record that takes over name and value (malloc'd; released
+    // here on failure) with a copy of source.  0, or -1 when memory runs out.
+    int push_owned(char *name, char *value, const char *source) noexcept;
     // Hands the array to a caller that releases it with env_kv_free_all.
     void release_to(env_kv **list_out, size_t *count_out) noexcept;
     void clear() noexcept;
@@ -86,6 +122,46 @@ char *path_join(const path_entry *list, size_t count, char sep) noexcept;
 // does not fit (a null name gives -1 without a message).
 int env_join_path(char *buf, size_t size, const char *dir, const char *name) noexcept;
 
+// The steps of a durable write, in order.  Tests can make any of them fail
+// through g_write_fault without needing permissions (CI runs as root).
+enum class write_step { create, write, sync, close, publish, sync_dir };
+
+// Test seam: when set, called before each step with the target path; a
+// non-zero result is taken as that step's errno and the step fails.
+extern int (*g_write_fault)(write_step step, const char *target);
+
+enum class write_mode {
+    replace,     // the new file takes the place of any old one
+    create_new,  // fails with errno EEXIST when the target exists; never overwrites
+};
+
+// Lifecycle of every file the library writes (stores, export scripts,
+// backups): create a temporary file ".<name>.tmp-XXXXXX" (mode 0600) beside
+// the target, write every byte, fsync, close, publish it under the target's
+// name (rename, or link for create_new), fsync the directory.  A failure
+// before publishing removes the temporary file and leaves the target as it
+// was.  Returns 0, or -1 with errno set; writes no message.
+int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept;
+
+// Exclusive advisory lock on "<data dir>/.lock", held for one change so that
+// two processes sharing the data directory never lose each other's updates.
+// The kernel drops it when the process dies, so a crash blocks nobody.
+class data_dir_lock {
+public:
+    data_dir_lock() = default;
+    data_dir_lock(const data_dir_lock &) = delete;
+    data_dir_lock &operator=(const data_dir_lock &) = delete;
+    ~data_dir_lock() { release(); }
+
+    // Waits for the lock.  0, or -1 with the data directory's message or
+    // "cannot lock data dir %s".
+    int acquire() noexcept;
+    void release() noexcept;
+
+private:
+    int fd_ = -1;
+};
+
 // ---- Platform ----------------------------------------------------------------
 
 // Buffer size for data-directory and file paths inside the library.
@@ -103,3 +179,121 @@ int parse_etc_environment(kv_list &list) noexcept;
 // The scope's native variables into list (emptied first).  0, or -1 with
 // "out of memory"; the list is then empty.
 int native_vars(const char *scope, kv_list &list) noexcept;
+
+// ---- Overlay store -------------------------------------------------------------
+
+struct vars_document;
+
+// The scope's store file ("system-env.json" for scope 2, else
+// "user-env.json") in the data directory, into an 8192-byte buffer.
+// 0, or -1 with the data directory's message or "path too long".
+int store_path(const char *scope, char *path_out) noexcept;
+
+// Reads a store-shaped JSON file (a store or a backup).  ok when it parses
+// and its root is an object whose first "vars" is an array; missing when the
+// file does not exist; damaged when it exists but cannot be read or parsed or
+// has another shape; out_of_memory.  Writes no message.
+status read_vars_file(const char *path, const char *source, vars_document &doc) noexcept;
+
+// Loads the scope's store into out (records labelled "overlay", file order).
+// ok or missing (an empty store) leave the slot alone; damaged sets "store
+// file %s cannot be parsed; refusing to overwrite it"; out_of_memory sets
+// "out of memory"; failed keeps the data directory's message.  out is empty
+// on every result but ok.
+status store_load(const char *scope, kv_list &out) noexcept;
+
+// Members written in front of "vars" by a backup.
+struct vars_header {
+    const char *ts;
+    const char *scope;
+    const char *platform;  // left out when null
+};
+
+// The pretty JSON text {"ts"?, "scope"?, "platform"?, "vars": [...]} of a
+// list; null with *out_of_memory telling why when it cannot be built.
+char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
+                   bool *out_of_memory) noexcept;
+
+// Replaces the scope's store file with the list, durably.  0, or -1 with
+// "cannot resolve store path (is HOME set?)", "out of memory", "failed to
+// serialize store" or "failed to write store %s".
+int store_save(const char *scope, const kv_list &list) noexcept;
+
+// Sets name to value in a loaded store: the first record equal ignoring case
+// gets the value and keeps its spelling and place; otherwise the record is
+// appended.  0, or -1 with "out of memory" (the list is then unchanged).
+int store_upsert(kv_list &list, const char *name, const char *value) noexcept;
+
+// ---- Export script -------------------------------------------------------------
+
+// The scope's export script ("exports/system-env.sh" or
+// "exports/user-env.sh"), creating the exports directory.  0, or -1 with the
+// data directory's message, "path too long", or no message when the
+// directory cannot be created.
+int export_path(const char *scope, char *path_out) noexcept;
+
+// Rewrites the scope's export script from the store as saved.  0, or -1 with
+// "cannot resolve export path", "out of memory", "value too long to quote
+// for export" or "failed to write export file %s".
+int emit_export(const char *scope, const kv_list &store) noexcept;
+
+// ---- Backups -------------------------------------------------------------------
+
+// Counter that keeps backup names unique; guarded by g_mu.
+extern uint32_t g_backup_seq;
+
+// At most this many JSON files stay in the backup directory.
+constexpr size_t k_backups_kept = 20;
+
+// One JSON file of the backup directory.
+struct backup_ent {
+    char *name;     // file name without directory
+    int64_t mtime;  // modification time, seconds since the epoch
+    uint32_t seq;   // counter read back from the name
+};
+
+// Owns the scan's records.
+struct backup_list {
+    backup_ent *items = nullptr;
+    size_t count = 0;
+    size_t cap = 0;
+
+    backup_list() = default;
+    backup_list(const backup_list &) = delete;
+    backup_list &operator=(const backup_list &) = delete;
+    ~backup_list() { clear(); }
+    void clear() noexcept;
+};
+
+// "<data dir>/backups", created with its parents, into buf (at most 4095
+// bytes).  0, or -1 with a lower step's message.
+int backup_dir(char *buf, size_t size) noexcept;
+
+// The JSON files of dir, newest first (modification time, then counter, then
+// name, each descending).  Never fails: an unreadable directory gives none.
+void list_backup_ents(const char *dir, backup_list &out) noexcept;
+
+// Writes a snapshot of the loaded store into dir under a fresh name that no
+// existing file has, then prunes dir to its 20 newest JSON files, never
+// removing the new one.  0, or -1 with "path too long", "out of memory",
+// "failed to serialize backup" or "failed to write backup %s".
+int make_backup(const char *scope, const kv_list &store, const char *dir) noexcept;
+
+// ---- Changes -------------------------------------------------------------------
+
+// One change of a scope's store in progress: the data directory locked, the
+// store loaded, a backup of it written.
+struct store_change {
+    const char *scope = nullptr;  // canonical "user" or "system"
+    data_dir_lock lock;
+    kv_list store;
+};
+
+// Starts a change: backup directory, data-directory lock, store (a damaged
+// one is refused before anything is written), backup.  0, or -1 with the
+// failing step's message.
+int begin_change(store_change &change, const char *scope) noexcept;
+
+// Ends a change whose store is saved and applied: regenerates the export
+// script, drops the lock and broadcasts.  0, or -1 with the export's message.
+int finish_change(store_change &change) noexcept;

@@ -89,6 +89,17 @@ void kv_list::release_to(env_kv **list_out, size_t *count_out) noexcept {
     count = cap = 0;
 }
 
+int kv_list::push_owned(char *name, char *value, const char *source) noexcept {
+    char *s = nullptr;
+    if ((count < cap || grow(&items, &cap)) && (s = env_strdup(source)) != nullptr) {
+        items[count++] = env_kv{name, value, s};
+        return 0;
+    }
+    std::free(name);
+    std::free(value);
+    return -1;
+}
+
 void kv_list::clear() noexcept {
     env_kv_free_all(items, count);
     items = nullptr;
@@ -162,4 +173,28 @@ char *path_join(const path_entry *list, size_t count, char sep) noexcept {
     }
     *p = '\0';
     return out;
+}
+
+bool text_buf::reserve(size_t extra) noexcept {
+    if (cap - len > extra) return true;
+    size_t need = len + extra + 1;
+    if (need < len || need > SIZE_MAX / 2) return false;
+    size_t new_cap = need * 2;
+    void *p = std::realloc(data, new_cap);
+    if (p == nullptr) return false;
+    data = static_cast<char *>(p);
+    cap = new_cap;
+    return true;
+}
+
+bool text_buf::append(const char *s, size_t n) noexcept {
+    if (!reserve(n)) return false;
+    if (n > 0) std::memcpy(data + len, s, n);
+    len += n;
+    data[len] = '\0';
+    return true;
+}
+
+bool text_buf::append(const char *s) noexcept {
+    return append(s, std::strlen(s));
 }

@@ -1,0 +1,143 @@
+// Backup snapshots: the shared "backups" directory, the document written
+// before every change, the newest-first scan and the pruning to 20 files.
+// A backup never overwrites a file, and pruning never removes the backup the
+// same call has just written.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "internal.hpp"
+
+uint32_t g_backup_seq = 0;
+
+namespace {
+
+// The backup directory and a file in it must fit this many bytes with NUL.
+constexpr size_t k_backup_path = 4096;
+// Names tried before giving up when other processes took each one first.
+constexpr int k_name_attempts = 64;
+
+bool has_json_suffix(const char *name, size_t len) noexcept {
+    return len > 5 && std::memcmp(name + len - 5, ".json", 5) == 0;
+}
+
+uint32_t seq_from_name(const char *name) noexcept {
+    const char *hyphen = std::strrchr(name, '-');
+    if (hyphen == nullptr) return 0;
+    return static_cast<uint32_t>(std::strtoul(hyphen + 1, nullptr, 10));
+}
+
+bool newer_first(const backup_ent &a, const backup_ent &b) noexcept {
+    if (a.mtime != b.mtime) return a.mtime > b.mtime;
+    if (a.seq != b.seq) return a.seq > b.seq;
+    return std::strcmp(a.name, b.name) > 0;
+}
+
+bool grow(backup_list &l) noexcept {
+    size_t new_cap = l.cap == 0 ? 16 : l.cap * 2;
+    if (new_cap < l.cap || new_cap > SIZE_MAX / sizeof(backup_ent)) return false;
+    void *p = std::realloc(l.items, new_cap * sizeof(backup_ent));
+    if (p == nullptr) return false;
+    l.items = static_cast<backup_ent *>(p);
+    l.cap = new_cap;
+    return true;
+}
+
+// Removes every JSON file beyond the newest k_backups_kept, counting and
+// sparing the one just written.  Failed removals are ignored.
+void prune(const char *dir, const char *just_written) noexcept {
+    backup_list ents;
+    list_backup_ents(dir, ents);
+    size_t kept = 1;  // the new backup
+    for (size_t i = 0; i < ents.count; ++i) {
+        if (std::strcmp(ents.items[i].name, just_written) == 0) continue;
+        if (kept < k_backups_kept) {
+            ++kept;
+            continue;
+        }
+        char path[k_backup_path];
+        int n = std::snprintf(path, sizeof path, "%s/%s", dir, ents.items[i].name);
+        if (n > 0 && static_cast<size_t>(n) < sizeof path) (void)::unlink(path);
+    }
+}
+
+}  // namespace
+
+void backup_list::clear() noexcept {
+    for (size_t i = 0; i < count; ++i) std::free(items[i].name);
+    std::free(items);
+    items = nullptr;
+    count = cap = 0;
+}
+
+int backup_dir(char *buf, size_t size) noexcept {
+    char data[k_path_buf];
+    if (env_plat_data_dir(data, sizeof data) != 0) return -1;
+    if (size > k_backup_path) size = k_backup_path;
+    if (env_join_path(buf, size, data, "backups") != 0) return -1;
+    return env_mkdir_p(buf);
+}
+
+void list_backup_ents(const char *dir, backup_list &out) noexcept {
+    out.clear();
+    DIR *d = ::opendir(dir);
+    if (d == nullptr) return;
+    while (struct dirent *e = ::readdir(d)) {
+        size_t len = std::strlen(e->d_name);
+        if (!has_json_suffix(e->d_name, len)) continue;
+        char path[k_backup_path];
+        int n = std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
+        struct stat st;
+        if (n < 0 || static_cast<size_t>(n) >= sizeof path || ::stat(path, &st) != 0) continue;
+        if (out.count == out.cap && !grow(out)) break;
+        char *name = env_strdup(e->d_name);
+        if (name == nullptr) continue;
+        out.items[out.count++] =
+            backup_ent{name, static_cast<int64_t>(st.st_mtime), seq_from_name(e->d_name)};
+    }
+    ::closedir(d);
+    std::sort(out.items, out.items + out.count, newer_first);
+}
+
+int make_backup(const char *scope, const kv_list &store, const char *dir) noexcept {
+    // One reading of the clock gives both the name and "ts".
+    time_t now = g_clock(nullptr);
+    struct tm utc;
+    char ts[32] = "", stamp[32] = "";
+    if (gmtime_r(&now, &utc) != nullptr) {
+        std::strftime(ts, sizeof ts, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    }
+    const vars_header header{ts, env_valid_scope(scope) == 2 ? "system" : "user", env_plat_name()};
+    bool oom = false;
+    size_t len = 0;
+    owned_str text(vars_to_json(store.items, store.count, &header, &len, &oom));
+    if (text == nullptr) {
+        if (oom) return fail_oom();
+        env_set_error("failed to serialize backup");
+        return -1;
+    }
+
+    char name[64], path[k_backup_path];
+    for (int attempt = 0; attempt < k_name_attempts; ++attempt) {
+        ++g_backup_seq;
+        std::snprintf(name, sizeof name, "%s-%08u.json", stamp, g_backup_seq);
+        int n = std::snprintf(path, sizeof path, "%s/%s", dir, name);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+            env_set_error("path too long");
+            return -1;
+        }
+        if (write_file_atomic(path, text.get(), len, write_mode::create_new) == 0) {
+            prune(dir, name);
+            return 0;
+        }
+        if (errno != EEXIST) break;  // another process holds this name: try the next
+    }
+    env_set_error("failed to write backup %s", path);
+    return -1;
+}

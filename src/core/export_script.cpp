@@ -1,0 +1,108 @@
+// The sourceable POSIX export script of a scope, regenerated whole from the
+// store after every change.  Values are single-quoted, so nothing in them is
+// ever expanded or run by the shell that sources the script.
+#include <cstdio>
+#include <cstring>
+
+#include "internal.hpp"
+
+namespace {
+
+// Longest escaped value between the enclosing quotes (an 8192-byte work area
+// less the quotes, the NUL and one byte of slack).
+constexpr size_t k_max_escaped = 8188;
+
+// A name the shell accepts in "export NAME=...": [A-Za-z_][A-Za-z0-9_]*.
+bool is_portable_name(const char *name) noexcept {
+    auto alpha = [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
+    if (p == nullptr || !alpha(*p)) return false;
+    for (++p; *p; ++p)
+        if (!alpha(*p) && !(*p >= '0' && *p <= '9')) return false;
+    return true;
+}
+
+enum class quote_result { ok, too_long, out_of_memory };
+
+// Appends value in single quotes, each ' inside written as '\'' (close,
+// escaped quote, reopen).  Every other byte is literal between single quotes.
+quote_result append_quoted(text_buf &out, const char *value) noexcept {
+    size_t escaped = 0;
+    for (const char *p = value; *p; ++p) escaped += *p == '\'' ? 4 : 1;
+    if (escaped > k_max_escaped) return quote_result::too_long;
+    if (!out.reserve(escaped + 2)) return quote_result::out_of_memory;
+    // Room is reserved: the appends below cannot fail.
+    out.append('\'');
+    for (const char *p = value; *p; ++p) {
+        if (*p == '\'')
+            out.append("'\\''", 4);
+        else
+            out.append(*p);
+    }
+    out.append('\'');
+    return quote_result::ok;
+}
+
+}  // namespace
+
+int export_path(const char *scope, char *path_out) noexcept {
+    char dir[k_path_buf];
+    if (env_plat_data_dir(dir, sizeof dir) != 0) return -1;
+    char exports[k_path_buf];
+    if (env_join_path(exports, sizeof exports, dir, "exports") != 0) return -1;
+    if (env_mkdir_p(exports) != 0) return -1;
+    const char *file = env_valid_scope(scope) == 2 ? "system-env.sh" : "user-env.sh";
+    return env_join_path(path_out, k_path_buf, exports, file);
+}
+
+int emit_export(const char *scope, const kv_list &store) noexcept {
+    char path[k_path_buf];
+    if (export_path(scope, path) != 0) {
+        env_set_error("cannot resolve export path");
+        return -1;
+    }
+    // A line feed or other control byte would end the comment that carries
+    // the path and turn the rest of it into commands when sourced.
+    char shown_path[k_path_buf];
+    std::strcpy(shown_path, path);
+    for (char *p = shown_path; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20) *p = '?';
+
+    time_t now = g_clock(nullptr);
+    struct tm utc;
+    char stamp[32] = "";
+    if (gmtime_r(&now, &utc) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+
+    text_buf text;
+    if (!text.reserve(4096)) return fail_oom();
+    bool ok = text.append(
+                  "# tarnwick-envvar-editor \xE2\x80\x94 sourceable export block\n"
+                  "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
+                  "# ~/.profile, or /etc/environment. Source this file instead:\n"
+                  "#   . \"") &&
+              text.append(shown_path) && text.append("\"\n# Generated: ") && text.append(stamp) &&
+              text.append("  scope=") &&
+              text.append(env_valid_scope(scope) == 2 ? "system" : "user") &&
+              text.append("\n# Process PATH is not modified by the library.\n\n");
+    for (size_t i = 0; ok && i < store.count; ++i) {
+        const env_kv &kv = store.items[i];
+        if (!is_portable_name(kv.name)) continue;
+        ok = text.append("export ") && text.append(kv.name) && text.append('=');
+        if (!ok) break;
+        quote_result q = append_quoted(text, kv.value);
+        if (q == quote_result::too_long) {
+            env_set_error("value too long to quote for export");
+            return -1;
+        }
+        ok = q == quote_result::ok && text.append('\n');
+    }
+    if (!ok) return fail_oom();
+    if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {
+        env_set_error("failed to write export file %s", path);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,354 @@
+// The only file that includes RapidJSON.  Two rules keep it safe here:
+// allocation failures surface as std::bad_alloc from our allocator (the
+// library's own RapidJSON would otherwise dereference a null buffer) and are
+// caught before they leave this file; and numbers are parsed as raw text and
+// never converted (the conversion code of this RapidJSON version reads out of
+// bounds on crafted exponents).
+#include "json.hpp"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// RapidJSON allocator that throws instead of handing back null.
+struct throwing_allocator {
+    static const bool kNeedFree = true;
+    void *Malloc(size_t size) {
+        if (size == 0) return nullptr;
+        void *p = std::malloc(size);
+        if (p == nullptr) throw std::bad_alloc();
+        return p;
+    }
+    void *Realloc(void *p, size_t, size_t new_size) {
+        if (new_size == 0) {
+            std::free(p);
+            return nullptr;
+        }
+        void *q = std::realloc(p, new_size);
+        if (q == nullptr) throw std::bad_alloc();
+        return q;
+    }
+    static void Free(void *p) { std::free(p); }
+};
+
+// Output stream into one malloc'd buffer that the caller can take over.
+struct malloc_stream {
+    typedef char Ch;
+    char *buf = nullptr;
+    size_t len = 0;
+    size_t cap = 0;
+
+    ~malloc_stream() { std::free(buf); }
+    void reserve(size_t extra) {
+        if (cap - len > extra) return;  // keeps one byte for the final NUL
+        size_t want = len + extra + 1;
+        if (want < len) throw std::bad_alloc();
+        size_t new_cap = cap < 256 ? 256 : cap;
+        while (new_cap < want) {
+            if (new_cap > SIZE_MAX / 2) throw std::bad_alloc();
+            new_cap *= 2;
+        }
+        void *p = std::realloc(buf, new_cap);
+        if (p == nullptr) throw std::bad_alloc();
+        buf = static_cast<char *>(p);
+        cap = new_cap;
+    }
+    void Put(char c) {
+        reserve(1);
+        buf[len++] = c;
+    }
+    void Flush() {}
+};
+
+}  // namespace
+
+namespace rapidjson {
+// Lets the writer reserve once per string and then copy without checks.
+template <>
+inline void PutReserve(malloc_stream &stream, size_t count) {
+    stream.reserve(count);
+}
+template <>
+inline void PutUnsafe(malloc_stream &stream, char c) {
+    stream.buf[stream.len++] = c;
+}
+}  // namespace rapidjson
+
+// ---- Writer ------------------------------------------------------------------
+
+struct json_writer::impl {
+    using compact_t =
+        rapidjson::Writer<malloc_stream, rapidjson::UTF8<>, rapidjson::UTF8<>, throwing_allocator>;
+    using pretty_t = rapidjson::PrettyWriter<malloc_stream, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                                             throwing_allocator>;
+    malloc_stream out;
+    compact_t *compact = nullptr;
+    pretty_t *pretty = nullptr;
+    bool failed = false;
+    bool too_long = false;
+
+    ~impl() {
+        delete compact;
+        delete pretty;
+    }
+
+    // Runs one writer call; any failure poisons the rest of the document.
+    template <typename F>
+    void run(F f) noexcept {
+        if (failed) return;
+        try {
+            if (pretty != nullptr)
+                f(*pretty);
+            else
+                f(*compact);
+        } catch (...) {
+            failed = true;
+        }
+    }
+};
+
+json_writer::json_writer(style s) noexcept : impl_(new (std::nothrow) impl) {
+    if (impl_ == nullptr) return;
+    try {
+        if (s == style::pretty)
+            impl_->pretty = new impl::pretty_t(impl_->out);
+        else
+            impl_->compact = new impl::compact_t(impl_->out);
+    } catch (...) {
+        impl_->failed = true;
+    }
+}
+
+json_writer::~json_writer() {
+    delete impl_;
+}
+
+#define JSON_WRITER_CALL(body)                      \
+    do {                                            \
+        if (impl_ == nullptr) return;               \
+        impl_->run([&](auto &w) { (void)(body); }); \
+    } while (0)
+
+void json_writer::begin_object() noexcept {
+    JSON_WRITER_CALL(w.StartObject());
+}
+void json_writer::end_object() noexcept {
+    JSON_WRITER_CALL(w.EndObject());
+}
+void json_writer::begin_array() noexcept {
+    JSON_WRITER_CALL(w.StartArray());
+}
+void json_writer::end_array() noexcept {
+    JSON_WRITER_CALL(w.EndArray());
+}
+void json_writer::key(const char *k) noexcept {
+    JSON_WRITER_CALL(w.Key(k, static_cast<rapidjson::SizeType>(std::strlen(k))));
+}
+void json_writer::string(const char *s) noexcept {
+    if (s == nullptr) s = "";
+    string(s, std::strlen(s));
+}
+void json_writer::string(const char *s, size_t len) noexcept {
+    if (len > UINT32_MAX) {  // beyond what the writer can take: never cut it silently
+        if (impl_ != nullptr && !impl_->failed) impl_->failed = impl_->too_long = true;
+        return;
+    }
+    JSON_WRITER_CALL(w.String(s, static_cast<rapidjson::SizeType>(len)));
+}
+void json_writer::integer(int64_t v) noexcept {
+    JSON_WRITER_CALL(w.Int64(v));
+}
+void json_writer::null() noexcept {
+    JSON_WRITER_CALL(w.Null());
+}
+
+#undef JSON_WRITER_CALL
+
+char *json_writer::take(size_t *len) noexcept {
+    if (len != nullptr) *len = 0;
+    if (impl_ == nullptr || impl_->failed) return nullptr;
+    try {
+        impl_->out.reserve(0);
+    } catch (...) {
+        return nullptr;
+    }
+    malloc_stream &out = impl_->out;
+    out.buf[out.len] = '\0';
+    if (len != nullptr) *len = out.len;
+    char *text = out.buf;
+    out.buf = nullptr;
+    out.len = out.cap = 0;
+    return text;
+}
+
+bool json_writer::out_of_memory() const noexcept {
+    return impl_ == nullptr || !impl_->too_long;
+}
+
+// ---- Reader ------------------------------------------------------------------
+
+namespace {
+
+enum class value_kind { object, array, string, other };
+
+// Builds a vars_document from the parser's events without keeping a tree:
+// memory grows with the accepted records only.
+struct vars_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, vars_handler> {
+    enum class root_key { other, vars, ts, scope };
+    enum class elem_key { other, name, value };
+
+    vars_document &doc;
+    const char *source;
+    bool out_of_memory = false;
+    size_t depth = 0;      // containers open around the next event
+    bool in_vars = false;  // inside the root's first "vars" array
+    root_key pending_root = root_key::other;
+
+    // The "vars" element being read (an object directly inside the array).
+    bool in_elem = false;
+    elem_key pending_elem = elem_key::other;
+    bool name_seen = false, value_seen = false;
+    owned_str name, value;
+
+    vars_handler(vars_document &d, const char *src) : doc(d), source(src) {}
+
+    static bool is_key(const char *s, size_t len, const char *k) {
+        return len == std::strlen(k) && std::memcmp(s, k, len) == 0;
+    }
+
+    static char *copy(const char *s, size_t len) {
+        char *p = static_cast<char *>(std::malloc(len + 1));
+        if (p == nullptr) return nullptr;
+        std::memcpy(p, s, len);
+        p[len] = '\0';
+        return p;
+    }
+
+    // Takes a text member's first occurrence.
+    bool take_text(json_text_member &m, value_kind kind, const char *s, size_t len) {
+        if (m.present) return true;
+        m.present = true;
+        m.is_string = kind == value_kind::string;
+        if (!m.is_string) return true;
+        m.text.reset(copy(s, len));
+        return m.text != nullptr || (out_of_memory = true, false);
+    }
+
+    // Every value, before its container (if any) is entered.
+    bool on_value(value_kind kind, const char *s = nullptr, size_t len = 0) {
+        if (depth == 0) {
+            doc.root_is_object = kind == value_kind::object;
+        } else if (depth == 1 && doc.root_is_object) {
+            root_key k = pending_root;
+            pending_root = root_key::other;
+            if (k == root_key::vars && !doc.has_vars) {
+                doc.has_vars = true;
+                doc.vars_is_array = kind == value_kind::array;
+                in_vars = doc.vars_is_array;
+            } else if (k == root_key::ts) {
+                return take_text(doc.ts, kind, s, len);
+            } else if (k == root_key::scope) {
+                return take_text(doc.scope, kind, s, len);
+            }
+        } else if (depth == 2 && in_vars) {
+            if (kind == value_kind::object) {
+                in_elem = true;
+                name_seen = value_seen = false;
+                name.reset();
+                value.reset();
+            }
+        } else if (depth == 3 && in_elem) {
+            elem_key k = pending_elem;
+            pending_elem = elem_key::other;
+            bool &seen = k == elem_key::name ? name_seen : value_seen;
+            owned_str &slot = k == elem_key::name ? name : value;
+            if (k == elem_key::other || seen) return true;
+            seen = true;
+            if (kind != value_kind::string) return true;  // the element will be skipped
+            slot.reset(copy(s, len));
+            if (slot == nullptr) return out_of_memory = true, false;
+        }
+        return true;
+    }
+
+    bool Null() { return on_value(value_kind::other); }
+    bool Bool(bool) { return on_value(value_kind::other); }
+    bool RawNumber(const char *, rapidjson::SizeType, bool) { return on_value(value_kind::other); }
+    bool String(const char *s, rapidjson::SizeType len, bool) {
+        return on_value(value_kind::string, s, len);
+    }
+    bool Key(const char *s, rapidjson::SizeType len, bool) {
+        if (depth == 1 && doc.root_is_object) {
+            pending_root = is_key(s, len, "vars")    ? root_key::vars
+                           : is_key(s, len, "ts")    ? root_key::ts
+                           : is_key(s, len, "scope") ? root_key::scope
+                                                     : root_key::other;
+        } else if (depth == 3 && in_elem) {
+            pending_elem = is_key(s, len, "name")    ? elem_key::name
+                           : is_key(s, len, "value") ? elem_key::value
+                                                     : elem_key::other;
+        }
+        return true;
+    }
+    bool StartObject() {
+        if (!on_value(value_kind::object)) return false;
+        ++depth;
+        return true;
+    }
+    bool StartArray() {
+        if (!on_value(value_kind::array)) return false;
+        ++depth;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        --depth;
+        if (depth == 2 && in_elem) {
+            in_elem = false;
+            if (name != nullptr && value != nullptr &&
+                doc.vars.push_owned(name.release(), value.release(), source) != 0)
+                return out_of_memory = true, false;
+            name.reset();
+            value.reset();
+        }
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) {
+        --depth;
+        if (depth == 1) in_vars = false;
+        return true;
+    }
+};
+
+}  // namespace
+
+json_result json_read_vars_document(const char *text, const char *source,
+                                    vars_document &out) noexcept {
+    out = vars_document{};
+    if (text == nullptr) return json_result::invalid;
+    vars_handler handler(out, source);
+    try {
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, throwing_allocator> reader;
+        rapidjson::StringStream in(text);
+        constexpr unsigned flags =
+            rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+        rapidjson::ParseResult ok = reader.Parse<flags>(in, handler);
+        if (handler.out_of_memory) {
+            out = vars_document{};
+            return json_result::out_of_memory;
+        }
+        if (!ok) {
+            out = vars_document{};
+            return json_result::invalid;
+        }
+        return json_result::ok;
+    } catch (...) {
+        out = vars_document{};
+        return json_result::out_of_memory;
+    }
+}

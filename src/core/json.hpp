@@ -1,0 +1,71 @@
+// The library's JSON adaptor: a writer for the documents it produces and a
+// strict reader for the store-shaped documents it reads back (store files
+// and backups).  No other file knows which JSON library sits underneath.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "internal.hpp"
+
+// Writes one JSON document into a malloc'd text.  Strings are passed with
+// their length and copied byte for byte (invalid UTF-8 passes through).  When
+// memory runs out every later call does nothing and take() gives null.
+class json_writer {
+public:
+    enum class style { pretty, compact };  // pretty: 4-space indent, as in store files
+    explicit json_writer(style s) noexcept;
+    ~json_writer();
+    json_writer(const json_writer &) = delete;
+    json_writer &operator=(const json_writer &) = delete;
+
+    void begin_object() noexcept;
+    void end_object() noexcept;
+    void begin_array() noexcept;
+    void end_array() noexcept;
+    void key(const char *k) noexcept;
+    void string(const char *s) noexcept;  // null writes ""
+    void string(const char *s, size_t len) noexcept;
+    void integer(int64_t v) noexcept;
+    void null() noexcept;
+
+    // The finished text (NUL-terminated, *len without the NUL), owned by the
+    // caller; null when any call failed.
+    char *take(size_t *len) noexcept;
+    // After take() gave null: true when the cause was memory, false when a
+    // string was too long for the writer.
+    bool out_of_memory() const noexcept;
+
+    struct impl;
+
+private:
+    impl *impl_;
+};
+
+// A root member that holds text: present, and whether it was a string.
+struct json_text_member {
+    bool present = false;
+    bool is_string = false;
+    owned_str text;
+};
+
+// What a store-shaped document holds: {"vars": [{"name": .., "value": ..}, ..]}
+// and, for backups, a few text members in front.  Only the first occurrence
+// of each key counts.  Numbers are never converted and never count as text.
+struct vars_document {
+    bool root_is_object = false;
+    bool has_vars = false;       // the root's first "vars" member exists
+    bool vars_is_array = false;  // ... and is an array
+    kv_list vars;                // elements whose first "name" and "value" are strings
+    json_text_member ts;         // the root's first "ts"
+    json_text_member scope;      // the root's first "scope"
+};
+
+enum class json_result { ok, invalid, out_of_memory };
+
+// Parses text up to its first NUL as strict JSON (no comments, trailing
+// commas, byte-order mark or trailing content; any depth, without
+// recursion).  Each accepted element becomes a record labelled source.
+json_result json_read_vars_document(const char *text, const char *source,
+                                    vars_document &out) noexcept;

@@ -1,0 +1,120 @@
+// The overlay store files "user-env.json" and "system-env.json": where they
+// are, reading one into a variable list, and writing a list back whole.  A
+// store that exists but cannot be read is reported as damaged, never taken
+// for an empty one, so no change can silently replace it.
+#include <cerrno>
+#include <cstdio>
+
+#include "json.hpp"
+
+int store_path(const char *scope, char *path_out) noexcept {
+    char dir[k_path_buf];
+    if (env_plat_data_dir(dir, sizeof dir) != 0) return -1;
+    const char *file = env_valid_scope(scope) == 2 ? "system-env.json" : "user-env.json";
+    return env_join_path(path_out, k_path_buf, dir, file);
+}
+
+status read_vars_file(const char *path, const char *source, vars_document &doc) noexcept {
+    doc = vars_document{};
+    errno = 0;
+    owned_str text(env_read_file(path, nullptr));
+    if (text == nullptr) {
+        if (errno == ENOMEM) return status::out_of_memory;
+        return env_file_exists(path) ? status::damaged : status::missing;
+    }
+    switch (json_read_vars_document(text.get(), source, doc)) {
+        case json_result::ok:
+            break;
+        case json_result::out_of_memory:
+            return status::out_of_memory;
+        case json_result::invalid:
+            return status::damaged;
+    }
+    return doc.root_is_object && doc.vars_is_array ? status::ok : status::damaged;
+}
+
+status store_load(const char *scope, kv_list &out) noexcept {
+    out.clear();
+    char path[k_path_buf];
+    if (store_path(scope, path) != 0) return status::failed;
+    vars_document doc;
+    status st = read_vars_file(path, "overlay", doc);
+    switch (st) {
+        case status::ok:
+            out = static_cast<kv_list &&>(doc.vars);
+            break;
+        case status::damaged:
+            env_set_error("store file %s cannot be parsed; refusing to overwrite it", path);
+            break;
+        case status::out_of_memory:
+            fail_oom();
+            break;
+        default:
+            break;
+    }
+    return st;
+}
+
+char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
+                   bool *out_of_memory) noexcept {
+    json_writer w(json_writer::style::pretty);
+    w.begin_object();
+    if (header != nullptr) {
+        w.key("ts");
+        w.string(header->ts);
+        w.key("scope");
+        w.string(header->scope);
+        if (header->platform != nullptr) {
+            w.key("platform");
+            w.string(header->platform);
+        }
+    }
+    w.key("vars");
+    w.begin_array();
+    for (size_t i = 0; i < count; ++i) {
+        w.begin_object();
+        w.key("name");
+        w.string(list[i].name);
+        w.key("value");
+        w.string(list[i].value);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+    char *text = w.take(len);
+    *out_of_memory = text == nullptr && w.out_of_memory();
+    return text;
+}
+
+int store_save(const char *scope, const kv_list &list) noexcept {
+    char path[k_path_buf];
+    if (store_path(scope, path) != 0) {
+        env_set_error("cannot resolve store path (is HOME set?)");
+        return -1;
+    }
+    bool oom = false;
+    size_t len = 0;
+    owned_str text(vars_to_json(list.items, list.count, nullptr, &len, &oom));
+    if (text == nullptr) {
+        if (oom) return fail_oom();
+        env_set_error("failed to serialize store");
+        return -1;
+    }
+    if (write_file_atomic(path, text.get(), len, write_mode::replace) != 0) {
+        env_set_error("failed to write store %s", path);
+        return -1;
+    }
+    return 0;
+}
+
+int store_upsert(kv_list &list, const char *name, const char *value) noexcept {
+    if (env_kv *found = env_kv_find(list.items, list.count, name)) {
+        char *copy = env_strdup(value);
+        if (copy == nullptr) return fail_oom();
+        std::free(found->value);
+        found->value = copy;
+        return 0;
+    }
+    if (list.push(name, value, "overlay") != 0) return fail_oom();
+    return 0;
+}
