@@ -1,7 +1,9 @@
 /* The library as a host sees it: loaded by path with dlopen, every function
  * resolved by name with dlsym and called through plain C function pointers.
  * Usage: abi_test PATH_TO_LIBTARNWICK_ENV */
+#define _XOPEN_SOURCE 700
 #include <dlfcn.h>
+#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +22,13 @@ static int failures;
             failures++;                                                              \
         }                                                                            \
     } while (0)
+
+static int remove_entry(const char *path, const struct stat *st, int type, struct FTW *ftw) {
+    (void)st;
+    (void)type;
+    (void)ftw;
+    return remove(path);
+}
 
 static void *resolve(const char *name) {
     void *p = dlsym(lib, name);
@@ -133,13 +142,26 @@ int main(int argc, char **argv) {
         CHECK(text != NULL && len == 3 && strcmp(text, "abc") == 0);
         p_env_free_string(text);
         unlink(file);
-        rmdir(dir);
-        rmdir(tmpl);
 
+        {
+            RESOLVE(env_set);
+            RESOLVE(env_del);
+            RESOLVE(env_last_error);
+            setenv("XDG_DATA_HOME", tmpl, 1);
+            CHECK(p_env_set("user", "TARNWICK_ABI_SET", "v") == 1);
+            CHECK(strcmp(getenv("TARNWICK_ABI_SET"), "v") == 0);
+            CHECK(p_env_del("user", "TARNWICK_ABI_SET") == 1);
+            CHECK(getenv("TARNWICK_ABI_SET") == NULL);
+            CHECK(p_env_del("user", "PATH") == 0);
+            CHECK(strncmp(p_env_last_error(), "refused: 'PATH'", 15) == 0);
+            CHECK(p_env_set("nope", "A", "1") == 0);
+            CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
+        }
         CHECK(p_env_plat_native_set("user", "TARNWICK_ABI", "1") == 0);
         CHECK(p_env_plat_native_vars("user", &vars, &count) == 0);
         CHECK(p_env_kv_find(vars, count, "tarnwick_abi") != NULL);
         p_env_kv_free_all(vars, count);
+        nftw(tmpl, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     }
 
     dlclose(lib);

@@ -1,5 +1,6 @@
 // Running out of memory at any allocation gives a clean, visible failure and
 // never a list that silently lacks records.
+#include <cstdio>
 #include <string>
 
 #include "alloc_fail.hpp"
@@ -76,5 +77,51 @@ TEST_F(AllocFail, NativeVarsReportOutOfMemoryInsteadOfMissingVariables) {
                 }
                 env_kv_free_all(list, count);
             });
+    }
+}
+
+// Whatever allocation fails, a change either happens or fails with "out of
+// memory"; the store is always whole (the old one or the new one).
+TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    ASSERT_EQ(env_set("user", "KEEP1", "one"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "KEEP2", "two"), 1) << env_last_error();
+    const std::string old_store = read_text(store_file()).value();
+
+    struct op {
+        const char *label;
+        int (*run)();
+    } ops[] = {
+        {"set", [] { return env_set("user", "NEW", "value"); }},
+        {"del", [] { return env_del("user", "KEEP1"); }},
+    };
+    for (const op &o : ops) {
+        int rc = 0;
+        char message[512];  // copied without allocating while failures are armed
+        for_each_failing_allocation(
+            [&] {
+                rc = o.run();
+                std::snprintf(message, sizeof message, "%s", env_last_error());
+            },
+            [&](bool failed) {
+                const std::string now = read_text(store_file()).value_or("(missing)");
+                if (rc == 0) {
+                    EXPECT_TRUE(failed) << o.label;
+                    // setenv reports its own ENOMEM with its documented message.
+                    const std::string m = message;
+                    EXPECT_TRUE(m == "out of memory" ||
+                                m == "setenv failed for 'NEW': Cannot allocate memory")
+                        << o.label << ": " << m;
+                } else if (now != old_store) {
+                    // Succeeded despite a failed allocation (pruning may skip): the
+                    // change is there in full.
+                    kv_list l;
+                    EXPECT_EQ(store_load("user", l), status::ok);
+                    EXPECT_EQ(l.count, std::string(o.label) == "set" ? 3u : 1u) << o.label;
+                }
+                if (rc == 1) write_text(store_file(), old_store);  // undo for the next run
+                unsetenv("NEW");
+            });
+        EXPECT_EQ(rc, 1) << o.label;
     }
 }

@@ -1,10 +1,13 @@
 #include "test_support.hpp"
 
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -43,11 +46,36 @@ isolated_env_test::isolated_env_test() {
     setenv("XDG_DATA_HOME", xdg().c_str(), 1);
     etc_path_ = etc_environment();
     set_etc_environment_path(etc_path_.c_str());
+    g_test_now = k_test_time;
+    g_clock = test_clock;
+    g_backup_seq = 0;
+    g_write_fault = nullptr;
     env_clear_error();
 }
 
 isolated_env_test::~isolated_env_test() {
     set_etc_environment_path(nullptr);
+    g_clock = ::time;
+    g_write_fault = nullptr;
+}
+
+time_t g_test_now = k_test_time;
+
+time_t test_clock(time_t *out) {
+    if (out != nullptr) *out = g_test_now;
+    return g_test_now;
+}
+
+std::vector<std::string> dir_names(const std::string &dir) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void write_text(const std::string &path, const std::string &text) {

@@ -29,6 +29,9 @@ private:
     std::optional<std::string> value_;
 };
 
+// Names in a directory, sorted; empty when it cannot be read.
+std::vector<std::string> dir_names(const std::string &dir);
+
 // A fresh temporary directory, removed with everything in it at the end.
 class temp_dir {
 public:
@@ -45,7 +48,8 @@ private:
 
 // Gives a test HOME=<tmp>/home and XDG_DATA_HOME=<tmp>/xdg (both created),
 // points the system environment file at <tmp>/etc-environment (absent until
-// a test writes it), and empties the error slot.
+// a test writes it), fixes the clock at k_test_time, restarts the backup
+// counter, removes any write fault and empties the error slot.
 class isolated_env_test : public ::testing::Test {
 protected:
     isolated_env_test();
@@ -55,6 +59,15 @@ protected:
     std::string xdg() const { return tmp_.sub("xdg"); }
     std::string data_dir() const { return xdg() + "/Quillmere"; }
     std::string etc_environment() const { return tmp_.sub("etc-environment"); }
+    std::string store_file(const char *scope = "user") const {
+        return data_dir() + (std::string(scope) == "system" ? "/system-env.json" : "/user-env.json");
+    }
+    std::string export_file(const char *scope = "user") const {
+        return data_dir() + (std::string(scope) == "system" ? "/exports/system-env.sh"
+                                                            : "/exports/user-env.sh");
+    }
+    std::string backups() const { return data_dir() + "/backups"; }
+    std::vector<std::string> backup_names() const { return dir_names(backups()); }
     const temp_dir &tmp() const { return tmp_; }
 
 private:
@@ -66,3 +79,8 @@ private:
 
 void write_text(const std::string &path, const std::string &text);
 std::optional<std::string> read_text(const std::string &path);
+
+// 2025-01-31T23:59:59Z, the time every test sees unless it sets another.
+constexpr time_t k_test_time = 1738367999;
+extern time_t g_test_now;
+time_t test_clock(time_t *out);

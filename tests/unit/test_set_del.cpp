@@ -1,0 +1,266 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/json.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using records = std::vector<std::pair<std::string, std::string>>;
+
+#define EXPECT_OP_OK(expr) EXPECT_EQ((expr), 1) << "last error: " << env_last_error()
+#define ASSERT_OP_OK(expr) ASSERT_EQ((expr), 1) << "last error: " << env_last_error()
+
+class SetDel : public isolated_env_test {
+protected:
+    void SetUp() override { ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0); }
+    records stored(const char *scope = "user") {
+        kv_list l;
+        EXPECT_EQ(store_load(scope, l), status::ok) << env_last_error();
+        records out;
+        for (size_t i = 0; i < l.count; ++i) out.emplace_back(l.items[i].name, l.items[i].value);
+        return out;
+    }
+    std::string script(const char *scope = "user") {
+        return read_text(export_file(scope)).value_or("(missing)");
+    }
+    // The export lines after the seven header lines.
+    std::string exports(const char *scope = "user") {
+        std::string s = script(scope);
+        size_t pos = s.find("\n\n");
+        return pos == std::string::npos ? "(no header)" : s.substr(pos + 2);
+    }
+    const char *process(const char *name) {
+        const char *v = std::getenv(name);
+        return v != nullptr ? v : "(unset)";
+    }
+};
+
+}  // namespace
+
+TEST_F(SetDel, SetInUserScopeReachesStoreScriptAndProcess) {
+    saved_env foo("TWFOO");
+    unsetenv("TWFOO");
+    ASSERT_OP_OK(env_set("User", "TWFOO", "bar"));
+    EXPECT_EQ(stored(), (records{{"TWFOO", "bar"}}));
+    EXPECT_EQ(exports(), "export TWFOO='bar'\n");
+    EXPECT_STREQ(process("TWFOO"), "bar");
+    EXPECT_EQ(backup_names(), std::vector<std::string>{"20250131-235959-00000001.json"});
+    EXPECT_STREQ(env_last_error(), "");
+
+    ASSERT_OP_OK(env_set("user", "TWFOO", ""));
+    EXPECT_EQ(exports(), "export TWFOO=''\n");
+    EXPECT_STREQ(process("TWFOO"), "");
+    EXPECT_EQ(backup_names().size(), 2u);
+}
+
+TEST_F(SetDel, SetInSystemScopeLeavesTheProcessAlone) {
+    saved_env foo("TWSYS");
+    unsetenv("TWSYS");
+    ASSERT_OP_OK(env_set("SYSTEM", "TWSYS", "1"));
+    EXPECT_EQ(stored("system"), (records{{"TWSYS", "1"}}));
+    EXPECT_EQ(exports("system"), "export TWSYS='1'\n");
+    EXPECT_NE(script("system").find("scope=system"), std::string::npos);
+    EXPECT_STREQ(process("TWSYS"), "(unset)");
+    EXPECT_EQ(env_file_exists(store_file("user").c_str()), 0);
+}
+
+TEST_F(SetDel, ProtectedNamesAreStoredButNotChangedInTheProcess) {
+    saved_env path("PATH");
+    const std::string before = process("PATH");
+    ASSERT_OP_OK(env_set("user", "PATH", "/opt/x:/usr/bin"));
+    EXPECT_EQ(exports(), "export PATH='/opt/x:/usr/bin'\n");
+    EXPECT_EQ(process("PATH"), before);
+}
+
+TEST_F(SetDel, SetKeepsTheStoredSpellingAndPlace) {
+    saved_env a("Twmixed"), b("TWMIXED");
+    ASSERT_OP_OK(env_set("user", "TWMIXED", "1"));
+    ASSERT_OP_OK(env_set("user", "OTHER_TW", "2"));
+    ASSERT_OP_OK(env_set("user", "Twmixed", "3"));
+    EXPECT_EQ(stored(), (records{{"TWMIXED", "3"}, {"OTHER_TW", "2"}}));
+    EXPECT_EQ(exports(), "export TWMIXED='3'\nexport OTHER_TW='2'\n");
+    EXPECT_STREQ(process("Twmixed"), "3");  // the process gets the caller's spelling
+    unsetenv("OTHER_TW");
+}
+
+TEST_F(SetDel, ValidationFailsBeforeAnyFileIsTouched) {
+    struct row {
+        const char *scope, *name, *value, *message;
+    } rows[] = {
+        {"users", "A", "1", "scope must be 'user' or 'system'"},
+        {nullptr, "A", "1", "scope must be 'user' or 'system'"},
+        {"user", "", "1", "empty or NULL variable name"},
+        {"user", "A=B", "1", "illegal character '=' in variable name"},
+        {"user", "A;B", "1", "illegal character ';' in variable name"},
+        {"user", "A\nB", "1", "control character in variable name"},
+        {"user", "A", nullptr, "NULL value"},
+    };
+    for (const row &r : rows) {
+        EXPECT_EQ(env_set(r.scope, r.name, r.value), 0);
+        EXPECT_STREQ(env_last_error(), r.message);
+    }
+    EXPECT_EQ(env_del("user", "A=B"), 0);
+    EXPECT_STREQ(env_last_error(), "illegal character '=' in variable name");
+    EXPECT_EQ(dir_names(data_dir()), std::vector<std::string>{});  // no backup, store or lock
+}
+
+TEST_F(SetDel, DeleteRefusesProtectedNamesWithoutABackup) {
+    for (const char *name : {"path", "temp", "WinDir", "SYSTEMROOT", "Tmp"}) {
+        EXPECT_EQ(env_del("user", name), 0);
+        EXPECT_EQ(std::string(env_last_error()),
+                  std::string("refused: '") + name +
+                      "' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) \xE2\x80\x94 "
+                      "deleting bricks shells");
+    }
+    EXPECT_TRUE(backup_names().empty());
+}
+
+TEST_F(SetDel, DeleteOfANameOnlyInTheProcessFailsAfterItsBackup) {
+    EXPECT_EQ(env_del("user", "HOME"), 0);
+    EXPECT_STREQ(env_last_error(), "variable 'HOME' not found in user store");
+    EXPECT_EQ(backup_names().size(), 1u);
+    EXPECT_STREQ(process("HOME"), home().c_str());
+}
+
+TEST_F(SetDel, DeleteInEachScope) {
+    saved_env a("TWDEL"), b("TwDel");
+    write_text(store_file(), R"({"vars":[{"name":"TWDEL","value":"1"},{"name":"KEEP","value":"k"},{"name":"TwDel","value":"2"}]})");
+    setenv("TWDEL", "1", 1);
+    setenv("TwDel", "2", 1);
+    ASSERT_OP_OK(env_del("user", "TWDEL"));
+    EXPECT_EQ(stored(), (records{{"KEEP", "k"}}));  // every case variant leaves the store
+    EXPECT_EQ(exports(), "export KEEP='k'\n");
+    EXPECT_STREQ(process("TWDEL"), "(unset)");
+    EXPECT_STREQ(process("TwDel"), "2");  // the process distinguishes case; the caller's spelling goes
+
+    ASSERT_OP_OK(env_del("user", "KEEP"));
+    EXPECT_EQ(read_text(store_file()), "{\n    \"vars\": []\n}");
+    EXPECT_EQ(exports(), "");
+
+    ASSERT_OP_OK(env_set("system", "TWDEL", "s"));
+    setenv("TWDEL", "process", 1);
+    ASSERT_OP_OK(env_del("system", "TWDEL"));
+    EXPECT_STREQ(process("TWDEL"), "(unset)");  // a system delete reaches the process too
+}
+
+TEST_F(SetDel, DamagedStoreIsNeverOverwritten) {
+    const char *damaged[] = {"{\"vars\":[", "[]", "{\"vars\":{}}", "{}", "\xEF\xBB\xBF{\"vars\":[]}"};
+    for (const char *text : damaged) {
+        write_text(store_file(), text);
+        EXPECT_EQ(env_set("user", "A", "1"), 0) << text;
+        EXPECT_EQ(std::string(env_last_error()),
+                  "store file " + store_file() + " cannot be parsed; refusing to overwrite it");
+        EXPECT_EQ(env_del("user", "A"), 0);
+        EXPECT_EQ(std::string(env_last_error()),
+                  "store file " + store_file() + " cannot be parsed; refusing to overwrite it");
+        EXPECT_EQ(read_text(store_file()), text);
+    }
+    EXPECT_TRUE(backup_names().empty());
+    EXPECT_EQ(env_file_exists(export_file().c_str()), 0);
+}
+
+TEST_F(SetDel, EachFailingStepLeavesWhatTheStepsBeforeItDid) {
+    ASSERT_OP_OK(env_set("user", "A", "old"));
+    const std::string store_before = read_text(store_file()).value();
+    const std::string script_before = script();
+    struct row {
+        std::string target;  // the file whose write fails
+        std::string message;
+        size_t backups_after;
+        bool store_changed;
+    } rows[] = {
+        {backups(), "failed to write backup ", 1, false},
+        {store_file(), "failed to write store " + store_file(), 2, false},
+        {export_file(), "failed to write export file " + export_file(), 3, true},
+    };
+    for (const row &r : rows) {
+        static std::string failing;
+        failing = r.target;
+        g_write_fault = [](write_step s, const char *target) {
+            return s == write_step::write && std::string(target).rfind(failing, 0) == 0 ? ENOSPC : 0;
+        };
+        EXPECT_EQ(env_set("user", "A", "new"), 0);
+        g_write_fault = nullptr;
+        EXPECT_EQ(std::string(env_last_error()).rfind(r.message, 0), 0u) << env_last_error();
+        EXPECT_EQ(backup_names().size(), r.backups_after) << r.target;
+        EXPECT_EQ(read_text(store_file()) != store_before, r.store_changed) << r.target;
+        EXPECT_EQ(script(), script_before) << r.target;  // the old script stays whole
+        if (r.store_changed) write_text(store_file(), store_before);
+    }
+    for (const std::string &dir : {data_dir(), backups(), data_dir() + "/exports"})
+        for (const std::string &name : dir_names(dir))
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << dir << "/" << name;
+}
+
+TEST_F(SetDel, ValueTooLongForTheScriptIsStillStoredAndApplied) {
+    saved_env big("TWBIG");
+    const std::string huge(9000, 'x');
+    EXPECT_EQ(env_set("user", "TWBIG", huge.c_str()), 0);
+    EXPECT_STREQ(env_last_error(), "value too long to quote for export");
+    EXPECT_EQ(stored(), (records{{"TWBIG", huge}}));
+    EXPECT_EQ(process("TWBIG"), huge);
+    EXPECT_EQ(env_set("user", "OTHER", "1"), 0);  // later changes fail at their export too
+    EXPECT_STREQ(env_last_error(), "value too long to quote for export");
+    ASSERT_OP_OK(env_del("user", "TWBIG"));  // the delete that removes it succeeds
+    EXPECT_EQ(exports(), "export OTHER='1'\n");
+    unsetenv("OTHER");
+}
+
+TEST_F(SetDel, DataDirectoryProblems) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    ASSERT_EQ(mkdir((data_dir() + "/.lock").c_str(), 0700), 0);  // cannot be opened as a lock
+    EXPECT_EQ(env_set("user", "A", "1"), 0);
+    EXPECT_EQ(std::string(env_last_error()), "cannot lock data dir " + data_dir());
+
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(env_set("user", "A", "1"), 0);
+    EXPECT_STREQ(env_last_error(), "cannot create backup directory");
+}
+
+TEST_F(SetDel, FailedCallReleasesTheLockAndTheNextCallClearsTheSlot) {
+    EXPECT_EQ(env_set("bogus", "A", "1"), 0);
+    int rc = 0;
+    std::thread t([&] { rc = env_set("user", "TWTHREAD", "1"); });
+    t.join();
+    EXPECT_EQ(rc, 1) << env_last_error();
+    EXPECT_STREQ(env_last_error(), "");
+    unsetenv("TWTHREAD");
+}
+
+TEST_F(SetDel, ProcessesSettingDisjointNamesLoseNone) {
+    constexpr int k_procs = 6, k_names = 15;
+    std::vector<pid_t> kids;
+    for (int p = 0; p < k_procs; ++p) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            g_clock = ::time;
+            int ok = 1;
+            for (int i = 0; i < k_names; ++i) {
+                std::string name = "P" + std::to_string(p) + "_" + std::to_string(i);
+                ok &= env_set("user", name.c_str(), name.c_str());
+            }
+            _exit(ok ? 0 : 1);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    records all = stored();
+    EXPECT_EQ(all.size(), static_cast<size_t>(k_procs * k_names));
+    for (const auto &r : all) EXPECT_EQ(r.first, r.second);
+    EXPECT_EQ(backup_names().size(), k_backups_kept);
+    const std::string s = script();
+    EXPECT_EQ(static_cast<int>(std::count(s.begin(), s.end(), '\n')), 7 + k_procs * k_names);
+}

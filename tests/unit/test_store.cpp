@@ -1,0 +1,182 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+using records = std::vector<std::pair<std::string, std::string>>;
+
+class Store : public isolated_env_test {
+protected:
+    void SetUp() override { ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0); }
+
+    // Loads a store file holding text; the status and the records.
+    std::pair<status, records> load(const std::string &text) {
+        write_text(store_file(), text);
+        kv_list l;
+        status st = store_load("user", l);
+        records out;
+        for (size_t i = 0; i < l.count; ++i) {
+            EXPECT_STREQ(l.items[i].source, "overlay");
+            out.emplace_back(l.items[i].name, l.items[i].value);
+        }
+        return {st, out};
+    }
+
+    std::string save(const records &rs) {
+        kv_list l;
+        for (const auto &r : rs) EXPECT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
+        EXPECT_STEP_OK(store_save("user", l));
+        return read_text(store_file()).value_or("(missing)");
+    }
+};
+
+}  // namespace
+
+TEST_F(Store, WrittenByteForByte) {
+    EXPECT_EQ(save({}), "{\n    \"vars\": []\n}");
+    EXPECT_EQ(save({{"FOO", "bar"}, {"PATH", "/usr/bin:/bin"}}),
+              "{\n"
+              "    \"vars\": [\n"
+              "        {\n"
+              "            \"name\": \"FOO\",\n"
+              "            \"value\": \"bar\"\n"
+              "        },\n"
+              "        {\n"
+              "            \"name\": \"PATH\",\n"
+              "            \"value\": \"/usr/bin:/bin\"\n"
+              "        }\n"
+              "    ]\n"
+              "}");
+    // Quotes, backslashes and control bytes are escaped; '/', DEL, non-ASCII
+    // and invalid UTF-8 pass unchanged.
+    EXPECT_EQ(save({{"E", "q\"b\\n\nt\t\x01\x1f/\x7f\xC3\xA9\xFF"}}),
+              "{\n    \"vars\": [\n        {\n            \"name\": \"E\",\n"
+              "            \"value\": \"q\\\"b\\\\n\\nt\\t\\u0001\\u001F/\x7f\xC3\xA9\xFF\"\n"
+              "        }\n    ]\n}");
+}
+
+TEST_F(Store, SaveThenLoadGivesTheSameRecords) {
+    const records rs = {{"Q", "q\"b\\n\n\xC3\xA9"}, {"X", "\xFF\xFE"}, {"", "empty name"},
+                        {"dup", "1"},              {"DUP", "2"}};
+    save(rs);
+    kv_list l;
+    ASSERT_EQ(store_load("user", l), status::ok);
+    records back;
+    for (size_t i = 0; i < l.count; ++i) back.emplace_back(l.items[i].name, l.items[i].value);
+    EXPECT_EQ(back, rs);
+}
+
+TEST_F(Store, ReaderAcceptsWhatTheFormatAllows) {
+    struct row {
+        const char *text;
+        records expected;
+    } rows[] = {
+        {R"({"vars":[]})", {}},
+        {" {\"vars\" : [ ] } \n", {}},
+        {R"({"other":1,"vars":[{"name":"A","value":"1"}],"vars":[{"name":"B","value":"2"}]})",
+         {{"A", "1"}}},
+        {R"({"vars":[{"name":"A"},{"name":"B","value":2},{"name":"C","value":"3"}]})",
+         {{"C", "3"}}},
+        {R"({"vars":[1,"x",null,[],{"value":"v"},{"name":"K","value":"v","source":"s"}]})",
+         {{"K", "v"}}},
+        {R"({"vars":[{"name":"A","name":"B","value":"1","value":"2"}]})", {{"A", "1"}}},
+        {R"({"vars":[{"name":1,"name":"B","value":"1"}]})", {}},
+        {R"({"vars":[{"name":"A","value":{"nested":[1,2]}},{"name":"B","value":"ok"}]})",
+         {{"B", "ok"}}},
+        {R"({"vars":[{"name":"A","value":"x"},{"name":"a","value":"y"}]})",
+         {{"A", "x"}, {"a", "y"}}},
+        {"{\"vars\":[{\"name\":\"\\u00e9\\\"\",\"value\":\"\xFF\"}]}", {{"\xC3\xA9\"", "\xFF"}}},
+        // A crafted number is parsed as text and never converted.
+        {R"({"n":1.00000000000000000000e-2147483639,"vars":[{"name":"A","value":1e-2147483639},{"name":"B","value":"b"}]})",
+         {{"B", "b"}}},
+    };
+    for (const row &r : rows) {
+        auto [st, got] = load(r.text);
+        EXPECT_EQ(st, status::ok) << r.text;
+        EXPECT_EQ(got, r.expected) << r.text;
+    }
+    // Text after the first NUL is not read.
+    auto [st, got] = load(std::string("{\"vars\":[{\"name\":\"A\",\"value\":\"1\"}]}\0garbage", 43));
+    EXPECT_EQ(st, status::ok);
+    EXPECT_EQ(got, (records{{"A", "1"}}));
+}
+
+TEST_F(Store, DamagedFilesAreReportedNotTakenForEmpty) {
+    const char *damaged[] = {
+        "",
+        "not json",
+        R"({"vars":[],})",
+        R"({"vars":[{"name":"A","value":"1"},]})",
+        "// comment\n{\"vars\":[]}",
+        "\xEF\xBB\xBF{\"vars\":[]}",
+        R"({"vars":[]} {"vars":[]})",
+        R"({"vars":[]}x)",
+        R"({"vars":[)",
+        R"([{"vars":[]}])",
+        R"({"vars":{}})",
+        R"({"vars":"[]"})",
+        R"({"other":[]})",
+        R"("just a string")",
+        R"({"vars":[{"name":"A","value":1e400}]})",
+    };
+    for (const char *text : damaged) {
+        env_clear_error();
+        auto [st, got] = load(text);
+        EXPECT_EQ(st, status::damaged) << text;
+        EXPECT_TRUE(got.empty()) << text;
+        EXPECT_EQ(std::string(env_last_error()),
+                  "store file " + store_file() + " cannot be parsed; refusing to overwrite it")
+            << text;
+    }
+}
+
+TEST_F(Store, DeepNestingAndDirectoriesAreDamagedNotCrashes) {
+    std::string deep = "{\"x\":" + std::string(200000, '[') + std::string(200000, ']') +
+                       ",\"vars\":[{\"name\":\"A\",\"value\":\"1\"}]}";
+    auto [st, got] = load(deep);
+    EXPECT_EQ(st, status::ok);
+    EXPECT_EQ(got, (records{{"A", "1"}}));
+
+    std::remove(store_file().c_str());
+    ASSERT_EQ(mkdir(store_file().c_str(), 0700), 0);
+    kv_list l;
+    EXPECT_EQ(store_load("user", l), status::damaged);
+}
+
+TEST_F(Store, MissingFileIsAnEmptyStoreWithoutMessage) {
+    kv_list l;
+    EXPECT_EQ(store_load("user", l), status::missing);
+    EXPECT_EQ(l.count, 0u);
+    EXPECT_STREQ(env_last_error(), "");
+}
+
+TEST_F(Store, UpsertReplacesInPlaceOrAppends) {
+    kv_list l;
+    ASSERT_EQ(l.push("PATH", "/bin", "overlay"), 0);
+    ASSERT_EQ(l.push("FOO", "1", "overlay"), 0);
+    ASSERT_STEP_OK(store_upsert(l, "Path", "/usr/bin"));
+    ASSERT_STEP_OK(store_upsert(l, "NEW", "x"));
+    ASSERT_EQ(l.count, 3u);
+    EXPECT_STREQ(l.items[0].name, "PATH");
+    EXPECT_STREQ(l.items[0].value, "/usr/bin");
+    EXPECT_STREQ(l.items[2].name, "NEW");
+}
+
+TEST_F(Store, PathsFollowTheScopeAndTheEnvironment) {
+    char path[k_path_buf];
+    ASSERT_STEP_OK(store_path("system", path));
+    EXPECT_EQ(std::string(path), store_file("system"));
+    ASSERT_STEP_OK(store_path("anything", path));
+    EXPECT_EQ(std::string(path), store_file("user"));
+
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    kv_list l;
+    EXPECT_EQ(store_save("user", l), -1);
+    EXPECT_STREQ(env_last_error(), "cannot resolve store path (is HOME set?)");
+    EXPECT_EQ(store_load("user", l), status::failed);
+    EXPECT_STREQ(env_last_error(), "HOME and XDG_DATA_HOME are unset; cannot locate data dir");
+}
