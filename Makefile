@@ -10,9 +10,9 @@ all: deps
 deps:
 	sh scripts/install-deps.sh
 
-# The main job: build and run the example host.
+# The main job: build and print the user listing through the example host.
 demo: all
-	./build/dev/examples/platform_info
+	./build/dev/examples/list_scope user
 
 # Every test, in the normal build and under AddressSanitizer + UBSan.
 test: deps test-dev test-asan

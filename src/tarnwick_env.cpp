@@ -90,6 +90,20 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
 
 extern "C" {
 
+char *env_list(const char *scope) {
+    try {
+        std::lock_guard<std::mutex> guard(g_mu);
+        env_clear_error();
+        const char *canonical = canonical_scope(scope);
+        return canonical != nullptr ? build_listing(canonical) : nullptr;
+    } catch (const std::bad_alloc &) {
+        env_set_error("out of memory");
+    } catch (...) {
+        env_set_error("unexpected internal error");
+    }
+    return nullptr;
+}
+
 int env_set(const char *scope, const char *name, const char *value) {
     return run_status_op([&] { return set_variable(scope, name, value); });
 }

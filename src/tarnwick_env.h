@@ -168,6 +168,21 @@ TARNWICK_ENV_API void env_plat_broadcast(void);
  * protected names.  0, or -1 with a message at the first failure. */
 TARNWICK_ENV_API int env_plat_apply_snapshot(const env_kv *list, size_t count);
 
+/* ---- Shell start-up files ---------------------------------------------- */
+
+/* The PATH entries that simple "[export] PATH=..." lines of ~/.bashrc and
+ * ~/.profile add ($HOME and ${HOME} expanded, $PATH pieces dropped), with a
+ * parallel array of labels "bashrc" / "profile".  Release each string, then
+ * both arrays, with env_free_string.  0 (nothing when HOME is unset), or -1
+ * with "out of memory" and empty outputs. */
+TARNWICK_ENV_API int env_plat_rc_path_extras(char ***entries, char ***labels, size_t *count);
+
+/* The start-up files the listing consults (~/.bashrc, then ~/.profile) and
+ * whether the library writes them (never: all flags 0).  Release each path,
+ * then both arrays.  0 (nothing when HOME is unset), or -1 with "out of
+ * memory" and empty outputs. */
+TARNWICK_ENV_API int env_plat_rc_meta(char ***paths, int32_t **written, size_t *count);
+
 /* ---- Public operations --------------------------------------------------
  * Each takes the library lock for its whole run and empties the error slot
  * first.  A change writes a backup of the scope's store, rewrites the store,
@@ -175,6 +190,15 @@ TARNWICK_ENV_API int env_plat_apply_snapshot(const env_kv *list, size_t count);
  * scope's export script (". <data dir>/exports/<scope>-env.sh" loads it).
  * A store file that exists but cannot be parsed is never overwritten: the
  * change fails and writes nothing. */
+
+/* The scope's listing as one compact JSON object: "scope", "platform",
+ * "path_sep", "write_policy", "rc_write", "export_file" (null when it cannot
+ * be resolved), "vars" (name, value, expanded, source), "path" (entry,
+ * exists, dup, source), "warnings" (code, ..., message), "protected_delete"
+ * and "rc_sources" (file, parsed, written).  Flags are integers.  Release it
+ * with env_free_string; null with the reason in env_last_error().  A
+ * successful listing may leave a message in the slot. */
+TARNWICK_ENV_API char *env_list(const char *scope);
 
 /* Sets NAME to VALUE in the scope's store ("" is a valid value; null is
  * refused).  In the "user" scope the process gets it too, except protected

@@ -12,6 +12,11 @@
 
 #include "../tarnwick_env.h"
 
+// ---- Names -----------------------------------------------------------------
+
+// The protected names in table order, ended by a null entry.
+const char *const *protected_names() noexcept;
+
 // ---- Frame ---------------------------------------------------------------
 
 // Serialises the public operations within one process; also guards
@@ -83,6 +88,43 @@ struct kv_list {
     void release_to(env_kv **list_out, size_t *count_out) noexcept;
     void clear() noexcept;
 };
+
+// Finds the first of many strings equal to a key in constant expected time,
+// so that matching n names against a list costs O(n), not O(n^2).  It holds
+// indices into the caller's array (which may move when it grows: each call
+// takes the current array) and compares keys either byte for byte or as
+// env_name_casecmp does.  Keeps the first index added for each key.
+class string_index {
+public:
+    using key_fn = const char *(*)(const void *items, size_t i);
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    string_index(key_fn key, bool fold_case) noexcept : key_(key), fold_(fold_case) {}
+    string_index(const string_index &) = delete;
+    string_index &operator=(const string_index &) = delete;
+    ~string_index() { std::free(slots_); }
+
+    // The first index added whose key equals key, or npos.
+    size_t find(const void *items, const char *key) const noexcept;
+    // Adds item i unless an equal key is there already.  False when memory
+    // runs out (the index is then unchanged).
+    bool add(const void *items, size_t i) noexcept;
+
+private:
+    size_t hash(const char *key) const noexcept;
+    bool equal(const char *a, const char *b) const noexcept;
+    size_t probe(const void *items, const char *key) const noexcept;
+
+    key_fn key_;
+    bool fold_;
+    size_t *slots_ = nullptr;  // index + 1; 0 marks a free slot
+    size_t mask_ = 0;          // capacity - 1 (a power of two), 0 when empty
+    size_t used_ = 0;
+};
+
+// Key functions for the two list kinds.
+const char *kv_name_key(const void *items, size_t i) noexcept;
+const char *path_entry_key(const void *items, size_t i) noexcept;
 
 // ---- PATH entry lists ------------------------------------------------------
 
@@ -297,3 +339,37 @@ int begin_change(store_change &change, const char *scope) noexcept;
 // Ends a change whose store is saved and applied: regenerates the export
 // script, drops the lock and broadcasts.  0, or -1 with the export's message.
 int finish_change(store_change &change) noexcept;
+
+// ---- Merged view, expansion, PATH analysis, listing ---------------------------
+
+// The scope's effective variables: native ones in platform order, the store
+// laid over them (first case-insensitive match takes the stored value and
+// the label "overlay"), then stored names the platform lacks.  When index is
+// given it is filled with the first index of every name, for lookups.  0, or
+// -1 with "out of memory": never a view that silently lacks a variable.  A
+// store that cannot be read leaves the native view, its message in the slot.
+int collect_merged(const char *scope, kv_list &out, string_index *index) noexcept;
+
+// The scope's effective PATH ("" when it has none) as an owned string.
+// 0, or -1 with "out of memory" (*text_out is then null).
+int logical_path(const char *scope, char **text_out) noexcept;
+
+// value with its $NAME, ${NAME} and %NAME% references replaced by their
+// values in list (first match ignoring case; found through index when given),
+// in one pass.  An owned string, or null when memory runs out.
+char *expand_value(const char *value, const env_kv *list, size_t count,
+                   const string_index *index) noexcept;
+
+class json_writer;
+
+// The analysed PATH of a scope: its entries, for the user scope (scope_num 1)
+// followed by the start-up files' entries that are not there yet, with the
+// exists and dup flags set.  0, or -1 with "out of memory".
+int build_path_entries(const kv_list &merged, int scope_num, char sep, path_list &out) noexcept;
+
+// Writes the listing's "path" and "warnings" members.
+void write_path_and_warnings(json_writer &w, const path_list &entries,
+                             const kv_list &merged) noexcept;
+
+// The listing document of a canonical scope, or null with the message.
+char *build_listing(const char *scope) noexcept;

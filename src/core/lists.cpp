@@ -1,6 +1,7 @@
 // Variable lists (env_kv) and PATH entry lists: growth by doubling, lookup by
 // case-insensitive name, and the split and join of PATH texts.  Nothing here
 // writes the error slot; callers word their own failures.
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -197,4 +198,67 @@ bool text_buf::append(const char *s, size_t n) noexcept {
 
 bool text_buf::append(const char *s) noexcept {
     return append(s, std::strlen(s));
+}
+
+// ---- string_index ------------------------------------------------------------
+
+const char *kv_name_key(const void *items, size_t i) noexcept {
+    return static_cast<const env_kv *>(items)[i].name;
+}
+
+const char *path_entry_key(const void *items, size_t i) noexcept {
+    return static_cast<const path_entry *>(items)[i].entry;
+}
+
+size_t string_index::hash(const char *key) const noexcept {
+    // FNV-1a over the bytes, folded the way env_name_casecmp folds them, so
+    // names that compare equal always hash alike.
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
+        unsigned char c = fold_ ? static_cast<unsigned char>(std::tolower(*p)) : *p;
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+bool string_index::equal(const char *a, const char *b) const noexcept {
+    return fold_ ? env_name_casecmp(a, b) == 0 : std::strcmp(a, b) == 0;
+}
+
+// The slot holding key, or the free slot where it would go.
+size_t string_index::probe(const void *items, const char *key) const noexcept {
+    size_t i = hash(key) & mask_;
+    while (slots_[i] != 0 && !equal(key_(items, slots_[i] - 1), key)) i = (i + 1) & mask_;
+    return i;
+}
+
+size_t string_index::find(const void *items, const char *key) const noexcept {
+    if (slots_ == nullptr || key == nullptr) return npos;
+    size_t slot = slots_[probe(items, key)];
+    return slot == 0 ? npos : slot - 1;
+}
+
+bool string_index::add(const void *items, size_t i) noexcept {
+    const char *key = key_(items, i);
+    if (key == nullptr) return true;
+    // Keep the table at most half full.
+    if (slots_ == nullptr || (used_ + 1) * 2 > mask_ + 1) {
+        size_t new_cap = slots_ == nullptr ? 64 : (mask_ + 1) * 2;
+        if (new_cap > SIZE_MAX / sizeof(size_t)) return false;
+        size_t *fresh = static_cast<size_t *>(std::calloc(new_cap, sizeof(size_t)));
+        if (fresh == nullptr) return false;
+        size_t *old = slots_;
+        size_t old_cap = slots_ == nullptr ? 0 : mask_ + 1;
+        slots_ = fresh;
+        mask_ = new_cap - 1;
+        for (size_t s = 0; s < old_cap; ++s)
+            if (old[s] != 0) slots_[probe(items, key_(items, old[s] - 1))] = old[s];
+        std::free(old);
+    }
+    size_t s = probe(items, key);
+    if (slots_[s] == 0) {
+        slots_[s] = i + 1;
+        ++used_;
+    }
+    return true;
 }

@@ -10,6 +10,10 @@ namespace {
 const char *const prot[] = {"PATH", "SystemRoot", "WINDIR", "TEMP", "TMP", nullptr};
 }  // namespace
 
+const char *const *protected_names() noexcept {
+    return prot;
+}
+
 extern "C" {
 
 int env_name_casecmp(const char *a, const char *b) {

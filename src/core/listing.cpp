@@ -1,0 +1,105 @@
+// The listing document of a scope: platform facts and write policy, every
+// effective variable with its expansion, the analysed PATH with its cautions,
+// the protected names and the start-up files consulted.  Changes nothing but
+// the data and exports directories it may create.
+#include "json.hpp"
+
+namespace {
+
+// Owns the arrays that env_plat_rc_meta hands out.
+struct rc_meta_arrays {
+    char **paths = nullptr;
+    int32_t *written = nullptr;
+    size_t count = 0;
+    ~rc_meta_arrays() {
+        for (size_t i = 0; i < count; ++i) std::free(paths[i]);
+        std::free(paths);
+        std::free(written);
+    }
+};
+
+}  // namespace
+
+char *build_listing(const char *scope) noexcept {
+    const int scope_num = env_valid_scope(scope);
+    const char sep = env_plat_path_sep();
+
+    kv_list merged;
+    string_index names(kv_name_key, true);
+    if (collect_merged(scope, merged, &names) != 0) return nullptr;
+    path_list entries;
+    if (build_path_entries(merged, scope_num, sep, entries) != 0) return nullptr;
+    rc_meta_arrays rc;
+    if (env_plat_rc_meta(&rc.paths, &rc.written, &rc.count) != 0) return nullptr;
+
+    json_writer w(json_writer::style::compact);
+    w.begin_object();
+    w.key("scope");
+    w.string(scope);
+    if (const char *platform = env_plat_name()) {
+        w.key("platform");
+        w.string(platform);
+    }
+    w.key("path_sep");
+    w.string(&sep, 1);
+    w.key("write_policy");
+    w.string("export-file");
+    w.key("rc_write");
+    w.string("never");
+    w.key("export_file");
+    char export_file[k_path_buf];
+    if (export_path(scope, export_file) == 0)
+        w.string(export_file);
+    else
+        w.null();  // its message stays in the slot; the listing goes on
+
+    w.key("vars");
+    w.begin_array();
+    for (size_t i = 0; i < merged.count; ++i) {
+        const env_kv &kv = merged.items[i];
+        owned_str expanded(expand_value(kv.value, merged.items, merged.count, &names));
+        if (expanded == nullptr) return fail_oom(), nullptr;
+        w.begin_object();
+        w.key("name");
+        w.string(kv.name);
+        w.key("value");
+        w.string(kv.value);
+        w.key("expanded");
+        w.string(expanded.get());
+        w.key("source");
+        w.string(kv.source);
+        w.end_object();
+    }
+    w.end_array();
+
+    write_path_and_warnings(w, entries, merged);
+
+    w.key("protected_delete");
+    w.begin_array();
+    for (const char *const *p = protected_names(); *p != nullptr; ++p) w.string(*p);
+    w.end_array();
+
+    w.key("rc_sources");
+    w.begin_array();
+    for (size_t i = 0; i < rc.count; ++i) {
+        w.begin_object();
+        w.key("file");
+        w.string(rc.paths[i]);
+        w.key("parsed");
+        w.integer(1);
+        w.key("written");
+        w.integer(rc.written[i]);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+
+    char *text = w.take(nullptr);
+    if (text == nullptr) {
+        if (w.out_of_memory())
+            fail_oom();
+        else
+            env_set_error("failed to serialize list JSON");
+    }
+    return text;
+}

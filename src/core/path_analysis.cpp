@@ -1,0 +1,142 @@
+// PATH analysis for the listing: the scope's effective PATH cut into
+// entries (plus, for the user scope, the entries the start-up files add),
+// each flagged as an existing directory and as a repeat, and the cautions
+// ("warnings") about entries, lengths and names.  It reports; it never refuses.
+#include <cstring>
+
+#include "json.hpp"
+
+namespace {
+
+// Beyond these lengths Windows' CreateProcess and registry would object.
+constexpr size_t k_create_process_limit = 2047;
+constexpr size_t k_registry_limit = 4095;
+
+// Owns the arrays that env_plat_rc_path_extras hands out.
+struct rc_extra_arrays {
+    char **entries = nullptr;
+    char **labels = nullptr;
+    size_t count = 0;
+    ~rc_extra_arrays() {
+        for (size_t i = 0; i < count; ++i) {
+            std::free(entries[i]);
+            std::free(labels[i]);
+        }
+        std::free(entries);
+        std::free(labels);
+    }
+};
+
+void warning_with_entry(json_writer &w, const char *code, const char *entry, const char *message) {
+    w.begin_object();
+    w.key("code");
+    w.string(code);
+    w.key("entry");
+    w.string(entry);
+    w.key("message");
+    w.string(message);
+    w.end_object();
+}
+
+void length_warning(json_writer &w, const char *name, size_t len, const char *message) {
+    w.begin_object();
+    w.key("code");
+    w.string("length");
+    w.key("name");
+    w.string(name);
+    w.key("length");
+    w.integer(static_cast<int64_t>(len));
+    w.key("message");
+    w.string(message);
+    w.end_object();
+}
+
+}  // namespace
+
+int build_path_entries(const kv_list &merged, int scope_num, char sep, path_list &out) noexcept {
+    out.clear();
+    const env_kv *path = env_kv_find(merged.items, merged.count, "PATH");
+    if (path_split(path != nullptr ? path->value : "", sep, out) != 0) return fail_oom();
+
+    // The index keeps the first record of each text: a later equal one is a repeat.
+    string_index seen(path_entry_key, false);
+    for (size_t i = 0; i < out.count; ++i)
+        if (!seen.add(out.items, i)) return out.clear(), fail_oom();
+
+    if (scope_num == 1) {
+        rc_extra_arrays extras;
+        if (env_plat_rc_path_extras(&extras.entries, &extras.labels, &extras.count) != 0)
+            return out.clear(), -1;
+        for (size_t i = 0; i < extras.count; ++i) {
+            if (seen.find(out.items, extras.entries[i]) != string_index::npos) continue;
+            if (out.push(extras.entries[i], std::strlen(extras.entries[i]), extras.labels[i]) !=
+                    0 ||
+                !seen.add(out.items, out.count - 1))
+                return out.clear(), fail_oom();
+        }
+    }
+
+    for (size_t i = 0; i < out.count; ++i) {
+        path_entry &e = out.items[i];
+        e.exists = e.entry[0] != '\0' && env_is_dir(e.entry) ? 1 : 0;
+        e.dup = seen.find(out.items, e.entry) != i ? 1 : 0;
+    }
+    return 0;
+}
+
+void write_path_and_warnings(json_writer &w, const path_list &entries,
+                             const kv_list &merged) noexcept {
+    w.key("path");
+    w.begin_array();
+    for (size_t i = 0; i < entries.count; ++i) {
+        const path_entry &e = entries.items[i];
+        w.begin_object();
+        w.key("entry");
+        w.string(e.entry);
+        w.key("exists");
+        w.integer(e.exists);
+        w.key("dup");
+        w.integer(e.dup);
+        w.key("source");
+        w.string(e.source);
+        w.end_object();
+    }
+    w.end_array();
+
+    w.key("warnings");
+    w.begin_array();
+    for (size_t i = 0; i < entries.count; ++i) {
+        const path_entry &e = entries.items[i];
+        if (!e.exists && e.entry[0] != '\0')
+            warning_with_entry(w, "exists", e.entry,
+                               "PATH entry does not exist (warn, not refused)");
+        if (e.dup) warning_with_entry(w, "dup", e.entry, "duplicate PATH entry");
+    }
+    if (const env_kv *path = env_kv_find(merged.items, merged.count, "PATH")) {
+        size_t len = std::strlen(path->value);
+        if (len > k_create_process_limit)
+            length_warning(w, "PATH", len,
+                           "PATH length exceeds Windows 2047-char CreateProcess caution");
+        if (len > k_registry_limit)
+            length_warning(w, "PATH", len,
+                           "PATH length exceeds Windows 4095-char registry caution");
+    }
+    for (size_t i = 0; i < merged.count; ++i) {
+        const env_kv &kv = merged.items[i];
+        size_t len = std::strlen(kv.value);
+        if (len > k_registry_limit && !env_name_is_path(kv.name))
+            length_warning(w, kv.name, len,
+                           "value length exceeds Windows 4095-char registry caution");
+        if (std::strchr(kv.name, '%') != nullptr) {
+            w.begin_object();
+            w.key("code");
+            w.string("name");
+            w.key("name");
+            w.string(kv.name);
+            w.key("message");
+            w.string("% in name: Windows expands %VAR% in values (REG_EXPAND_SZ), not names");
+            w.end_object();
+        }
+    }
+    w.end_array();
+}
