@@ -125,3 +125,36 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
         EXPECT_EQ(rc, 1) << o.label;
     }
 }
+
+// A listing under memory pressure is either the whole document or null with
+// "out of memory", never one that silently lacks a variable or an entry.
+TEST_F(AllocFail, ListingIsWholeOrOutOfMemory) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    write_text(home() + "/.bashrc", "PATH=$PATH:$HOME/bin:/opt/a\n");
+    write_text(
+        store_file(),
+        R"({"vars":[{"name":"GOPATH","value":"$HOME/go"},{"name":"PATH","value":"/usr/bin:/x:/usr/bin"}]})");
+    write_text(etc_environment(), "LANG=C\nPATH=/usr/bin\n");
+    for (const char *scope : {"user", "system"}) {
+        char *full = env_list(scope);
+        ASSERT_NE(full, nullptr) << env_last_error();
+        const std::string expected = full;
+        env_free_string(full);
+        char *text = nullptr;
+        char message[512];
+        for_each_failing_allocation(
+            [&] {
+                text = env_list(scope);
+                std::snprintf(message, sizeof message, "%s", env_last_error());
+            },
+            [&](bool failed) {
+                if (text != nullptr) {
+                    EXPECT_EQ(std::string(text), expected) << scope;
+                    env_free_string(text);
+                } else {
+                    EXPECT_TRUE(failed);
+                    EXPECT_STREQ(message, "out of memory") << scope;
+                }
+            });
+    }
+}

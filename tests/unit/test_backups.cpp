@@ -25,7 +25,9 @@ protected:
     void put(const std::string &name, time_t mtime, const std::string &text = "{}") {
         const std::string p = backups() + "/" + name;
         write_text(p, text);
-        struct utimbuf t{mtime, mtime};
+        struct utimbuf t {
+            mtime, mtime
+        };
         ASSERT_EQ(utime(p.c_str(), &t), 0);
     }
 
@@ -83,12 +85,14 @@ TEST_F(Backups, ScanOrderAndWhatCounts) {
     put("UPPER.JSON", 300);
     put(".20250101-000000-00000001.json.tmp-AbC123", 300);  // an interrupted write
     ASSERT_EQ(mkdir((backups() + "/dir.json").c_str(), 0700), 0);
-    struct utimbuf t{10, 10};
+    struct utimbuf t {
+        10, 10
+    };
     ASSERT_EQ(utime((backups() + "/dir.json").c_str(), &t), 0);
-    EXPECT_EQ(scan(), (std::vector<std::string>{
-                          "later-00000001.json", "20250101-000000-00000010.json", "b-7.json",
-                          "a-7.json", "20250101-000000-00000003.json", "nohyphen.json",
-                          "dir.json"}));
+    EXPECT_EQ(scan(),
+              (std::vector<std::string>{"later-00000001.json", "20250101-000000-00000010.json",
+                                        "b-7.json", "a-7.json", "20250101-000000-00000003.json",
+                                        "nohyphen.json", "dir.json"}));
     backup_list l;
     list_backup_ents(backups().c_str(), l);
     EXPECT_EQ(l.items[1].seq, 10u);
@@ -120,7 +124,8 @@ TEST_F(Backups, PruneKeepsTwentyIncludingTheNewOne) {
 }
 
 TEST_F(Backups, ClockSetBackNeverPrunesTheNewBackup) {
-    for (int i = 0; i < 25; ++i) put("future-" + std::to_string(i) + ".json", k_test_time + 1000 + i);
+    for (int i = 0; i < 25; ++i)
+        put("future-" + std::to_string(i) + ".json", k_test_time + 1000 + i);
     kv_list store;
     ASSERT_STEP_OK(backup(store));
     auto names = scan();
@@ -149,7 +154,8 @@ TEST_F(Backups, FailedWriteLeavesEverythingAsItWas) {
         g_write_fault = [](write_step s, const char *) { return s == failing ? EIO : 0; };
         kv_list store;
         EXPECT_EQ(backup(store), -1);
-        EXPECT_EQ(std::string(env_last_error()).rfind("failed to write backup " + backups() + "/", 0), 0u)
+        EXPECT_EQ(
+            std::string(env_last_error()).rfind("failed to write backup " + backups() + "/", 0), 0u)
             << env_last_error();
         EXPECT_EQ(backup_names(), before);  // nothing written, nothing pruned, no temp file
     }

@@ -62,8 +62,15 @@ TEST_F(Export, HeaderAndOneLinePerPortableName) {
     EXPECT_EQ(emit({}), header(export_file(), "user"));
     EXPECT_EQ(emit({{"FOO", "1"}, {"BAR", "2"}, {"PATH", "/x"}}),
               header(export_file(), "user") + "export FOO='1'\nexport BAR='2'\nexport PATH='/x'\n");
-    EXPECT_EQ(emit({{"MY-VAR", "1"}, {"A B", "2"}, {"$X", "3"}, {"9LIVES", "4"}, {"_ok9", "5"},
-                    {"\xC3\xA9", "6"}, {"", "7"}, {"D", "a"}, {"D", "b"}}),
+    EXPECT_EQ(emit({{"MY-VAR", "1"},
+                    {"A B", "2"},
+                    {"$X", "3"},
+                    {"9LIVES", "4"},
+                    {"_ok9", "5"},
+                    {"\xC3\xA9", "6"},
+                    {"", "7"},
+                    {"D", "a"},
+                    {"D", "b"}}),
               header(export_file(), "user") + "export _ok9='5'\nexport D='a'\nexport D='b'\n");
     EXPECT_EQ(emit({{"S", "x"}}, "system"),
               header(export_file("system"), "system") + "export S='x'\n");
@@ -114,7 +121,9 @@ TEST_F(Export, Failures) {
     kv_list l;
     ASSERT_STEP_OK(emit_export("user", l));
     const std::string before = read_text(export_file()).value();
-    g_write_fault = [](write_step step, const char *) { return step == write_step::write ? EIO : 0; };
+    g_write_fault = [](write_step step, const char *) {
+        return step == write_step::write ? EIO : 0;
+    };
     ASSERT_EQ(l.push("A", "1", "overlay"), 0);
     EXPECT_EQ(emit_export("user", l), -1);
     EXPECT_EQ(std::string(env_last_error()), "failed to write export file " + export_file());
@@ -153,8 +162,7 @@ TEST_F(Export, RealShellsReadBackEveryValueExactly) {
             << env_last_error();
     for (const char *shell : {"dash", "bash"}) {
         for (size_t i = 0; i < values.size(); ++i) {
-            const std::string script =
-                ". \"$1\" && printf '%s' \"$V" + std::to_string(i) + "\"";
+            const std::string script = ". \"$1\" && printf '%s' \"$V" + std::to_string(i) + "\"";
             auto [rc, out] = run_capture({shell, "-c", script, shell, export_file()});
             EXPECT_EQ(rc, 0) << shell;
             EXPECT_EQ(out, values[i]) << shell << " value " << i;

@@ -131,14 +131,17 @@ TEST_F(SetDel, DeleteOfANameOnlyInTheProcessFailsAfterItsBackup) {
 
 TEST_F(SetDel, DeleteInEachScope) {
     saved_env a("TWDEL"), b("TwDel");
-    write_text(store_file(), R"({"vars":[{"name":"TWDEL","value":"1"},{"name":"KEEP","value":"k"},{"name":"TwDel","value":"2"}]})");
+    write_text(
+        store_file(),
+        R"({"vars":[{"name":"TWDEL","value":"1"},{"name":"KEEP","value":"k"},{"name":"TwDel","value":"2"}]})");
     setenv("TWDEL", "1", 1);
     setenv("TwDel", "2", 1);
     ASSERT_OP_OK(env_del("user", "TWDEL"));
     EXPECT_EQ(stored(), (records{{"KEEP", "k"}}));  // every case variant leaves the store
     EXPECT_EQ(exports(), "export KEEP='k'\n");
     EXPECT_STREQ(process("TWDEL"), "(unset)");
-    EXPECT_STREQ(process("TwDel"), "2");  // the process distinguishes case; the caller's spelling goes
+    EXPECT_STREQ(process("TwDel"),
+                 "2");  // the process distinguishes case; the caller's spelling goes
 
     ASSERT_OP_OK(env_del("user", "KEEP"));
     EXPECT_EQ(read_text(store_file()), "{\n    \"vars\": []\n}");
@@ -151,7 +154,8 @@ TEST_F(SetDel, DeleteInEachScope) {
 }
 
 TEST_F(SetDel, DamagedStoreIsNeverOverwritten) {
-    const char *damaged[] = {"{\"vars\":[", "[]", "{\"vars\":{}}", "{}", "\xEF\xBB\xBF{\"vars\":[]}"};
+    const char *damaged[] = {"{\"vars\":[", "[]", "{\"vars\":{}}", "{}",
+                             "\xEF\xBB\xBF{\"vars\":[]}"};
     for (const char *text : damaged) {
         write_text(store_file(), text);
         EXPECT_EQ(env_set("user", "A", "1"), 0) << text;
@@ -184,7 +188,8 @@ TEST_F(SetDel, EachFailingStepLeavesWhatTheStepsBeforeItDid) {
         static std::string failing;
         failing = r.target;
         g_write_fault = [](write_step s, const char *target) {
-            return s == write_step::write && std::string(target).rfind(failing, 0) == 0 ? ENOSPC : 0;
+            return s == write_step::write && std::string(target).rfind(failing, 0) == 0 ? ENOSPC
+                                                                                        : 0;
         };
         EXPECT_EQ(env_set("user", "A", "new"), 0);
         g_write_fault = nullptr;

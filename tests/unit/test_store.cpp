@@ -59,8 +59,11 @@ TEST_F(Store, WrittenByteForByte) {
 }
 
 TEST_F(Store, SaveThenLoadGivesTheSameRecords) {
-    const records rs = {{"Q", "q\"b\\n\n\xC3\xA9"}, {"X", "\xFF\xFE"}, {"", "empty name"},
-                        {"dup", "1"},              {"DUP", "2"}};
+    const records rs = {{"Q", "q\"b\\n\n\xC3\xA9"},
+                        {"X", "\xFF\xFE"},
+                        {"", "empty name"},
+                        {"dup", "1"},
+                        {"DUP", "2"}};
     save(rs);
     kv_list l;
     ASSERT_EQ(store_load("user", l), status::ok);
@@ -99,7 +102,8 @@ TEST_F(Store, ReaderAcceptsWhatTheFormatAllows) {
         EXPECT_EQ(got, r.expected) << r.text;
     }
     // Text after the first NUL is not read.
-    auto [st, got] = load(std::string("{\"vars\":[{\"name\":\"A\",\"value\":\"1\"}]}\0garbage", 43));
+    auto [st, got] =
+        load(std::string("{\"vars\":[{\"name\":\"A\",\"value\":\"1\"}]}\0garbage", 43));
     EXPECT_EQ(st, status::ok);
     EXPECT_EQ(got, (records{{"A", "1"}}));
 }

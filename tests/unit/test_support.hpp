@@ -60,11 +60,12 @@ protected:
     std::string data_dir() const { return xdg() + "/Quillmere"; }
     std::string etc_environment() const { return tmp_.sub("etc-environment"); }
     std::string store_file(const char *scope = "user") const {
-        return data_dir() + (std::string(scope) == "system" ? "/system-env.json" : "/user-env.json");
+        return data_dir() +
+               (std::string(scope) == "system" ? "/system-env.json" : "/user-env.json");
     }
     std::string export_file(const char *scope = "user") const {
-        return data_dir() + (std::string(scope) == "system" ? "/exports/system-env.sh"
-                                                            : "/exports/user-env.sh");
+        return data_dir() +
+               (std::string(scope) == "system" ? "/exports/system-env.sh" : "/exports/user-env.sh");
     }
     std::string backups() const { return data_dir() + "/backups"; }
     std::vector<std::string> backup_names() const { return dir_names(backups()); }
