@@ -22,6 +22,21 @@ int run_status_op(Op op) noexcept {
     return 0;
 }
 
+// Runs one public report operation under g_mu; op returns the text or null.
+template <typename Op>
+char *run_text_op(Op op) noexcept {
+    try {
+        std::lock_guard<std::mutex> guard(g_mu);
+        env_clear_error();
+        return op();
+    } catch (const std::bad_alloc &) {
+        env_set_error("out of memory");
+    } catch (...) {
+        env_set_error("unexpected internal error");
+    }
+    return nullptr;
+}
+
 // The canonical scope text, or null with the scope message.
 const char *canonical_scope(const char *scope) noexcept {
     switch (env_valid_scope(scope)) {
@@ -47,7 +62,7 @@ int set_variable(const char *scope_arg, const char *name, const char *value) noe
     if (store_upsert(change.store, name, value) != 0) return -1;
     if (store_save(scope, change.store) != 0) return -1;
     if (env_plat_native_set(scope, name, value) != 0) return -1;
-    return finish_change(change);
+    return finish_change(change, change.store);
 }
 
 int delete_variable(const char *scope_arg, const char *name) noexcept {
@@ -83,7 +98,12 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
     }
     if (store_save(scope, store) != 0) return -1;
     if (env_plat_native_del(scope, name) != 0) env_clear_error();
-    return finish_change(change);
+    return finish_change(change, change.store);
+}
+
+int run_path_edit(const char *scope_arg, const char *entry, path_edit op, int32_t index) noexcept {
+    const char *scope = canonical_scope(scope_arg);
+    return scope != nullptr ? edit_path(scope, entry, op, index) : -1;
 }
 
 }  // namespace
@@ -91,17 +111,10 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
 extern "C" {
 
 char *env_list(const char *scope) {
-    try {
-        std::lock_guard<std::mutex> guard(g_mu);
-        env_clear_error();
+    return run_text_op([&]() -> char * {
         const char *canonical = canonical_scope(scope);
         return canonical != nullptr ? build_listing(canonical) : nullptr;
-    } catch (const std::bad_alloc &) {
-        env_set_error("out of memory");
-    } catch (...) {
-        env_set_error("unexpected internal error");
-    }
-    return nullptr;
+    });
 }
 
 int env_set(const char *scope, const char *name, const char *value) {
@@ -110,6 +123,26 @@ int env_set(const char *scope, const char *name, const char *value) {
 
 int env_del(const char *scope, const char *name) {
     return run_status_op([&] { return delete_variable(scope, name); });
+}
+
+int env_path_add(const char *scope, const char *entry, int32_t index) {
+    return run_status_op([&] { return run_path_edit(scope, entry, path_edit::add, index); });
+}
+
+int env_path_del(const char *scope, const char *entry) {
+    return run_status_op([&] { return run_path_edit(scope, entry, path_edit::del, 0); });
+}
+
+int env_path_move(const char *scope, const char *entry, int32_t new_index) {
+    return run_status_op([&] { return run_path_edit(scope, entry, path_edit::move, new_index); });
+}
+
+char *env_backups(void) {
+    return run_text_op([] { return build_backups_listing(); });
+}
+
+int env_restore(const char *backup_path) {
+    return run_status_op([&] { return restore_backup(backup_path); });
 }
 
 }  // extern "C"

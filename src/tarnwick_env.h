@@ -212,6 +212,37 @@ TARNWICK_ENV_API int env_set(const char *scope, const char *name, const char *va
  * 1 on success, 0 with the reason in env_last_error(). */
 TARNWICK_ENV_API int env_del(const char *scope, const char *name);
 
+/* PATH as a list of entries (positions count from 0 over every entry of the
+ * scope's effective PATH, empty ones included; entries compare byte for
+ * byte).  Each edit stores the new PATH in the scope's store and export
+ * script; the process PATH is never changed.  1 on success, 0 with the
+ * reason in env_last_error(). */
+
+/* Inserts ENTRY at INDEX (0..n; anything else appends).  An entry already in
+ * PATH is refused. */
+TARNWICK_ENV_API int env_path_add(const char *scope, const char *entry, int32_t index);
+
+/* Removes every occurrence of ENTRY. */
+TARNWICK_ENV_API int env_path_del(const char *scope, const char *entry);
+
+/* Moves the first occurrence of ENTRY to NEW_INDEX (>= 0; past the end means
+ * the end). */
+TARNWICK_ENV_API int env_path_move(const char *scope, const char *entry, int32_t new_index);
+
+/* The backups, newest first, as a compact JSON array of {"ts", "path"}
+ * objects ("ts" from the file, else its name; at most 39 bytes).  Release it
+ * with env_free_string; null with the reason in env_last_error(). */
+TARNWICK_ENV_API char *env_backups(void);
+
+/* Makes the variables of a user-scope backup file the user store again: a
+ * backup of the current store is taken first (so a restore can be undone),
+ * then the store is replaced, the variables are set in the process
+ * (protected names skipped, nothing unset) and the export script is
+ * regenerated.  A damaged user store is kept aside as
+ * "user-env.json.damaged-..." rather than lost.  1 on success, 0 with the
+ * reason in env_last_error(). */
+TARNWICK_ENV_API int env_restore(const char *backup_path);
+
 #ifdef __cplusplus
 }
 #endif

@@ -52,7 +52,8 @@ bool grow(backup_list &l) noexcept {
 // sparing the one just written.  Failed removals are ignored.
 void prune(const char *dir, const char *just_written) noexcept {
     backup_list ents;
-    list_backup_ents(dir, ents);
+    // A scan cut short could miss newer files and prune the wrong ones.
+    if (list_backup_ents(dir, ents) != 0) return;
     size_t kept = 1;  // the new backup
     for (size_t i = 0; i < ents.count; ++i) {
         if (std::strcmp(ents.items[i].name, just_written) == 0) continue;
@@ -83,10 +84,12 @@ int backup_dir(char *buf, size_t size) noexcept {
     return env_mkdir_p(buf);
 }
 
-void list_backup_ents(const char *dir, backup_list &out) noexcept {
+int list_backup_ents(const char *dir, backup_list &out) noexcept {
     out.clear();
+    errno = 0;
     DIR *d = ::opendir(dir);
-    if (d == nullptr) return;
+    if (d == nullptr) return errno == ENOMEM ? -1 : 0;
+    bool oom = false;
     while (struct dirent *e = ::readdir(d)) {
         size_t len = std::strlen(e->d_name);
         if (!has_json_suffix(e->d_name, len)) continue;
@@ -94,14 +97,21 @@ void list_backup_ents(const char *dir, backup_list &out) noexcept {
         int n = std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
         struct stat st;
         if (n < 0 || static_cast<size_t>(n) >= sizeof path || ::stat(path, &st) != 0) continue;
-        if (out.count == out.cap && !grow(out)) break;
-        char *name = env_strdup(e->d_name);
-        if (name == nullptr) continue;
+        char *name = nullptr;
+        if ((out.count == out.cap && !grow(out)) || (name = env_strdup(e->d_name)) == nullptr) {
+            oom = true;
+            break;
+        }
         out.items[out.count++] =
             backup_ent{name, static_cast<int64_t>(st.st_mtime), seq_from_name(e->d_name)};
     }
     ::closedir(d);
+    if (oom) {
+        out.clear();
+        return -1;
+    }
     std::sort(out.items, out.items + out.count, newer_first);
+    return 0;
 }
 
 int make_backup(const char *scope, const kv_list &store, const char *dir) noexcept {

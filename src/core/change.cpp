@@ -1,26 +1,78 @@
 // The road every change takes: backup directory, data-directory lock, store
-// (a damaged one is refused before anything is written), backup; then the
+// (a damaged one is refused, or kept aside by a restore), backup; then the
 // caller's own store update and process change; then the export script and
 // the broadcast.  Nothing is rolled back when a later step fails.
+#include <cerrno>
+#include <cstdio>
+
 #include "internal.hpp"
 
-int begin_change(store_change &change, const char *scope) noexcept {
+namespace {
+
+// Moves a damaged store out of the way under a name that exists nowhere yet,
+// so that nothing it held is lost.  0, or -1 with a message.
+int keep_damaged_store(const char *scope) noexcept {
+    char path[k_path_buf];
+    if (store_path(scope, path) != 0) return -1;
+    time_t now = g_clock(nullptr);
+    struct tm utc;
+    char stamp[32] = "unknown";
+    if (gmtime_r(&now, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    char aside[k_path_buf + 64];
+    for (int n = 0; n < 1000; ++n) {
+        if (n == 0)
+            std::snprintf(aside, sizeof aside, "%s.damaged-%s", path, stamp);
+        else
+            std::snprintf(aside, sizeof aside, "%s.damaged-%s-%d", path, stamp, n);
+        if (rename_no_replace(path, aside) == 0) return 0;
+        if (errno != EEXIST) break;
+    }
+    env_set_error("cannot keep damaged store %s aside", path);
+    return -1;
+}
+
+}  // namespace
+
+int open_change(store_change &change, const char *scope, damaged_store policy) noexcept {
     change.scope = scope;
-    char dir[4096];
-    if (backup_dir(dir, sizeof dir) != 0) {
+    if (backup_dir(change.backup_dir, sizeof change.backup_dir) != 0) {
         env_set_error("cannot create backup directory");
         return -1;
     }
     if (change.lock.acquire() != 0) return -1;
     status st = store_load(scope, change.store);
-    if (st != status::ok && st != status::missing) return -1;
-    return make_backup(scope, change.store, dir);
+    if (st == status::damaged && policy == damaged_store::keep_aside) {
+        if (keep_damaged_store(scope) != 0) return -1;
+        env_clear_error();  // the damaged store's message no longer applies
+        return 0;
+    }
+    return st == status::ok || st == status::missing ? 0 : -1;
 }
 
-int finish_change(store_change &change) noexcept {
-    int rc = emit_export(change.scope, change.store);
+int backup_change(store_change &change) noexcept {
+    return make_backup(change.scope, change.store, change.backup_dir);
+}
+
+int begin_change(store_change &change, const char *scope) noexcept {
+    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
+    return backup_change(change);
+}
+
+int finish_change(store_change &change, const kv_list &saved) noexcept {
+    int rc = emit_export(change.scope, saved);
     change.lock.release();
     if (rc != 0) return -1;
     env_plat_broadcast();
     return 0;
+}
+
+int write_path(store_change &change, const char *new_path) noexcept {
+    if (backup_change(change) != 0) return -1;
+    if (store_upsert(change.store, "PATH", new_path) != 0) return -1;
+    if (store_save(change.scope, change.store) != 0) return -1;
+    // The process PATH is protected; only a system-scope refusal counts.
+    if (env_plat_native_set(change.scope, "PATH", new_path) != 0 &&
+        env_valid_scope(change.scope) == 2)
+        return -1;
+    return finish_change(change, change.store);
 }

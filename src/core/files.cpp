@@ -191,6 +191,14 @@ int write_file_atomic(const char *path, const void *data, size_t len, write_mode
     return 0;
 }
 
+int rename_no_replace(const char *from, const char *to) noexcept {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without RENAME_NOREPLACE: link never replaces either.
+    if (::link(from, to) != 0) return -1;
+    return ::unlink(from);
+}
+
 int data_dir_lock::acquire() noexcept {
     release();
     char dir[k_path_buf];

@@ -185,6 +185,9 @@ enum class write_mode {
 // was.  Returns 0, or -1 with errno set; writes no message.
 int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept;
 
+// Renames from to to unless to exists (then -1 with errno EEXIST).
+int rename_no_replace(const char *from, const char *to) noexcept;
+
 // Exclusive advisory lock on "<data dir>/.lock", held for one change so that
 // two processes sharing the data directory never lose each other's updates.
 // The kernel drops it when the process dies, so a crash blocks nobody.
@@ -312,8 +315,9 @@ struct backup_list {
 int backup_dir(char *buf, size_t size) noexcept;
 
 // The JSON files of dir, newest first (modification time, then counter, then
-// name, each descending).  Never fails: an unreadable directory gives none.
-void list_backup_ents(const char *dir, backup_list &out) noexcept;
+// name, each descending).  An unreadable directory gives none.  0, or -1
+// when memory ran out (out is then empty: a partial scan must not be used).
+int list_backup_ents(const char *dir, backup_list &out) noexcept;
 
 // Writes a snapshot of the loaded store into dir under a fresh name that no
 // existing file has, then prunes dir to its 20 newest JSON files, never
@@ -323,22 +327,51 @@ int make_backup(const char *scope, const kv_list &store, const char *dir) noexce
 
 // ---- Changes -------------------------------------------------------------------
 
-// One change of a scope's store in progress: the data directory locked, the
-// store loaded, a backup of it written.
+// What a change does with a store file that exists but cannot be parsed.
+enum class damaged_store {
+    refuse,      // fail with the store's message and write nothing
+    keep_aside,  // move it to "<store>.damaged-YYYYMMDD-HHMMSS[-N]" and go on from an empty store
+};
+
+// One change of a scope's store in progress: the backup directory resolved,
+// the data directory locked and the store loaded.
 struct store_change {
     const char *scope = nullptr;  // canonical "user" or "system"
+    char backup_dir[4096] = "";
     data_dir_lock lock;
     kv_list store;
 };
 
-// Starts a change: backup directory, data-directory lock, store (a damaged
-// one is refused before anything is written), backup.  0, or -1 with the
-// failing step's message.
+// Opens a change: backup directory ("cannot create backup directory"),
+// data-directory lock, store.  0, or -1 with the failing step's message.
+int open_change(store_change &change, const char *scope, damaged_store policy) noexcept;
+
+// Writes the backup of the opened change's store.  0, or -1 with its message.
+int backup_change(store_change &change) noexcept;
+
+// open_change (refusing a damaged store) followed by backup_change.
 int begin_change(store_change &change, const char *scope) noexcept;
 
 // Ends a change whose store is saved and applied: regenerates the export
-// script, drops the lock and broadcasts.  0, or -1 with the export's message.
-int finish_change(store_change &change) noexcept;
+// script from saved, drops the lock and broadcasts.  0, or -1 with the
+// export's message.
+int finish_change(store_change &change, const kv_list &saved) noexcept;
+
+// Stores new_path as the opened change's PATH and runs the rest of the chain:
+// backup, store, process (never changed for PATH on this platform), export,
+// broadcast.  0, or -1 with the failing step's message.
+int write_path(store_change &change, const char *new_path) noexcept;
+
+enum class path_edit { add, del, move };
+
+// The PATH operations; returns 0 or -1 with the message.
+int edit_path(const char *scope, const char *entry, path_edit op, int32_t index) noexcept;
+
+// The backups listing document, or null with the message.
+char *build_backups_listing() noexcept;
+
+// Restores a user-scope backup file; 0 or -1 with the message.
+int restore_backup(const char *backup_path) noexcept;
 
 // ---- Merged view, expansion, PATH analysis, listing ---------------------------
 
@@ -350,9 +383,12 @@ int finish_change(store_change &change) noexcept;
 // store that cannot be read leaves the native view, its message in the slot.
 int collect_merged(const char *scope, kv_list &out, string_index *index) noexcept;
 
-// The scope's effective PATH ("" when it has none) as an owned string.
-// 0, or -1 with "out of memory" (*text_out is then null).
-int logical_path(const char *scope, char **text_out) noexcept;
+// The same view over a store already loaded by the caller.
+int merge_view(const char *scope, const kv_list &store, kv_list &out, string_index *index) noexcept;
+
+// The scope's effective PATH ("" when it has none) as an owned string, over
+// a loaded store.  0, or -1 with "out of memory" (*text_out is then null).
+int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept;
 
 // value with its $NAME, ${NAME} and %NAME% references replaced by their
 // values in list (first match ignoring case; found through index when given),

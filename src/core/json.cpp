@@ -285,6 +285,7 @@ struct vars_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, vars_handl
     }
     bool Key(const char *s, rapidjson::SizeType len, bool) {
         if (depth == 1 && doc.root_is_object) {
+            doc.root_has_members = true;
             pending_root = is_key(s, len, "vars")    ? root_key::vars
                            : is_key(s, len, "ts")    ? root_key::ts
                            : is_key(s, len, "scope") ? root_key::scope
@@ -310,7 +311,7 @@ struct vars_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, vars_handl
         --depth;
         if (depth == 2 && in_elem) {
             in_elem = false;
-            if (name != nullptr && value != nullptr &&
+            if (name != nullptr && value != nullptr && source != nullptr &&
                 doc.vars.push_owned(name.release(), value.release(), source) != 0)
                 return out_of_memory = true, false;
             name.reset();

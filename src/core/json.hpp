@@ -55,6 +55,7 @@ struct json_text_member {
 // of each key counts.  Numbers are never converted and never count as text.
 struct vars_document {
     bool root_is_object = false;
+    bool root_has_members = false;
     bool has_vars = false;       // the root's first "vars" member exists
     bool vars_is_array = false;  // ... and is an array
     kv_list vars;                // elements whose first "name" and "value" are strings
@@ -66,6 +67,7 @@ enum class json_result { ok, invalid, out_of_memory };
 
 // Parses text up to its first NUL as strict JSON (no comments, trailing
 // commas, byte-order mark or trailing content; any depth, without
-// recursion).  Each accepted element becomes a record labelled source.
+// recursion).  Each accepted element becomes a record labelled source; with
+// a null source no records are collected (a reader that wants only "ts").
 json_result json_read_vars_document(const char *text, const char *source,
                                     vars_document &out) noexcept;

@@ -23,17 +23,19 @@ bool overlay(env_kv &rec, const char *value) noexcept {
 
 }  // namespace
 
-int collect_merged(const char *scope, kv_list &out, string_index *index_out) noexcept {
+int collect_merged(const char *scope, kv_list &out, string_index *index) noexcept {
     out.clear();
-    if (native_vars(scope, out) != 0) return -1;
     kv_list store;
-    status st = store_load(scope, store);
     // A store that cannot be resolved or read leaves the native view (its
     // message stays in the slot); only running out of memory fails the view.
-    if (st == status::out_of_memory) {
-        out.clear();
-        return -1;
-    }
+    if (store_load(scope, store) == status::out_of_memory) return -1;
+    return merge_view(scope, store, out, index);
+}
+
+int merge_view(const char *scope, const kv_list &store, kv_list &out,
+               string_index *index_out) noexcept {
+    out.clear();
+    if (native_vars(scope, out) != 0) return -1;
     string_index local(kv_name_key, true);
     string_index &index = index_out != nullptr ? *index_out : local;
     for (size_t i = 0; i < out.count; ++i)
@@ -51,10 +53,10 @@ int collect_merged(const char *scope, kv_list &out, string_index *index_out) noe
     return 0;
 }
 
-int logical_path(const char *scope, char **text_out) noexcept {
+int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept {
     *text_out = nullptr;
     kv_list merged;
-    if (collect_merged(scope, merged, nullptr) != 0) return -1;
+    if (merge_view(scope, store, merged, nullptr) != 0) return -1;
     const env_kv *path = env_kv_find(merged.items, merged.count, "PATH");
     *text_out = env_strdup(path != nullptr ? path->value : "");
     return *text_out != nullptr ? 0 : fail_oom();

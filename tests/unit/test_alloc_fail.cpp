@@ -104,7 +104,6 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
                 std::snprintf(message, sizeof message, "%s", env_last_error());
             },
             [&](bool failed) {
-                const std::string now = read_text(store_file()).value_or("(missing)");
                 if (rc == 0) {
                     EXPECT_TRUE(failed) << o.label;
                     // setenv reports its own ENOMEM with its documented message.
@@ -112,15 +111,20 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
                     EXPECT_TRUE(m == "out of memory" ||
                                 m == "setenv failed for 'NEW': Cannot allocate memory")
                         << o.label << ": " << m;
-                } else if (now != old_store) {
-                    // Succeeded despite a failed allocation (pruning may skip): the
-                    // change is there in full.
+                }
+                // The store is the old one or the whole new one (a failure after
+                // the store step leaves the change in place).
+                if (read_text(store_file()) != old_store) {
                     kv_list l;
                     EXPECT_EQ(store_load("user", l), status::ok);
                     EXPECT_EQ(l.count, std::string(o.label) == "set" ? 3u : 1u) << o.label;
                 }
-                if (rc == 1) write_text(store_file(), old_store);  // undo for the next run
+                write_text(store_file(), old_store);  // the next run starts alike
                 unsetenv("NEW");
+                // Pruning is skipped when its scan runs out of memory; start each
+                // run from an empty directory so the runs stay alike.
+                for (const std::string &name : backup_names())
+                    std::remove((backups() + "/" + name).c_str());
             });
         EXPECT_EQ(rc, 1) << o.label;
     }

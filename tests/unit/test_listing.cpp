@@ -80,14 +80,17 @@ TEST_F(Listing, MergedViewLaysTheStoreOverTheNativeVariables) {
                                        {"XDG_DATA_HOME", xdg(), "environ"},
                                        {"BAR", "4", "overlay"}}));
     char *path = nullptr;
-    ASSERT_STEP_OK(logical_path("user", &path));
+    kv_list store;
+    ASSERT_EQ(store_load("user", store), status::ok);
+    ASSERT_STEP_OK(logical_path("user", store, &path));
     EXPECT_STREQ(path, "/b");
     env_free_string(path);
 }
 
 TEST_F(Listing, MergedViewOfTheSystemScope) {
     char *path = nullptr;
-    ASSERT_STEP_OK(logical_path("system", &path));
+    kv_list none;
+    ASSERT_STEP_OK(logical_path("system", none, &path));
     EXPECT_STREQ(path, "");  // no file, no store
     env_free_string(path);
 
