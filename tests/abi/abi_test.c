@@ -155,6 +155,7 @@ int main(int argc, char **argv) {
             CHECK(p_env_del("user", "PATH") == 0);
             CHECK(strncmp(p_env_last_error(), "refused: 'PATH'", 15) == 0);
             CHECK(p_env_set("nope", "A", "1") == 0);
+            CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
             {
                 RESOLVE(env_list);
                 RESOLVE(env_backups);
@@ -162,7 +163,7 @@ int main(int argc, char **argv) {
                 RESOLVE(env_path_add);
                 RESOLVE(env_free_string);
                 char *text = p_env_list("user");
-                CHECK(text != NULL && strncmp(text, "{\"scope\":\"user\"", 16) == 0);
+                CHECK(text != NULL && strncmp(text, "{\"scope\":\"user\"", 15) == 0);
                 p_env_free_string(text);
                 CHECK(p_env_path_add("system", "/opt/abi", 0) == 1);
                 text = p_env_backups();
@@ -172,7 +173,6 @@ int main(int argc, char **argv) {
                 CHECK(strcmp(p_env_last_error(), "cannot read backup: /nonexistent/backup.json") ==
                       0);
             }
-            CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
         }
         CHECK(p_env_plat_native_set("user", "TARNWICK_ABI", "1") == 0);
         CHECK(p_env_plat_native_vars("user", &vars, &count) == 0);
