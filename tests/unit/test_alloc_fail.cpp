@@ -1,6 +1,8 @@
 // Running out of memory at any allocation gives a clean, visible failure and
 // never a list that silently lacks records.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "alloc_fail.hpp"
@@ -161,4 +163,95 @@ TEST_F(AllocFail, ListingIsWholeOrOutOfMemory) {
                 }
             });
     }
+}
+
+// PATH edits and restores under memory pressure: success, or "out of memory"
+// with the store either untouched or wholly changed; never a PATH cut short.
+TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    std::string path;
+    for (int i = 0; i < 40; ++i) path += (i ? ":/p" : "/p") + std::to_string(i);
+    write_text(store_file(), "{\"vars\":[{\"name\":\"PATH\",\"value\":\"" + path +
+                                 "\"},{\"name\":\"KEEP\",\"value\":\"k\"}]}");
+    const std::string old_store = read_text(store_file()).value();
+    const std::string backup = tmp().sub("restore-me.json");
+    write_text(backup,
+               R"({"ts":"t","vars":[{"name":"R1","value":"1"},{"name":"R2","value":"2"}]})");
+
+    struct op {
+        const char *label;
+        int (*run)(const char *);
+        size_t vars_after;  // records of a wholly changed store
+    } ops[] = {
+        {"add", [](const char *) { return env_path_add("user", "/new", 3); }, 2},
+        {"del", [](const char *) { return env_path_del("user", "/p7"); }, 2},
+        {"move", [](const char *) { return env_path_move("user", "/p1", 30); }, 2},
+        {"restore", [](const char *b) { return env_restore(b); }, 2},
+    };
+    for (const op &o : ops) {
+        int rc = 0;
+        char message[512];
+        for_each_failing_allocation(
+            [&] {
+                rc = o.run(backup.c_str());
+                std::snprintf(message, sizeof message, "%s", env_last_error());
+            },
+            [&](bool failed) {
+                if (rc == 0) {
+                    EXPECT_TRUE(failed) << o.label;
+                    // setenv reports its own ENOMEM with the restore's documented message.
+                    const std::string m = message;
+                    EXPECT_TRUE(m == "out of memory" ||
+                                m.rfind("setenv failed during restore: ", 0) == 0)
+                        << o.label << ": " << m;
+                }
+                const std::string now = read_text(store_file()).value_or("(missing)");
+                if (now != old_store) {
+                    kv_list l;
+                    ASSERT_EQ(store_load("user", l), status::ok) << o.label;
+                    ASSERT_EQ(l.count, o.vars_after) << o.label;
+                    if (std::string(o.label) != "restore") {
+                        const env_kv *p = env_kv_find(l.items, l.count, "PATH");
+                        ASSERT_NE(p, nullptr);
+                        size_t colons = std::count(p->value, p->value + std::strlen(p->value), ':');
+                        EXPECT_EQ(colons, std::string(o.label) == "add"   ? 40u
+                                          : std::string(o.label) == "del" ? 38u
+                                                                          : 39u)
+                            << o.label;
+                    }
+                }
+                write_text(store_file(), old_store);
+                for (const std::string &name : backup_names())
+                    std::remove((backups() + "/" + name).c_str());
+                unsetenv("R1");
+                unsetenv("R2");
+            });
+        EXPECT_EQ(rc, 1) << o.label << ": " << message;
+    }
+}
+
+TEST_F(AllocFail, BackupListingIsWholeOrOutOfMemory) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(env_set("user", "A", std::to_string(i).c_str()), 1);
+    char *full = env_backups();
+    ASSERT_NE(full, nullptr);
+    const std::string expected = full;
+    env_free_string(full);
+    char *text = nullptr;
+    char message[512];
+    for_each_failing_allocation(
+        [&] {
+            text = env_backups();
+            std::snprintf(message, sizeof message, "%s", env_last_error());
+        },
+        [&](bool failed) {
+            if (text != nullptr) {
+                EXPECT_EQ(std::string(text), expected);
+                env_free_string(text);
+            } else {
+                EXPECT_TRUE(failed);
+                EXPECT_STREQ(message, "out of memory");
+            }
+        });
+    unsetenv("A");
 }

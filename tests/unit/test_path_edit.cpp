@@ -1,0 +1,168 @@
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+class PathEdit : public isolated_env_test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+        setenv("PATH", "/usr/bin:/bin", 1);  // the effective PATH until one is stored
+    }
+
+    // The PATH the user store holds, or "(none)".
+    std::string stored_path(const char *scope = "user") {
+        kv_list l;
+        store_load(scope, l);
+        const env_kv *p = env_kv_find(l.items, l.count, "PATH");
+        return p != nullptr ? p->value : "(none)";
+    }
+
+    void store_path_value(const std::string &value, const char *name = "PATH") {
+        write_text(store_file(), "{\"vars\":[{\"name\":\"" + std::string(name) + "\",\"value\":\"" +
+                                     value + "\"}]}");
+    }
+
+    saved_env path_{"PATH"};
+};
+
+enum class op { add, del, move };
+
+int run(op o, const char *scope, const char *entry, int32_t index) {
+    switch (o) {
+        case op::add:
+            return env_path_add(scope, entry, index);
+        case op::del:
+            return env_path_del(scope, entry);
+        case op::move:
+            return env_path_move(scope, entry, index);
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(PathEdit, EditsOfUsrBinBin) {
+    struct row {
+        op o;
+        const char *entry;
+        int32_t index;
+        const char *result;  // the stored PATH, or the message when the call fails
+        bool ok;
+    } rows[] = {
+        {op::add, "/opt/x", 0, "/opt/x:/usr/bin:/bin", true},
+        {op::add, "/opt/x", 1, "/usr/bin:/opt/x:/bin", true},
+        {op::add, "/opt/x", 2, "/usr/bin:/bin:/opt/x", true},
+        {op::add, "/opt/x", 99, "/usr/bin:/bin:/opt/x", true},
+        {op::add, "/opt/x", -1, "/usr/bin:/bin:/opt/x", true},
+        {op::add, "/usr/bin/", 0, "/usr/bin/:/usr/bin:/bin", true},
+        {op::add, "/a:/b", 1, "/usr/bin:/a:/b:/bin", true},
+        {op::add, "/usr/bin", 0, "refused: duplicate PATH entry '/usr/bin'", false},
+        {op::del, "/bin", 0, "/usr/bin", true},
+        {op::del, "/sbin", 0, "PATH entry not found: '/sbin'", false},
+        {op::del, "/BIN", 0, "PATH entry not found: '/BIN'", false},
+        {op::move, "/bin", 0, "/bin:/usr/bin", true},
+        {op::move, "/bin", 5, "/usr/bin:/bin", true},
+        {op::move, "/usr/bin", 1, "/bin:/usr/bin", true},
+        {op::move, "/sbin", 0, "PATH entry not found: '/sbin'", false},
+        {op::move, "/bin", -1, "new_index must be >= 0", false},
+        {op::add, "", 0, "empty PATH entry", false},
+        {op::del, nullptr, 0, "empty PATH entry", false},
+    };
+    for (const row &r : rows) {
+        std::remove(store_file().c_str());
+        for (const std::string &name : backup_names())
+            std::remove((backups() + "/" + name).c_str());
+        const char *label = r.entry != nullptr ? r.entry : "(null)";
+        int rc = run(r.o, "user", r.entry, r.index);
+        if (r.ok) {
+            EXPECT_EQ(rc, 1) << label << ": " << env_last_error();
+            EXPECT_EQ(stored_path(), r.result) << label;
+            EXPECT_EQ(backup_names().size(), 1u) << label;
+        } else {
+            EXPECT_EQ(rc, 0) << label;
+            EXPECT_STREQ(env_last_error(), r.result) << label;
+            EXPECT_TRUE(backup_names().empty()) << label;
+            EXPECT_EQ(env_file_exists(store_file().c_str()), 0) << label;
+        }
+        EXPECT_STREQ(std::getenv("PATH"), "/usr/bin:/bin") << label;  // never the process PATH
+    }
+    EXPECT_EQ(env_path_add("machine", "/x", 0), 0);
+    EXPECT_STREQ(env_last_error(), "scope must be 'user' or 'system'");
+}
+
+TEST_F(PathEdit, OtherStartingPaths) {
+    struct row {
+        const char *start;
+        op o;
+        const char *entry;
+        int32_t index;
+        const char *result;
+    } rows[] = {
+        {"", op::add, "/x", 7, "/x"},        {"a:b:a", op::del, "a", 0, "b"},
+        {"a", op::del, "a", 0, ""},          {"a:b:a", op::move, "a", 2, "b:a:a"},
+        {"a::b", op::add, "c", 2, "a::c:b"}, {"a::b", op::move, "b", 0, "b:a:"},
+        {":", op::add, "x", 1, ":x:"},
+    };
+    for (const row &r : rows) {
+        store_path_value(r.start);
+        EXPECT_EQ(run(r.o, "user", r.entry, r.index), 1) << r.start << ": " << env_last_error();
+        EXPECT_EQ(stored_path(), r.result) << r.start;
+    }
+    store_path_value("");
+    EXPECT_EQ(env_path_del("user", "a"), 0);
+    EXPECT_STREQ(env_last_error(), "PATH entry not found: 'a'");
+    EXPECT_EQ(env_path_move("user", "a", 0), 0);
+    EXPECT_STREQ(env_last_error(), "PATH entry not found: 'a'");
+}
+
+TEST_F(PathEdit, StoredPathAndScriptAfterAnEdit) {
+    ASSERT_EQ(env_path_del("user", "/bin"), 1) << env_last_error();
+    std::string script = read_text(export_file()).value();
+    EXPECT_NE(script.find("\nexport PATH='/usr/bin'\n"), std::string::npos);
+    ASSERT_EQ(env_path_del("user", "/usr/bin"), 1) << env_last_error();
+    EXPECT_EQ(stored_path(), "");
+    script = read_text(export_file()).value();
+    EXPECT_NE(script.find("\nexport PATH=''\n"), std::string::npos);
+
+    store_path_value("/a", "path");  // a lower-case stored name keeps its spelling
+    ASSERT_EQ(env_path_add("user", "/b", -1), 1) << env_last_error();
+    EXPECT_EQ(read_text(store_file()),
+              "{\n    \"vars\": [\n        {\n            \"name\": \"path\",\n"
+              "            \"value\": \"/a:/b\"\n        }\n    ]\n}");
+    EXPECT_NE(read_text(export_file()).value().find("\nexport path='/a:/b'\n"), std::string::npos);
+}
+
+TEST_F(PathEdit, SystemScopeStartsFromTheEnvironmentFile) {
+    write_text(etc_environment(), "PATH=\"/usr/local/bin:/usr/bin\"\n");
+    ASSERT_EQ(env_path_add("system", "/opt/s", 1), 1) << env_last_error();
+    EXPECT_EQ(stored_path("system"), "/usr/local/bin:/opt/s:/usr/bin");
+    EXPECT_EQ(read_text(etc_environment()), "PATH=\"/usr/local/bin:/usr/bin\"\n");  // never written
+    EXPECT_NE(read_text(export_file("system"))
+                  .value()
+                  .find("export PATH='/usr/local/bin:/opt/s:/usr/bin'"),
+              std::string::npos);
+}
+
+TEST_F(PathEdit, DamagedStoreAndFailingWrites) {
+    write_text(store_file(), "{\"vars\":[");
+    EXPECT_EQ(env_path_add("user", "/x", 0), 0);
+    EXPECT_EQ(std::string(env_last_error()),
+              "store file " + store_file() + " cannot be parsed; refusing to overwrite it");
+    EXPECT_EQ(read_text(store_file()), "{\"vars\":[");
+    EXPECT_TRUE(backup_names().empty());
+
+    std::remove(store_file().c_str());
+    g_write_fault = [](write_step s, const char *target) {
+        return s == write_step::sync &&
+                       std::string(target).find("user-env.json") != std::string::npos
+                   ? EIO
+                   : 0;
+    };
+    EXPECT_EQ(env_path_add("user", "/x", 0), 0);
+    EXPECT_EQ(std::string(env_last_error()), "failed to write store " + store_file());
+    EXPECT_EQ(backup_names().size(), 1u);
+    EXPECT_EQ(env_file_exists(store_file().c_str()), 0);
+}
