@@ -38,16 +38,6 @@ bool newer_first(const backup_ent &a, const backup_ent &b) noexcept {
     return std::strcmp(a.name, b.name) > 0;
 }
 
-bool grow(backup_list &l) noexcept {
-    size_t new_cap = l.cap == 0 ? 16 : l.cap * 2;
-    if (new_cap < l.cap || new_cap > SIZE_MAX / sizeof(backup_ent)) return false;
-    void *p = std::realloc(l.items, new_cap * sizeof(backup_ent));
-    if (p == nullptr) return false;
-    l.items = static_cast<backup_ent *>(p);
-    l.cap = new_cap;
-    return true;
-}
-
 // Removes every JSON file beyond the newest k_backups_kept, counting and
 // sparing the one just written.  Failed removals are ignored.
 void prune(const char *dir, const char *just_written) noexcept {
@@ -69,11 +59,9 @@ void prune(const char *dir, const char *just_written) noexcept {
 
 }  // namespace
 
-void backup_list::clear() noexcept {
-    for (size_t i = 0; i < count; ++i) std::free(items[i].name);
-    std::free(items);
-    items = nullptr;
-    count = cap = 0;
+void backup_ents_free(backup_ent *list, size_t count) {
+    for (size_t i = 0; i < count; ++i) std::free(list[i].name);
+    std::free(list);
 }
 
 int backup_dir(char *buf, size_t size) noexcept {
@@ -98,7 +86,8 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept {
         struct stat st;
         if (n < 0 || static_cast<size_t>(n) >= sizeof path || ::stat(path, &st) != 0) continue;
         char *name = nullptr;
-        if ((out.count == out.cap && !grow(out)) || (name = env_strdup(e->d_name)) == nullptr) {
+        if ((out.count == out.cap && !grow_array(&out.items, &out.cap)) ||
+            (name = env_strdup(e->d_name)) == nullptr) {
             oom = true;
             break;
         }
@@ -124,14 +113,10 @@ int make_backup(const char *scope, const kv_list &store, const char *dir) noexce
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
     }
     const vars_header header{ts, env_valid_scope(scope) == 2 ? "system" : "user", env_plat_name()};
-    bool oom = false;
     size_t len = 0;
-    owned_str text(vars_to_json(store.items, store.count, &header, &len, &oom));
-    if (text == nullptr) {
-        if (oom) return fail_oom();
-        env_set_error("failed to serialize backup");
-        return -1;
-    }
+    owned_str text(
+        vars_to_json(store.items, store.count, &header, &len, "failed to serialize backup"));
+    if (text == nullptr) return -1;
 
     char name[64], path[k_backup_path];
     for (int attempt = 0; attempt < k_name_attempts; ++attempt) {

@@ -63,21 +63,54 @@ struct text_buf {
 // replace it to get fixed texts.
 extern time_t (*g_clock)(time_t *);
 
-// ---- Variable lists --------------------------------------------------------
+// ---- Lists -----------------------------------------------------------------
 
-// Owns an env_kv array for the duration of one call.
-struct kv_list {
-    env_kv *items = nullptr;
+// A malloc'd array of records with a count and a capacity, owned by one
+// scope; release frees the first count records and then the array.
+template <typename T, void (*release)(T *, size_t)>
+struct owned_array {
+    T *items = nullptr;
     size_t count = 0;
     size_t cap = 0;
 
-    kv_list() = default;
-    kv_list(const kv_list &) = delete;
-    kv_list &operator=(const kv_list &) = delete;
-    kv_list(kv_list &&other) noexcept { *this = static_cast<kv_list &&>(other); }
-    kv_list &operator=(kv_list &&other) noexcept;
-    ~kv_list() { env_kv_free_all(items, count); }
+    owned_array() = default;
+    owned_array(const owned_array &) = delete;
+    owned_array &operator=(const owned_array &) = delete;
+    owned_array(owned_array &&other) noexcept { *this = static_cast<owned_array &&>(other); }
+    owned_array &operator=(owned_array &&other) noexcept {
+        if (this != &other) {
+            clear();
+            items = other.items;
+            count = other.count;
+            cap = other.cap;
+            other.items = nullptr;
+            other.count = other.cap = 0;
+        }
+        return *this;
+    }
+    ~owned_array() { release(items, count); }
+    void clear() noexcept {
+        release(items, count);
+        items = nullptr;
+        count = cap = 0;
+    }
+};
 
+// Doubles an array's capacity (16 records first).  False, leaving the array
+// as it was, when the size would overflow or memory runs out.
+template <typename T>
+bool grow_array(T **items, size_t *cap) noexcept {
+    size_t new_cap = *cap == 0 ? 16 : *cap * 2;
+    if (new_cap < *cap || new_cap > SIZE_MAX / sizeof(T)) return false;
+    void *p = std::realloc(*items, new_cap * sizeof(T));
+    if (p == nullptr) return false;
+    *items = static_cast<T *>(p);
+    *cap = new_cap;
+    return true;
+}
+
+// Owns an env_kv array for the duration of one call.
+struct kv_list : owned_array<env_kv, env_kv_free_all> {
     int push(const char *name, const char *value, const char *source) noexcept {
         return env_kv_push(&items, &count, &cap, name, value, source);
     }
@@ -86,7 +119,6 @@ struct kv_list {
     int push_owned(char *name, char *value, const char *source) noexcept;
     // Hands the array to a caller that releases it with env_kv_free_all.
     void release_to(env_kv **list_out, size_t *count_out) noexcept;
-    void clear() noexcept;
 };
 
 // Finds the first of many strings equal to a key in constant expected time,
@@ -129,23 +161,13 @@ const char *path_entry_key(const void *items, size_t i) noexcept;
 // ---- PATH entry lists ------------------------------------------------------
 
 // Releases each record's strings, then the array.
-void path_entries_free(path_entry *list, size_t count) noexcept;
+void path_entries_free(path_entry *list, size_t count);
 
 // Owns a path_entry array for the duration of one call.
-struct path_list {
-    path_entry *items = nullptr;
-    size_t count = 0;
-    size_t cap = 0;
-
-    path_list() = default;
-    path_list(const path_list &) = delete;
-    path_list &operator=(const path_list &) = delete;
-    ~path_list() { path_entries_free(items, count); }
-
+struct path_list : owned_array<path_entry, path_entries_free> {
     // Appends a copy of entry with the given source label and flags 0.
     // 0, or -1 with the list unchanged when memory runs out.
     int push(const char *entry, size_t entry_len, const char *source) noexcept;
-    void clear() noexcept;
 };
 
 // Cuts text at every sep into out, empty segments included (n separators give
@@ -255,9 +277,9 @@ struct vars_header {
 };
 
 // The pretty JSON text {"ts"?, "scope"?, "platform"?, "vars": [...]} of a
-// list; null with *out_of_memory telling why when it cannot be built.
+// list; null with "out of memory" or failure_message when it cannot be built.
 char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
-                   bool *out_of_memory) noexcept;
+                   const char *failure_message) noexcept;
 
 // Replaces the scope's store file with the list, durably.  0, or -1 with
 // "cannot resolve store path (is HOME set?)", "out of memory", "failed to
@@ -297,18 +319,11 @@ struct backup_ent {
     uint32_t seq;   // counter read back from the name
 };
 
-// Owns the scan's records.
-struct backup_list {
-    backup_ent *items = nullptr;
-    size_t count = 0;
-    size_t cap = 0;
+// Releases each record's name, then the array.
+void backup_ents_free(backup_ent *list, size_t count);
 
-    backup_list() = default;
-    backup_list(const backup_list &) = delete;
-    backup_list &operator=(const backup_list &) = delete;
-    ~backup_list() { clear(); }
-    void clear() noexcept;
-};
+// Owns the scan's records.
+using backup_list = owned_array<backup_ent, backup_ents_free>;
 
 // "<data dir>/backups", created with its parents, into buf (at most 4095
 // bytes).  0, or -1 with a lower step's message.

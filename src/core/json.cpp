@@ -191,6 +191,17 @@ bool json_writer::out_of_memory() const noexcept {
     return impl_ == nullptr || !impl_->too_long;
 }
 
+char *json_writer::finish(size_t *len, const char *failure_message) noexcept {
+    char *text = take(len);
+    if (text == nullptr) {
+        if (out_of_memory())
+            fail_oom();
+        else
+            env_set_error("%s", failure_message);
+    }
+    return text;
+}
+
 // ---- Reader ------------------------------------------------------------------
 
 namespace {

@@ -36,6 +36,8 @@ public:
     // After take() gave null: true when the cause was memory, false when a
     // string was too long for the writer.
     bool out_of_memory() const noexcept;
+    // take(), setting "out of memory" or failure_message when it gives null.
+    char *finish(size_t *len, const char *failure_message) noexcept;
 
     struct impl;
 

@@ -94,12 +94,5 @@ char *build_listing(const char *scope) noexcept {
     w.end_array();
     w.end_object();
 
-    char *text = w.take(nullptr);
-    if (text == nullptr) {
-        if (w.out_of_memory())
-            fail_oom();
-        else
-            env_set_error("failed to serialize list JSON");
-    }
-    return text;
+    return w.finish(nullptr, "failed to serialize list JSON");
 }

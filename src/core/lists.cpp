@@ -9,19 +9,6 @@
 
 namespace {
 
-// Doubles an array's capacity (16 records first).  Returns false, leaving the
-// array as it was, when the size would overflow or memory runs out.
-template <typename T>
-bool grow(T **items, size_t *cap) noexcept {
-    size_t new_cap = *cap == 0 ? 16 : *cap * 2;
-    if (new_cap < *cap || new_cap > SIZE_MAX / sizeof(T)) return false;
-    void *p = std::realloc(*items, new_cap * sizeof(T));
-    if (p == nullptr) return false;
-    *items = static_cast<T *>(p);
-    *cap = new_cap;
-    return true;
-}
-
 char *dup_bytes(const char *s, size_t len) noexcept {
     char *copy = static_cast<char *>(std::malloc(len + 1));
     if (copy == nullptr) return nullptr;
@@ -37,7 +24,7 @@ extern "C" {
 int env_kv_push(env_kv **list, size_t *count, size_t *cap, const char *name, const char *value,
                 const char *source) {
     if (list == nullptr || count == nullptr || cap == nullptr) return -1;
-    if (*count >= *cap && !grow(list, cap)) return -1;
+    if (*count >= *cap && !grow_array(list, cap)) return -1;
     char *n = env_strdup(name);
     char *v = env_strdup(value);
     char *s = env_strdup(source);
@@ -71,18 +58,6 @@ void env_kv_free_all(env_kv *list, size_t count) {
 
 }  // extern "C"
 
-kv_list &kv_list::operator=(kv_list &&other) noexcept {
-    if (this != &other) {
-        env_kv_free_all(items, count);
-        items = other.items;
-        count = other.count;
-        cap = other.cap;
-        other.items = nullptr;
-        other.count = other.cap = 0;
-    }
-    return *this;
-}
-
 void kv_list::release_to(env_kv **list_out, size_t *count_out) noexcept {
     *list_out = items;
     *count_out = count;
@@ -92,7 +67,7 @@ void kv_list::release_to(env_kv **list_out, size_t *count_out) noexcept {
 
 int kv_list::push_owned(char *name, char *value, const char *source) noexcept {
     char *s = nullptr;
-    if ((count < cap || grow(&items, &cap)) && (s = env_strdup(source)) != nullptr) {
+    if ((count < cap || grow_array(&items, &cap)) && (s = env_strdup(source)) != nullptr) {
         items[count++] = env_kv{name, value, s};
         return 0;
     }
@@ -101,13 +76,7 @@ int kv_list::push_owned(char *name, char *value, const char *source) noexcept {
     return -1;
 }
 
-void kv_list::clear() noexcept {
-    env_kv_free_all(items, count);
-    items = nullptr;
-    count = cap = 0;
-}
-
-void path_entries_free(path_entry *list, size_t count) noexcept {
+void path_entries_free(path_entry *list, size_t count) {
     if (list == nullptr) return;
     for (size_t i = 0; i < count; ++i) {
         std::free(list[i].entry);
@@ -117,7 +86,7 @@ void path_entries_free(path_entry *list, size_t count) noexcept {
 }
 
 int path_list::push(const char *entry, size_t entry_len, const char *source) noexcept {
-    if (count >= cap && !grow(&items, &cap)) return -1;
+    if (count >= cap && !grow_array(&items, &cap)) return -1;
     char *e = dup_bytes(entry, entry_len);
     char *s = env_strdup(source);
     if (e == nullptr || s == nullptr) {
@@ -127,12 +96,6 @@ int path_list::push(const char *entry, size_t entry_len, const char *source) noe
     }
     items[count++] = path_entry{e, 0, 0, s};
     return 0;
-}
-
-void path_list::clear() noexcept {
-    path_entries_free(items, count);
-    items = nullptr;
-    count = cap = 0;
 }
 
 int path_split(const char *text, char sep, path_list &out) noexcept {

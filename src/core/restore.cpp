@@ -44,14 +44,7 @@ char *build_backups_listing() noexcept {
         w.end_object();
     }
     w.end_array();
-    char *text = w.take(nullptr);
-    if (text == nullptr) {
-        if (w.out_of_memory())
-            fail_oom();
-        else
-            env_set_error("failed to serialize backups JSON");
-    }
-    return text;
+    return w.finish(nullptr, "failed to serialize backups JSON");
 }
 
 int restore_backup(const char *backup_path) noexcept {

@@ -56,7 +56,7 @@ status store_load(const char *scope, kv_list &out) noexcept {
 }
 
 char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
-                   bool *out_of_memory) noexcept {
+                   const char *failure_message) noexcept {
     json_writer w(json_writer::style::pretty);
     w.begin_object();
     if (header != nullptr) {
@@ -81,9 +81,7 @@ char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, 
     }
     w.end_array();
     w.end_object();
-    char *text = w.take(len);
-    *out_of_memory = text == nullptr && w.out_of_memory();
-    return text;
+    return w.finish(len, failure_message);
 }
 
 int store_save(const char *scope, const kv_list &list) noexcept {
@@ -92,14 +90,10 @@ int store_save(const char *scope, const kv_list &list) noexcept {
         env_set_error("cannot resolve store path (is HOME set?)");
         return -1;
     }
-    bool oom = false;
     size_t len = 0;
-    owned_str text(vars_to_json(list.items, list.count, nullptr, &len, &oom));
-    if (text == nullptr) {
-        if (oom) return fail_oom();
-        env_set_error("failed to serialize store");
-        return -1;
-    }
+    owned_str text(
+        vars_to_json(list.items, list.count, nullptr, &len, "failed to serialize store"));
+    if (text == nullptr) return -1;
     if (write_file_atomic(path, text.get(), len, write_mode::replace) != 0) {
         env_set_error("failed to write store %s", path);
         return -1;

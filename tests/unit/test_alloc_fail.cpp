@@ -9,7 +9,40 @@
 #include "test_support.hpp"
 
 namespace {
+
 class AllocFail : public isolated_env_test {};
+
+// What a change may say when an allocation fails: "out of memory", or
+// setenv's own ENOMEM in its documented message.
+bool is_out_of_memory_message(const std::string &m) {
+    return m == "out of memory" ||
+           (m.rfind("setenv failed ", 0) == 0 &&
+            m.find("Cannot allocate memory") != std::string::npos) ||
+           m.rfind("setenv failed during restore: ", 0) == 0;
+}
+
+// Runs a status operation with each allocation failing in turn until it
+// succeeds; a failed run must report running out of memory.  after(rc) runs
+// after each run, to check and reset the files.
+template <typename Op, typename After>
+void for_each_failing_change(const char *label, Op op, After after) {
+    int rc = 0;
+    char message[512];  // copied without allocating while failures are armed
+    for_each_failing_allocation(
+        [&] {
+            rc = op();
+            std::snprintf(message, sizeof message, "%s", env_last_error());
+        },
+        [&](bool failed) {
+            if (rc == 0) {
+                EXPECT_TRUE(failed) << label;
+                EXPECT_TRUE(is_out_of_memory_message(message)) << label << ": " << message;
+            }
+            after();
+        });
+    EXPECT_EQ(rc, 1) << label << ": " << message;
+}
+
 }  // namespace
 
 TEST_F(AllocFail, PushLeavesTheListUnchanged) {
@@ -98,37 +131,21 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
         {"del", [] { return env_del("user", "KEEP1"); }},
     };
     for (const op &o : ops) {
-        int rc = 0;
-        char message[512];  // copied without allocating while failures are armed
-        for_each_failing_allocation(
-            [&] {
-                rc = o.run();
-                std::snprintf(message, sizeof message, "%s", env_last_error());
-            },
-            [&](bool failed) {
-                if (rc == 0) {
-                    EXPECT_TRUE(failed) << o.label;
-                    // setenv reports its own ENOMEM with its documented message.
-                    const std::string m = message;
-                    EXPECT_TRUE(m == "out of memory" ||
-                                m == "setenv failed for 'NEW': Cannot allocate memory")
-                        << o.label << ": " << m;
-                }
-                // The store is the old one or the whole new one (a failure after
-                // the store step leaves the change in place).
-                if (read_text(store_file()) != old_store) {
-                    kv_list l;
-                    EXPECT_EQ(store_load("user", l), status::ok);
-                    EXPECT_EQ(l.count, std::string(o.label) == "set" ? 3u : 1u) << o.label;
-                }
-                write_text(store_file(), old_store);  // the next run starts alike
-                unsetenv("NEW");
-                // Pruning is skipped when its scan runs out of memory; start each
-                // run from an empty directory so the runs stay alike.
-                for (const std::string &name : backup_names())
-                    std::remove((backups() + "/" + name).c_str());
-            });
-        EXPECT_EQ(rc, 1) << o.label;
+        for_each_failing_change(o.label, o.run, [&] {
+            // The store is the old one or the whole new one (a failure after
+            // the store step leaves the change in place).
+            if (read_text(store_file()) != old_store) {
+                kv_list l;
+                EXPECT_EQ(store_load("user", l), status::ok);
+                EXPECT_EQ(l.count, std::string(o.label) == "set" ? 3u : 1u) << o.label;
+            }
+            write_text(store_file(), old_store);  // the next run starts alike
+            unsetenv("NEW");
+            // Pruning is skipped when its scan runs out of memory; start each
+            // run from an empty directory so the runs stay alike.
+            for (const std::string &name : backup_names())
+                std::remove((backups() + "/" + name).c_str());
+        });
     }
 }
 
@@ -189,24 +206,10 @@ TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
         {"restore", [](const char *b) { return env_restore(b); }, 2},
     };
     for (const op &o : ops) {
-        int rc = 0;
-        char message[512];
-        for_each_failing_allocation(
+        for_each_failing_change(
+            o.label, [&] { return o.run(backup.c_str()); },
             [&] {
-                rc = o.run(backup.c_str());
-                std::snprintf(message, sizeof message, "%s", env_last_error());
-            },
-            [&](bool failed) {
-                if (rc == 0) {
-                    EXPECT_TRUE(failed) << o.label;
-                    // setenv reports its own ENOMEM with the restore's documented message.
-                    const std::string m = message;
-                    EXPECT_TRUE(m == "out of memory" ||
-                                m.rfind("setenv failed during restore: ", 0) == 0)
-                        << o.label << ": " << m;
-                }
-                const std::string now = read_text(store_file()).value_or("(missing)");
-                if (now != old_store) {
+                if (read_text(store_file()) != old_store) {
                     kv_list l;
                     ASSERT_EQ(store_load("user", l), status::ok) << o.label;
                     ASSERT_EQ(l.count, o.vars_after) << o.label;
@@ -226,7 +229,6 @@ TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
                 unsetenv("R1");
                 unsetenv("R2");
             });
-        EXPECT_EQ(rc, 1) << o.label << ": " << message;
     }
 }
 
