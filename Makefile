@@ -10,9 +10,9 @@ all: deps
 deps:
 	sh scripts/install-deps.sh
 
-# The main job: build and print the user listing through the example host.
+# The main job: build and show the user listing with the command-line tool.
 demo: all
-	./build/dev/examples/list_scope user
+	./build/dev/tools/tarnwick-env/tarnwick-env list user
 
 # Every test, in the normal build and under AddressSanitizer + UBSan.
 test: deps test-dev test-asan

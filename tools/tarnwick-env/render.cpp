@@ -1,0 +1,165 @@
+#include "render.hpp"
+
+#include <rapidjson/document.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+const char *const k_reset = "\033[0m";
+const char *const k_bold = "\033[1m";
+const char *const k_dim = "\033[2m";
+const char *const k_red = "\033[31m";
+const char *const k_yellow = "\033[33m";
+const char *const k_cyan = "\033[36m";
+
+std::string paint(const style &st, const char *code, const std::string &text) {
+    return st.colour ? code + text + k_reset : text;
+}
+
+std::string str(const rapidjson::Value &v, const char *key) {
+    if (!v.IsObject()) return "";
+    auto it = v.FindMember(key);
+    if (it == v.MemberEnd() || !it->value.IsString()) return "";
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+int integer(const rapidjson::Value &v, const char *key) {
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+}
+
+const rapidjson::Value &array(const rapidjson::Value &v, const char *key) {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsArray() ? it->value : empty;
+}
+
+// Length of the valid UTF-8 sequence at p (at most n bytes), or 0.
+size_t utf8_len(const unsigned char *p, size_t n) {
+    size_t len = p[0] < 0xC2 ? 0 : p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : p[0] < 0xF5 ? 4 : 0;
+    if (len == 0 || len > n) return 0;
+    for (size_t i = 1; i < len; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    if (len == 3 && ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xED && p[1] >= 0xA0))) return 0;
+    if (len == 4 && ((p[0] == 0xF0 && p[1] < 0x90) || (p[0] == 0xF4 && p[1] >= 0x90))) return 0;
+    return len;
+}
+
+}  // namespace
+
+std::string escaped(const std::string &s) {
+    std::string out;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
+    size_t n = s.size();
+    char buf[16];
+    for (size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (size_t len = utf8_len(p + i, n - i)) {
+            // C1 controls (U+0080..U+009F) are terminal commands too.
+            if (len == 2 && c == 0xC2 && p[i + 1] < 0xA0) {
+                std::snprintf(buf, sizeof buf, "\\u%04X", p[i + 1]);
+                out += buf;
+            } else {
+                out.append(s, i, len);
+            }
+            i += len;
+            continue;
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string shell_quoted(const std::string &s) {
+    bool plain = !s.empty();
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
+              c == '-' || c == '+' || c == ',' || c == ':' || c == '@'))
+            plain = false;
+    if (plain) return s;
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string export_file_of(const char *json) {
+    rapidjson::Document d;
+    d.Parse(json);
+    return d.HasParseError() ? "" : str(d, "export_file");
+}
+
+std::string render_listing(const char *json, const style &st) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return "";
+    std::string out;
+    out +=
+        paint(st, k_bold, str(d, "scope") + " scope") + " (" + escaped(str(d, "platform")) + ")\n";
+    const std::string script = str(d, "export_file");
+    if (!script.empty()) out += "export script: " + escaped(script) + "\n";
+
+    const auto &vars = array(d, "vars");
+    out += "\n" + paint(st, k_bold, "Variables (" + std::to_string(vars.Size()) + ")") + "\n";
+    for (const auto &v : vars.GetArray()) {
+        const std::string value = str(v, "value"), expanded = str(v, "expanded");
+        out += "  " + paint(st, k_cyan, escaped(str(v, "name"))) + "=" + escaped(value) + "  " +
+               paint(st, k_dim, "[" + escaped(str(v, "source")) + "]") + "\n";
+        if (expanded != value) out += "      -> " + escaped(expanded) + "\n";
+    }
+
+    const auto &path = array(d, "path");
+    out += "\n" + paint(st, k_bold, "PATH (" + std::to_string(path.Size()) + " entries)") + "\n";
+    rapidjson::SizeType i = 0;
+    for (const auto &e : path.GetArray()) {
+        const std::string entry = str(e, "entry"), source = str(e, "source");
+        std::string marks;
+        if (!integer(e, "exists")) marks += "  " + paint(st, k_red, "missing");
+        if (integer(e, "dup")) marks += "  " + paint(st, k_yellow, "repeat");
+        if (source != "path") marks += "  " + paint(st, k_dim, "from ~/." + escaped(source));
+        out += "  " + std::to_string(i++) + "  " + (entry.empty() ? "(empty)" : escaped(entry)) +
+               marks + "\n";
+    }
+
+    const auto &warnings = array(d, "warnings");
+    out += "\n" + paint(st, k_bold, "Warnings (" + std::to_string(warnings.Size()) + ")") + "\n";
+    for (const auto &w : warnings.GetArray()) {
+        std::string subject = w.HasMember("entry") ? str(w, "entry") : str(w, "name");
+        if (w.HasMember("length"))
+            subject += " (" + std::to_string(integer(w, "length")) + " bytes)";
+        out +=
+            "  " + paint(st, k_yellow, escaped(str(w, "message"))) + ": " + escaped(subject) + "\n";
+    }
+    return out;
+}
+
+std::string render_backups(const char *json, const style &st) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsArray()) return "";
+    if (d.Empty()) return "no backups yet\n";
+    std::string out = paint(st, k_bold, "TIME                     PATH") + "\n";
+    for (const auto &b : d.GetArray()) {
+        std::string ts = escaped(str(b, "ts"));
+        if (ts.size() < 24) ts.resize(24, ' ');
+        out += ts + " " + escaped(str(b, "path")) + "\n";
+    }
+    return out;
+}
