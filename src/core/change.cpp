@@ -2,6 +2,9 @@
 // (a damaged one is refused, or kept aside by a restore), backup; then the
 // caller's own store update and process change; then the export script and
 // the broadcast.  Nothing is rolled back when a later step fails.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -31,6 +34,25 @@ int keep_damaged_store(const char *scope) noexcept {
     return -1;
 }
 
+// Removes the temporary files that a process killed in the middle of a
+// write left behind.  Only a holder of the data-directory lock writes, so
+// while we hold it every temporary file there is stale.
+void sweep_stale_temporaries(const char *backups) noexcept {
+    char data[k_path_buf], exports[k_path_buf];
+    if (env_plat_data_dir(data, sizeof data) != 0) return;
+    if (env_join_path(exports, sizeof exports, data, "exports") != 0) return;
+    for (const char *dir : {static_cast<const char *>(data), static_cast<const char *>(exports), backups}) {
+        DIR *d = ::opendir(dir);
+        if (d == nullptr) continue;
+        while (struct dirent *e = ::readdir(d)) {
+            if (!is_temporary_name(e->d_name)) continue;
+            char path[k_path_buf];
+            if (env_join_path(path, sizeof path, dir, e->d_name) == 0) (void)::unlink(path);
+        }
+        ::closedir(d);
+    }
+}
+
 }  // namespace
 
 int open_change(store_change &change, const char *scope, damaged_store policy) noexcept {
@@ -40,6 +62,8 @@ int open_change(store_change &change, const char *scope, damaged_store policy) n
         return -1;
     }
     if (change.lock.acquire() != 0) return -1;
+    sweep_stale_temporaries(change.backup_dir);
+    env_clear_error();  // a sweep that could not look leaves no message behind
     status st = store_load(scope, change.store);
     if (st == status::damaged && policy == damaged_store::keep_aside) {
         if (keep_damaged_store(scope) != 0) return -1;

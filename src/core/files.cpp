@@ -150,6 +150,11 @@ int sync_parent_dir(const char *path) noexcept {
 
 }  // namespace
 
+bool is_temporary_name(const char *name) noexcept {
+    size_t len = std::strlen(name);  // ".<target>.tmp-" and six random characters
+    return name[0] == '.' && len > 12 && std::memcmp(name + len - 11, ".tmp-", 5) == 0;
+}
+
 int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept {
     if (path == nullptr || (data == nullptr && len > 0)) return errno = EINVAL, -1;
     const char *slash = std::strrchr(path, '/');

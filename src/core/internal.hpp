@@ -207,6 +207,9 @@ enum class write_mode {
 // was.  Returns 0, or -1 with errno set; writes no message.
 int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept;
 
+// True for the name of such a temporary file.
+bool is_temporary_name(const char *name) noexcept;
+
 // Renames from to to unless to exists (then -1 with errno EEXIST).
 int rename_no_replace(const char *from, const char *to) noexcept;
 
