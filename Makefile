@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.  `make demo` and `make test` are the
 # two commands of the README; both install what is missing first.
 
-.PHONY: all deps demo test test-dev test-asan test-tsan release format clean
+.PHONY: all deps demo test test-dev test-asan test-tsan test-fuzz fuzz release format clean
 
 all: deps
 	cmake --preset dev
@@ -14,8 +14,9 @@ deps:
 demo: all
 	./build/dev/tools/tarnwick-env/tarnwick-env list user
 
-# Every test, in the normal build and under AddressSanitizer + UBSan.
-test: deps test-dev test-asan
+# Every test, in the normal build and under AddressSanitizer + UBSan, then
+# each fuzz target briefly.
+test: deps test-dev test-asan test-fuzz
 
 test-dev:
 	cmake --preset dev
@@ -26,6 +27,14 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Each libFuzzer target for a few seconds (clang, ASan + UBSan).
+test-fuzz:
+	sh fuzz/run.sh $(or $(SECONDS),5)
+
+# A longer fuzzing run: make fuzz SECONDS=600
+fuzz: deps
+	sh fuzz/run.sh $(or $(SECONDS),300)
 
 test-tsan: deps
 	cmake --preset tsan

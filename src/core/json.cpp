@@ -18,7 +18,7 @@ namespace {
 
 // RapidJSON allocator that throws instead of handing back null.
 struct throwing_allocator {
-    static const bool kNeedFree = true;
+    [[maybe_unused]] static const bool kNeedFree = true;
     void *Malloc(size_t size) {
         if (size == 0) return nullptr;
         void *p = std::malloc(size);

@@ -1,0 +1,29 @@
+// The store and backup reader on arbitrary text, with a write/read round
+// trip of whatever it accepts.
+#include <cstring>
+
+#include "core/json.hpp"
+#include "fuzz_support.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string text = input_text(data, size);
+    vars_document doc;
+    json_result r = json_read_vars_document(text.c_str(), "overlay", doc);
+    FUZZ_CHECK(r != json_result::out_of_memory);
+    if (r != json_result::ok) {
+        FUZZ_CHECK(doc.vars.count == 0);
+        return 0;
+    }
+    if (!doc.vars_is_array) FUZZ_CHECK(doc.vars.count == 0);
+    size_t len = 0;
+    owned_str written(vars_to_json(doc.vars.items, doc.vars.count, nullptr, &len, "serialize"));
+    FUZZ_CHECK(written != nullptr && std::strlen(written.get()) == len);
+    vars_document back;
+    FUZZ_CHECK(json_read_vars_document(written.get(), "overlay", back) == json_result::ok);
+    FUZZ_CHECK(back.vars_is_array && back.vars.count == doc.vars.count);
+    for (size_t i = 0; i < doc.vars.count; ++i) {
+        FUZZ_CHECK(std::strcmp(back.vars.items[i].name, doc.vars.items[i].name) == 0);
+        FUZZ_CHECK(std::strcmp(back.vars.items[i].value, doc.vars.items[i].value) == 0);
+    }
+    return 0;
+}
