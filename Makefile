@@ -14,9 +14,9 @@ deps:
 demo: all
 	./build/dev/tools/tarnwick-env/tarnwick-env list user
 
-# Every test, in the normal build and under AddressSanitizer + UBSan, then
-# each fuzz target briefly.
-test: deps test-dev test-asan test-fuzz
+# Every test: the normal build, AddressSanitizer + UBSan, ThreadSanitizer,
+# then each fuzz target briefly.
+test: deps test-dev test-asan test-tsan test-fuzz
 
 test-dev:
 	cmake --preset dev
@@ -30,13 +30,13 @@ test-asan:
 
 # Each libFuzzer target for a few seconds (clang, ASan + UBSan).
 test-fuzz:
-	sh fuzz/run.sh $(or $(SECONDS),5)
+	sh fuzz/run.sh $(or $(FUZZ_SECONDS),5)
 
-# A longer fuzzing run: make fuzz SECONDS=600
+# A longer fuzzing run: make fuzz FUZZ_SECONDS=600
 fuzz: deps
-	sh fuzz/run.sh $(or $(SECONDS),300)
+	sh fuzz/run.sh $(or $(FUZZ_SECONDS),300)
 
-test-tsan: deps
+test-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan

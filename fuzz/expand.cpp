@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::string line = text.substr(start, nl - start);
         size_t eq = line.find('=');
         if (eq != std::string::npos)
-            FUZZ_CHECK(vars.push(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str(), "t") == 0);
+            FUZZ_CHECK(vars.push(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str(), "t") ==
+                       0);
         start = nl + 1;
     }
     const std::string value = text.substr(start);

@@ -23,7 +23,9 @@ inline const std::string &fuzz_dir() {
         std::atexit([] {
             nftw(
                 fuzz_dir().c_str(),
-                [](const char *p, const struct stat *, int, struct FTW *) { return std::remove(p); },
+                [](const char *p, const struct stat *, int, struct FTW *) {
+                    return std::remove(p);
+                },
                 16, FTW_DEPTH | FTW_PHYS);
         });
         return tmpl;
@@ -44,10 +46,10 @@ inline std::string input_text(const uint8_t *data, size_t size) {
     return std::string(reinterpret_cast<const char *>(data), size).c_str();
 }
 
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
+#define FUZZ_CHECK(cond)                                                                      \
+    do {                                                                                      \
+        if (!(cond)) {                                                                        \
             std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                     \
+        }                                                                                     \
     } while (0)

@@ -14,7 +14,9 @@ const char *reference_message(const std::string &n) {
         if (c < 0x20) return "control character in variable name";
     return nullptr;
 }
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(expected == nullptr ? env_last_error()[0] == '\0'
                                    : std::strcmp(env_last_error(), expected) == 0);
 
-    FUZZ_CHECK(sign(env_name_casecmp(a.c_str(), b.c_str())) == -sign(env_name_casecmp(b.c_str(), a.c_str())));
+    FUZZ_CHECK(sign(env_name_casecmp(a.c_str(), b.c_str())) ==
+               -sign(env_name_casecmp(b.c_str(), a.c_str())));
     FUZZ_CHECK(env_name_casecmp(a.c_str(), a.c_str()) == 0);
     std::string upper = a;
     for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

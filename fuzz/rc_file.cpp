@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(env_plat_rc_path_extras(&entries, &labels, &count) == 0);
     for (size_t i = 0; i < count; ++i) {
         FUZZ_CHECK(entries[i][0] != '\0' && std::strchr(entries[i], ':') == nullptr);
-        FUZZ_CHECK(std::strcmp(entries[i], "$PATH") != 0 && std::strcmp(entries[i], "${PATH}") != 0);
+        FUZZ_CHECK(std::strcmp(entries[i], "$PATH") != 0 &&
+                   std::strcmp(entries[i], "${PATH}") != 0);
         FUZZ_CHECK(std::strlen(entries[i]) <= 4095);
         FUZZ_CHECK(std::strcmp(labels[i], "bashrc") == 0 || std::strcmp(labels[i], "profile") == 0);
         env_free_string(entries[i]);

@@ -41,7 +41,8 @@ void sweep_stale_temporaries(const char *backups) noexcept {
     char data[k_path_buf], exports[k_path_buf];
     if (env_plat_data_dir(data, sizeof data) != 0) return;
     if (env_join_path(exports, sizeof exports, data, "exports") != 0) return;
-    for (const char *dir : {static_cast<const char *>(data), static_cast<const char *>(exports), backups}) {
+    for (const char *dir :
+         {static_cast<const char *>(data), static_cast<const char *>(exports), backups}) {
         DIR *d = ::opendir(dir);
         if (d == nullptr) continue;
         while (struct dirent *e = ::readdir(d)) {

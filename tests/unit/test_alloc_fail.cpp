@@ -57,6 +57,8 @@ TEST_F(AllocFail, PushLeavesTheListUnchanged) {
                                     } else {
                                         EXPECT_EQ(rc, 0);
                                     }
+                                    // The list keeps the array it grew to.
+                                    alloc_forget_live_blocks();
                                 });
     EXPECT_EQ(l.count, 17u);
     EXPECT_STREQ(l.items[16].name, "NEW");
@@ -71,6 +73,7 @@ TEST_F(AllocFail, PathSplitReportsAndNeverReturnsAShortList) {
                                 [&](bool failed) {
                                     EXPECT_EQ(rc, failed ? -1 : 0);
                                     EXPECT_EQ(l.count, failed ? 0u : 21u);
+                                    l.clear();
                                 });
 }
 
@@ -257,3 +260,26 @@ TEST_F(AllocFail, BackupListingIsWholeOrOutOfMemory) {
         });
     unsetenv("A");
 }
+
+// The leak check itself: a block taken while failures are armed and not
+// released is seen.
+TEST(AllocTracker, SeesABlockThatIsNotReleased) {
+    alloc_forget_live_blocks();
+    alloc_fail_after(1000);
+    void *p = std::malloc(10);
+    alloc_fail_after(-1);
+    EXPECT_EQ(alloc_live_blocks(), 1u);
+    std::free(p);
+    EXPECT_EQ(alloc_live_blocks(), 0u);
+}
+
+namespace {
+// Reports how many allocation failures the tests of this run injected.
+class report_injected : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::printf("alloc_fail: %ld allocation failures injected\n", alloc_failures_injected());
+    }
+};
+const auto *const k_report = ::testing::AddGlobalTestEnvironment(new report_injected);
+}  // namespace
