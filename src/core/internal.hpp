@@ -57,6 +57,10 @@ struct text_buf {
     bool append(const char *s, size_t n) noexcept;
     bool append(const char *s) noexcept;
     bool append(char c) noexcept { return append(&c, 1); }
+    void clear() noexcept {
+        len = 0;
+        if (data != nullptr) data[0] = '\0';
+    }
 };
 
 // The clock behind every time stamp (export scripts, backups).  Tests may

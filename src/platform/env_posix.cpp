@@ -19,6 +19,130 @@ const char *nonempty_env(const char *name) noexcept {
     const char *v = std::getenv(name);
     return v != nullptr && v[0] != '\0' ? v : nullptr;
 }
+// ---- Applying a large snapshot ------------------------------------------------
+//
+// setenv scans the whole environment for every call, so setting N names one
+// by one costs O(N * environment).  A large snapshot is applied instead by
+// building the resulting environment once, with exactly what the calls in
+// order would give: the first entry of an existing name takes the record's
+// value in place, new names are appended in the order of their first record,
+// and the last record of a name wins.  Small snapshots, and any run that
+// cannot get its memory, use setenv itself.
+
+// Below this many records the plain calls are cheap enough.
+constexpr size_t k_bulk_threshold = 64;
+
+// Strings this library put into the environment.  Like glibc with its own
+// setenv strings, it never frees them: anyone may still hold a pointer from
+// getenv.  Keeping them listed keeps them reachable.
+char **g_installed = nullptr;
+size_t g_installed_count = 0, g_installed_cap = 0;
+// The environment array this library installed last (freed when replaced).
+char **g_our_environ = nullptr;
+
+bool settable_name(const char *name) noexcept {
+    return name != nullptr && name[0] != '\0' && std::strchr(name, '=') == nullptr;
+}
+
+// "name=value" as a new string.
+char *env_entry(const char *name, const char *value) noexcept {
+    size_t n = std::strlen(name), v = std::strlen(value);
+    char *s = static_cast<char *>(std::malloc(n + v + 2));
+    if (s == nullptr) return nullptr;
+    std::memcpy(s, name, n);
+    s[n] = '=';
+    std::memcpy(s + n + 1, value, v + 1);
+    return s;
+}
+
+// True when entry is exactly "name=value".
+bool entry_is(const char *entry, const char *name, const char *value) noexcept {
+    size_t n = std::strlen(name);
+    return std::strncmp(entry, name, n) == 0 && entry[n] == '=' &&
+           std::strcmp(entry + n + 1, value) == 0;
+}
+
+int apply_in_bulk(const env_kv *list, size_t count) noexcept {
+    // The last record of every name (exact, case-sensitive, as setenv matches).
+    string_index names(kv_name_key, false);
+    std::unique_ptr<size_t, free_deleter> last_block(
+        static_cast<size_t *>(std::malloc((count + 1) * sizeof(size_t))));
+    std::unique_ptr<bool, free_deleter> placed_block(
+        static_cast<bool *>(std::calloc(count + 1, sizeof(bool))));
+    size_t *last = last_block.get();
+    bool *placed = placed_block.get();
+    if (last == nullptr || placed == nullptr) return -1;
+    for (size_t i = 0; i < count; ++i) {
+        if (env_name_is_protected(list[i].name)) continue;
+        if (!names.add(list, i)) return -1;
+        size_t first = names.find(list, list[i].name);
+        last[first] = i;
+    }
+
+    size_t env_count = 0;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) ++env_count;
+    if (env_count > SIZE_MAX / sizeof(char *) - count - 1) return -1;
+    char **fresh = static_cast<char **>(std::malloc((env_count + count + 1) * sizeof(char *)));
+    if (fresh == nullptr) return -1;
+    // New strings go to the registry only once the whole environment is built.
+    size_t made = 0;
+    char **made_list = static_cast<char **>(std::malloc((count + 1) * sizeof(char *)));
+    if (made_list == nullptr) return std::free(fresh), -1;
+    auto give_up = [&]() {
+        for (size_t i = 0; i < made; ++i) std::free(made_list[i]);
+        std::free(made_list);
+        std::free(fresh);
+        return -1;
+    };
+    auto value_of = [&](size_t first) {
+        const char *v = list[last[first]].value;
+        return v != nullptr ? v : "";
+    };
+
+    text_buf name;
+    size_t n = 0;
+    for (size_t k = 0; k < env_count; ++k) {
+        char *entry = environ[k];
+        const char *eq = std::strchr(entry, '=');
+        size_t first = string_index::npos;
+        if (eq != nullptr) {
+            name.clear();
+            if (!name.append(entry, static_cast<size_t>(eq - entry))) return give_up();
+            first = names.find(list, name.data);
+        }
+        if (first == string_index::npos || placed[first]) {
+            fresh[n++] = entry;  // not named by the snapshot, or a later duplicate
+            continue;
+        }
+        placed[first] = true;
+        if (entry_is(entry, list[first].name, value_of(first))) {
+            fresh[n++] = entry;
+            continue;
+        }
+        char *s = env_entry(list[first].name, value_of(first));
+        if (s == nullptr) return give_up();
+        fresh[n++] = made_list[made++] = s;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (env_name_is_protected(list[i].name) || names.find(list, list[i].name) != i || placed[i])
+            continue;
+        char *s = env_entry(list[i].name, value_of(i));
+        if (s == nullptr) return give_up();
+        fresh[n++] = made_list[made++] = s;
+    }
+    fresh[n] = nullptr;
+
+    while (g_installed_count + made > g_installed_cap)
+        if (!grow_array(&g_installed, &g_installed_cap)) return give_up();
+    for (size_t i = 0; i < made; ++i) g_installed[g_installed_count++] = made_list[i];
+    std::free(made_list);
+    char **previous = g_our_environ;
+    environ = fresh;
+    g_our_environ = fresh;
+    std::free(previous);  // never environ now: ours was replaced just now or by setenv before
+    return 0;
+}
+
 }  // namespace
 
 int native_vars(const char *scope, kv_list &list) noexcept {
@@ -111,13 +235,25 @@ void env_plat_broadcast(void) {}
 
 int env_plat_apply_snapshot(const env_kv *list, size_t count) {
     if (list == nullptr) return 0;
-    for (size_t i = 0; i < count; ++i) {
-        const env_kv &kv = list[i];
-        if (env_name_is_protected(kv.name)) continue;
-        if (kv.name == nullptr || setenv(kv.name, kv.value != nullptr ? kv.value : "", 1) != 0) {
-            env_set_error("setenv failed during restore: %s", kv.name != nullptr ? kv.name : "");
-            return -1;
+    // The first record that setenv would refuse ends the call; the ones
+    // before it are applied either way.
+    size_t stop = count;
+    for (size_t i = 0; i < count && stop == count; ++i)
+        if (!env_name_is_protected(list[i].name) && !settable_name(list[i].name)) stop = i;
+    if (stop < k_bulk_threshold || apply_in_bulk(list, stop) != 0) {
+        for (size_t i = 0; i < stop; ++i) {
+            const env_kv &kv = list[i];
+            if (env_name_is_protected(kv.name)) continue;
+            if (setenv(kv.name, kv.value != nullptr ? kv.value : "", 1) != 0) {
+                stop = i;
+                break;
+            }
         }
+    }
+    if (stop < count) {
+        env_set_error("setenv failed during restore: %s",
+                      list[stop].name != nullptr ? list[stop].name : "");
+        return -1;
     }
     return 0;
 }

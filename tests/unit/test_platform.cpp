@@ -194,3 +194,84 @@ TEST_F(Platform, ApplySnapshotSkipsProtectedAndStopsAtFirstFailure) {
 
     EXPECT_EQ(env_plat_apply_snapshot(nullptr, 0), 0);
 }
+
+// Lets a test point environ at arrays of its own while setenv runs: glibc
+// reallocates its own array when setenv meets a foreign one, which would
+// free the array a test saved to put back.  Here environ is a private copy
+// for the test's duration, handed back to glibc (by one setenv) at the end.
+class private_environ {
+public:
+    private_environ() {
+        for (char **e = environ; *e != nullptr; ++e) copy_.push_back(*e);
+        copy_.push_back(nullptr);
+        environ = copy_.data();
+    }
+    ~private_environ() {
+        environ = copy_.data();
+        setenv("TARNWICK_RESYNC", "1", 1);  // glibc copies it into an array of its own
+        unsetenv("TARNWICK_RESYNC");
+    }
+
+private:
+    std::vector<char *> copy_;
+};
+
+// A large snapshot is applied by rebuilding the environment once; the result
+// must be exactly what setenv record by record gives.
+TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
+    private_environ guard;
+    std::vector<std::string> base = {"KEEP=1",  "Same=old",      "dup=first", "dup=second",
+                                     "EQ=same", "PATH=/usr/bin", "=odd",      "NOEQUALS"};
+    for (int i = 0; i < 40; ++i) base.push_back("OLD" + std::to_string(i) + "=o");
+    kv_list snap;
+    for (int i = 0; i < 80; ++i)  // new names, each set twice: the last value wins
+        ASSERT_EQ(snap.push(("NEW" + std::to_string(i % 50)).c_str(), std::to_string(i).c_str(),
+                            "overlay"),
+                  0);
+    for (const char *const *r : std::vector<const char *const *>{
+             (const char *const[]){"Same", "new"}, (const char *const[]){"SAME", "upper"},
+             (const char *const[]){"dup", "third"}, (const char *const[]){"EQ", "same"},
+             (const char *const[]){"PATH", "/protected"}, (const char *const[]){"OLD7", "changed"},
+             (const char *const[]){"EMPTY", ""}})
+        ASSERT_EQ(snap.push(r[0], r[1], "overlay"), 0);
+
+    auto run = [&](bool reference, size_t records) {
+        std::vector<std::string> storage = base;
+        std::vector<char *> fake;
+        for (std::string &e : storage) fake.push_back(e.data());
+        fake.push_back(nullptr);
+        char **saved = environ;
+        environ = fake.data();
+        int rc = 0;
+        if (reference) {
+            for (size_t i = 0; i < records; ++i)
+                if (!env_name_is_protected(snap.items[i].name))
+                    setenv(snap.items[i].name, snap.items[i].value, 1);
+        } else {
+            rc = env_plat_apply_snapshot(snap.items, records);
+        }
+        std::vector<std::string> result;
+        for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
+        environ = saved;
+        EXPECT_EQ(rc, 0);
+        return result;
+    };
+    EXPECT_EQ(run(false, snap.count), run(true, snap.count));
+
+    // A record setenv refuses stops the bulk too, after the records before it.
+    ASSERT_EQ(snap.push("BAD=NAME", "x", "overlay"), 0);
+    ASSERT_EQ(snap.push("AFTER", "never", "overlay"), 0);
+    std::vector<std::string> reference = run(true, snap.count - 2);
+    std::vector<std::string> storage = base;
+    std::vector<char *> fake;
+    for (std::string &e : storage) fake.push_back(e.data());
+    fake.push_back(nullptr);
+    char **saved = environ;
+    environ = fake.data();
+    EXPECT_EQ(env_plat_apply_snapshot(snap.items, snap.count), -1);
+    std::vector<std::string> result;
+    for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
+    environ = saved;
+    EXPECT_STREQ(env_last_error(), "setenv failed during restore: BAD=NAME");
+    EXPECT_EQ(result, reference);
+}
