@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.  `make demo` and `make test` are the
 # two commands of the README; both install what is missing first.
 
-.PHONY: all deps demo test test-dev test-asan test-tsan test-fuzz fuzz release format clean
+.PHONY: all deps demo test test-dev test-asan test-tsan test-fuzz fuzz bench release format clean
 
 all: deps
 	cmake --preset dev
@@ -40,6 +40,10 @@ test-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# The benchmark suite and its tables (not part of the tests).
+bench: deps
+	sh bench/run.sh
 
 release: deps
 	cmake --preset release

@@ -83,9 +83,7 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
     for (size_t i = 0; i < store.count; ++i) {
         env_kv &kv = store.items[i];
         if (env_name_casecmp(kv.name, name) == 0) {
-            std::free(kv.name);
-            std::free(kv.value);
-            std::free(kv.source);
+            kv_record_free(kv);
         } else {
             store.items[kept++] = kv;
         }

@@ -113,15 +113,30 @@ bool grow_array(T **items, size_t *cap) noexcept {
     return true;
 }
 
+// The label of stored records.  Inside the library a record may point its
+// source at this one static text instead of a copy of it (a store of 100,000
+// variables then needs 100,000 fewer allocations); such records are released
+// with kv_record_free, never with env_kv_free_all, and never reach the host.
+extern const char k_overlay_label[];
+
+// Releases a record's strings, leaving the static label alone.
+void kv_record_free(env_kv &rec) noexcept;
+void kv_records_free(env_kv *list, size_t count);
+
 // Owns an env_kv array for the duration of one call.
-struct kv_list : owned_array<env_kv, env_kv_free_all> {
+struct kv_list : owned_array<env_kv, kv_records_free> {
     int push(const char *name, const char *value, const char *source) noexcept {
         return env_kv_push(&items, &count, &cap, name, value, source);
     }
     // Appends a record that takes over name and value (malloc'd; released
-    // here on failure) with a copy of source.  0, or -1 when memory runs out.
+    // here on failure) with a copy of source (k_overlay_label itself is
+    // kept, not copied).  0, or -1 when memory runs out.
     int push_owned(char *name, char *value, const char *source) noexcept;
-    // Hands the array to a caller that releases it with env_kv_free_all.
+    // Appends a record that takes over all three strings (released here on
+    // failure).  0, or -1 when memory runs out.
+    int adopt(env_kv rec) noexcept;
+    // Hands the array to a caller that releases it with env_kv_free_all
+    // (only lists without the static label: the native variables).
     void release_to(env_kv **list_out, size_t *count_out) noexcept;
 };
 
@@ -135,26 +150,38 @@ public:
     using key_fn = const char *(*)(const void *items, size_t i);
     static constexpr size_t npos = static_cast<size_t>(-1);
 
-    string_index(key_fn key, bool fold_case) noexcept : key_(key), fold_(fold_case) {}
+    string_index(key_fn key, bool fold_case) noexcept;
     string_index(const string_index &) = delete;
     string_index &operator=(const string_index &) = delete;
     ~string_index() { std::free(slots_); }
 
-    // The first index added whose key equals key, or npos.
-    size_t find(const void *items, const char *key) const noexcept;
+    // Makes room for n keys in all, so that adding them never rehashes.
+    // False when memory runs out.
+    bool reserve(size_t n) noexcept;
+    // The first index added whose key equals key, or npos.  With hash_out,
+    // also the key's hash, for an add that follows.
+    size_t find(const void *items, const char *key, size_t *hash_out = nullptr) const noexcept;
     // Adds item i unless an equal key is there already.  False when memory
     // runs out (the index is then unchanged).
     bool add(const void *items, size_t i) noexcept;
+    // The same for an item whose key's hash find() has just given.
+    bool add(const void *items, size_t i, size_t hash) noexcept;
 
 private:
+    struct slot {
+        size_t index_plus_one;  // 0 marks a free slot
+        size_t hash;            // compared before the keys themselves
+    };
     size_t hash(const char *key) const noexcept;
     bool equal(const char *a, const char *b) const noexcept;
-    size_t probe(const void *items, const char *key) const noexcept;
+    size_t probe(const void *items, const char *key, size_t h) const noexcept;
+    bool grow(size_t want) noexcept;
 
     key_fn key_;
     bool fold_;
-    size_t *slots_ = nullptr;  // index + 1; 0 marks a free slot
-    size_t mask_ = 0;          // capacity - 1 (a power of two), 0 when empty
+    unsigned char fold_table_[256];  // tolower of every byte, read once
+    slot *slots_ = nullptr;
+    size_t mask_ = 0;  // capacity - 1 (a power of two), 0 when empty
     size_t used_ = 0;
 };
 

@@ -65,14 +65,40 @@ void kv_list::release_to(env_kv **list_out, size_t *count_out) noexcept {
     count = cap = 0;
 }
 
+const char k_overlay_label[] = "overlay";
+
+void kv_record_free(env_kv &rec) noexcept {
+    std::free(rec.name);
+    std::free(rec.value);
+    if (rec.source != k_overlay_label) std::free(rec.source);
+    rec = env_kv{nullptr, nullptr, nullptr};
+}
+
+void kv_records_free(env_kv *list, size_t count) {
+    if (list == nullptr) return;
+    for (size_t i = 0; i < count; ++i) kv_record_free(list[i]);
+    std::free(list);
+}
+
 int kv_list::push_owned(char *name, char *value, const char *source) noexcept {
     char *s = nullptr;
-    if ((count < cap || grow_array(&items, &cap)) && (s = env_strdup(source)) != nullptr) {
+    if ((count < cap || grow_array(&items, &cap)) &&
+        (s = source == k_overlay_label ? const_cast<char *>(k_overlay_label) : env_strdup(source)) !=
+            nullptr) {
         items[count++] = env_kv{name, value, s};
         return 0;
     }
     std::free(name);
     std::free(value);
+    return -1;
+}
+
+int kv_list::adopt(env_kv rec) noexcept {
+    if (count < cap || grow_array(&items, &cap)) {
+        items[count++] = rec;
+        return 0;
+    }
+    kv_record_free(rec);
     return -1;
 }
 
@@ -173,15 +199,18 @@ const char *path_entry_key(const void *items, size_t i) noexcept {
     return static_cast<const path_entry *>(items)[i].entry;
 }
 
+string_index::string_index(key_fn key, bool fold_case) noexcept : key_(key), fold_(fold_case) {
+    for (int c = 0; c < 256; ++c)
+        fold_table_[c] = static_cast<unsigned char>(fold_case ? std::tolower(c) : c);
+}
+
 size_t string_index::hash(const char *key) const noexcept {
     // FNV-1a over the bytes, folded the way env_name_casecmp folds them, so
     // names that compare equal always hash alike.
     uint64_t h = 1469598103934665603ull;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
-        unsigned char c = fold_ ? static_cast<unsigned char>(std::tolower(*p)) : *p;
-        h = (h ^ c) * 1099511628211ull;
-    }
-    return static_cast<size_t>(h ^ (h >> 32));
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p)
+        h = (h ^ fold_table_[*p]) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 bool string_index::equal(const char *a, const char *b) const noexcept {
@@ -189,38 +218,61 @@ bool string_index::equal(const char *a, const char *b) const noexcept {
 }
 
 // The slot holding key, or the free slot where it would go.
-size_t string_index::probe(const void *items, const char *key) const noexcept {
-    size_t i = hash(key) & mask_;
-    while (slots_[i] != 0 && !equal(key_(items, slots_[i] - 1), key)) i = (i + 1) & mask_;
+size_t string_index::probe(const void *items, const char *key, size_t h) const noexcept {
+    size_t i = h & mask_;
+    while (slots_[i].index_plus_one != 0 &&
+           (slots_[i].hash != h || !equal(key_(items, slots_[i].index_plus_one - 1), key)))
+        i = (i + 1) & mask_;
     return i;
 }
 
-size_t string_index::find(const void *items, const char *key) const noexcept {
-    if (slots_ == nullptr || key == nullptr) return npos;
-    size_t slot = slots_[probe(items, key)];
-    return slot == 0 ? npos : slot - 1;
+bool string_index::grow(size_t want) noexcept {
+    // Keep the table at most half full.
+    size_t cap = slots_ == nullptr ? 64 : mask_ + 1;
+    while (cap / 2 < want) {
+        if (cap > SIZE_MAX / 2 / sizeof(slot)) return false;
+        cap *= 2;
+    }
+    if (slots_ != nullptr && cap == mask_ + 1) return true;
+    slot *fresh = static_cast<slot *>(std::calloc(cap, sizeof(slot)));
+    if (fresh == nullptr) return false;
+    slot *old = slots_;
+    size_t old_cap = slots_ == nullptr ? 0 : mask_ + 1;
+    slots_ = fresh;
+    mask_ = cap - 1;
+    for (size_t s = 0; s < old_cap; ++s) {
+        if (old[s].index_plus_one == 0) continue;
+        size_t i = old[s].hash & mask_;
+        while (slots_[i].index_plus_one != 0) i = (i + 1) & mask_;
+        slots_[i] = old[s];
+    }
+    std::free(old);
+    return true;
+}
+
+bool string_index::reserve(size_t n) noexcept { return grow(n); }
+
+size_t string_index::find(const void *items, const char *key, size_t *hash_out) const noexcept {
+    if (key == nullptr) return npos;
+    size_t h = hash(key);
+    if (hash_out != nullptr) *hash_out = h;
+    if (slots_ == nullptr) return npos;
+    size_t idx = slots_[probe(items, key, h)].index_plus_one;
+    return idx == 0 ? npos : idx - 1;
 }
 
 bool string_index::add(const void *items, size_t i) noexcept {
     const char *key = key_(items, i);
+    return key == nullptr || add(items, i, hash(key));
+}
+
+bool string_index::add(const void *items, size_t i, size_t h) noexcept {
+    const char *key = key_(items, i);
     if (key == nullptr) return true;
-    // Keep the table at most half full.
-    if (slots_ == nullptr || (used_ + 1) * 2 > mask_ + 1) {
-        size_t new_cap = slots_ == nullptr ? 64 : (mask_ + 1) * 2;
-        if (new_cap > SIZE_MAX / sizeof(size_t)) return false;
-        size_t *fresh = static_cast<size_t *>(std::calloc(new_cap, sizeof(size_t)));
-        if (fresh == nullptr) return false;
-        size_t *old = slots_;
-        size_t old_cap = slots_ == nullptr ? 0 : mask_ + 1;
-        slots_ = fresh;
-        mask_ = new_cap - 1;
-        for (size_t s = 0; s < old_cap; ++s)
-            if (old[s] != 0) slots_[probe(items, key_(items, old[s] - 1))] = old[s];
-        std::free(old);
-    }
-    size_t s = probe(items, key);
-    if (slots_[s] == 0) {
-        slots_[s] = i + 1;
+    if ((slots_ == nullptr || (used_ + 1) * 2 > mask_ + 1) && !grow(used_ + 1)) return false;
+    size_t s = probe(items, key, h);
+    if (slots_[s].index_plus_one == 0) {
+        slots_[s] = slot{i + 1, h};
         ++used_;
     }
     return true;

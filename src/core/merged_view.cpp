@@ -8,17 +8,59 @@ namespace {
 // Gives rec the stored value with the label "overlay"; false when memory runs out.
 bool overlay(env_kv &rec, const char *value) noexcept {
     char *v = env_strdup(value);
-    char *s = env_strdup("overlay");
-    if (v == nullptr || s == nullptr) {
-        std::free(v);
-        std::free(s);
-        return false;
-    }
+    if (v == nullptr) return false;
     std::free(rec.value);
-    std::free(rec.source);
+    if (rec.source != k_overlay_label) std::free(rec.source);
     rec.value = v;
-    rec.source = s;
+    rec.source = const_cast<char *>(k_overlay_label);
     return true;
+}
+
+// A copy of a stored record for the view.
+int push_copy(kv_list &out, const env_kv &rec) noexcept {
+    char *name = env_strdup(rec.name);
+    char *value = env_strdup(rec.value);
+    if (name == nullptr || value == nullptr) {
+        std::free(name);
+        std::free(value);
+        return -1;
+    }
+    return out.push_owned(name, value, k_overlay_label);
+}
+
+}  // namespace
+
+namespace {
+
+// Lays store over the native list in out.  With steal, the store's strings
+// move into the view instead of being copied (the store is then left empty).
+int lay_over(kv_list &out, string_index &index, kv_list &store, bool steal) noexcept {
+    if (!index.reserve(out.count + store.count)) return -1;
+    for (size_t i = 0; i < out.count; ++i)
+        if (!index.add(out.items, i)) return -1;
+    for (size_t i = 0; i < store.count; ++i) {
+        env_kv &rec = store.items[i];
+        size_t hash = 0;
+        size_t at = index.find(out.items, rec.name, &hash);
+        if (at != string_index::npos) {
+            if (!overlay(out.items[at], rec.value)) return -1;
+            continue;
+        }
+        int rc = steal ? out.adopt(rec) : push_copy(out, rec);
+        if (steal) rec = env_kv{nullptr, nullptr, nullptr};  // now the view's
+        if (rc != 0 || !index.add(out.items, out.count - 1, hash)) return -1;
+    }
+    if (steal) store.clear();
+    return 0;
+}
+
+int merged(const char *scope, kv_list &store, bool steal, kv_list &out, string_index *index_out) noexcept {
+    out.clear();
+    if (native_vars(scope, out) != 0) return -1;
+    string_index local(kv_name_key, true);
+    string_index &index = index_out != nullptr ? *index_out : local;
+    if (lay_over(out, index, store, steal) != 0) return out.clear(), fail_oom();
+    return 0;
 }
 
 }  // namespace
@@ -29,35 +71,19 @@ int collect_merged(const char *scope, kv_list &out, string_index *index) noexcep
     // A store that cannot be resolved or read leaves the native view (its
     // message stays in the slot); only running out of memory fails the view.
     if (store_load(scope, store) == status::out_of_memory) return -1;
-    return merge_view(scope, store, out, index);
+    return merged(scope, store, true, out, index);
 }
 
 int merge_view(const char *scope, const kv_list &store, kv_list &out,
-               string_index *index_out) noexcept {
-    out.clear();
-    if (native_vars(scope, out) != 0) return -1;
-    string_index local(kv_name_key, true);
-    string_index &index = index_out != nullptr ? *index_out : local;
-    for (size_t i = 0; i < out.count; ++i)
-        if (!index.add(out.items, i)) return out.clear(), fail_oom();
-    for (size_t i = 0; i < store.count; ++i) {
-        const env_kv &rec = store.items[i];
-        size_t at = index.find(out.items, rec.name);
-        if (at != string_index::npos) {
-            if (!overlay(out.items[at], rec.value)) return out.clear(), fail_oom();
-        } else if (out.push(rec.name, rec.value, "overlay") != 0 ||
-                   !index.add(out.items, out.count - 1)) {
-            return out.clear(), fail_oom();
-        }
-    }
-    return 0;
+               string_index *index) noexcept {
+    return merged(scope, const_cast<kv_list &>(store), false, out, index);
 }
 
 int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept {
     *text_out = nullptr;
-    kv_list merged;
-    if (merge_view(scope, store, merged, nullptr) != 0) return -1;
-    const env_kv *path = env_kv_find(merged.items, merged.count, "PATH");
+    kv_list view;
+    if (merge_view(scope, store, view, nullptr) != 0) return -1;
+    const env_kv *path = env_kv_find(view.items, view.count, "PATH");
     *text_out = env_strdup(path != nullptr ? path->value : "");
     return *text_out != nullptr ? 0 : fail_oom();
 }

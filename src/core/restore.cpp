@@ -60,7 +60,7 @@ int restore_backup(const char *backup_path) noexcept {
         return -1;
     }
     vars_document doc;
-    switch (json_read_vars_document(text.get(), "overlay", doc)) {
+    switch (json_read_vars_document(text.get(), k_overlay_label, doc)) {
         case json_result::ok:
             break;
         case json_result::out_of_memory:

@@ -38,7 +38,7 @@ status store_load(const char *scope, kv_list &out) noexcept {
     char path[k_path_buf];
     if (store_path(scope, path) != 0) return status::failed;
     vars_document doc;
-    status st = read_vars_file(path, "overlay", doc);
+    status st = read_vars_file(path, k_overlay_label, doc);
     switch (st) {
         case status::ok:
             out = static_cast<kv_list &&>(doc.vars);

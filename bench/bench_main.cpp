@@ -1,0 +1,145 @@
+// Every public operation against stores of 10 to 100,000 variables, beside a
+// floor: reading the same store file and parsing it with the JSON library,
+// plus writing a compact document of the same size.  Changes are measured
+// on the real disk and on tmpfs, since durable writes cost fsyncs.
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.hpp"
+
+namespace {
+
+fixture_shape shape_of(const benchmark::State &st) {
+    return {static_cast<int>(st.range(0)), static_cast<int>(st.range(1)), static_cast<int>(st.range(2)),
+            static_cast<media>(st.range(3))};
+}
+
+std::string read_all(const std::string &path) {
+    std::string s;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char buf[1 << 16];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+void report_store(benchmark::State &st, const std::string &store) {
+    st.counters["store_bytes"] = static_cast<double>(file_size(store));
+}
+
+// The floor: read the store file, parse it into a document, write it compactly.
+void BM_floor(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    for (auto _ : st) {
+        std::string text = read_all(store);
+        rapidjson::Document d;
+        d.Parse(text.c_str(), text.size());
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> w(out);
+        d.Accept(w);
+        benchmark::DoNotOptimize(out.GetString());
+    }
+    report_store(st, store);
+}
+
+void BM_list(benchmark::State &st, const char *scope) {
+    const std::string store = prepare(shape_of(st), scope);
+    for (auto _ : st) {
+        char *text = env_list(scope);
+        if (text == nullptr) st.SkipWithError(env_last_error());
+        env_free_string(text);
+    }
+    report_store(st, store);
+}
+void BM_list_user(benchmark::State &st) { BM_list(st, "user"); }
+void BM_list_system(benchmark::State &st) { BM_list(st, "system"); }
+
+void BM_set(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    int i = 0;
+    for (auto _ : st)
+        if (!env_set("user", "VAR_1", (i++ % 2) ? "a" : "b")) st.SkipWithError(env_last_error());
+    report_store(st, store);
+}
+
+void BM_del(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    for (auto _ : st) {
+        st.PauseTiming();
+        env_set("user", "BENCH_DEL", "x");
+        st.ResumeTiming();
+        if (!env_del("user", "BENCH_DEL")) st.SkipWithError(env_last_error());
+    }
+    report_store(st, store);
+}
+
+void BM_path_add(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    for (auto _ : st) {
+        if (!env_path_add("user", "/bench/added", 0)) st.SkipWithError(env_last_error());
+        st.PauseTiming();
+        env_path_del("user", "/bench/added");
+        st.ResumeTiming();
+    }
+    report_store(st, store);
+}
+
+void BM_backups(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    for (int i = 0; i < 20; ++i) env_set("user", "VAR_2", i % 2 ? "a" : "b");  // 20 full backups
+    for (auto _ : st) {
+        char *text = env_backups();
+        if (text == nullptr) st.SkipWithError(env_last_error());
+        env_free_string(text);
+    }
+    report_store(st, store);
+}
+
+void BM_restore(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    const std::string backup = store + ".bench-backup.json";
+    {
+        std::string text = store_text(static_cast<int>(st.range(0)));
+        FILE *f = std::fopen(backup.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : st)
+        if (!env_restore(backup.c_str())) st.SkipWithError(env_last_error());
+    report_store(st, store);
+}
+
+// Store sizes on both media; environment and PATH variants at 1,000 and
+// 10,000 variables.
+void sizes(benchmark::internal::Benchmark *b, bool both_media) {
+    for (int m = 0; m <= (both_media ? 1 : 0); ++m) {
+        for (int n : {10, 100, 1000, 10000, 100000}) b->Args({n, 50, 10, m});
+        b->Args({1000, 5000, 10, m});
+        b->Args({1000, 50, 1000, m});
+    }
+    b->ArgNames({"vars", "env", "path", "tmpfs"})->Unit(benchmark::kMillisecond)->MinTime(0.2);
+}
+void reads(benchmark::internal::Benchmark *b) { sizes(b, false); }
+void changes(benchmark::internal::Benchmark *b) { sizes(b, true); }
+
+BENCHMARK(BM_floor)->Apply(reads);
+BENCHMARK(BM_list_user)->Apply(reads);
+BENCHMARK(BM_list_system)->Apply(reads);
+BENCHMARK(BM_backups)->Apply(reads);
+BENCHMARK(BM_set)->Apply(changes);
+BENCHMARK(BM_del)->Apply(changes);
+BENCHMARK(BM_path_add)->Apply(changes);
+BENCHMARK(BM_restore)->Apply(changes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

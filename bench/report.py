@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Turns a Google Benchmark JSON file into the tables of bench/README.md:
+each operation's time beside the floor's at the same store size, and each
+operation's growth from 10,000 to 100,000 variables beside the floor's."""
+import json
+import re
+import sys
+
+ROW = re.compile(r"BM_(\w+)/vars:(\d+)/env:(\d+)/path:(\d+)/tmpfs:(\d)")
+
+
+def main(results, heap=None):
+    runs = json.load(open(results))["benchmarks"]
+    t = {}
+    for r in runs:
+        m = ROW.match(r["name"])
+        if not m or r.get("run_type") == "aggregate":
+            continue
+        op, n, env, path, tmpfs = m.group(1), *map(int, m.groups()[1:])
+        t[(op, n, env, path, tmpfs)] = r["real_time"]  # milliseconds
+
+    def floor(n, env=50, path=10):
+        return t.get(("floor", n, env, path, 0))
+
+    ops = [("list_user", 0), ("list_system", 0), ("backups", 0), ("set", 0), ("set", 1),
+           ("del", 0), ("del", 1), ("path_add", 0), ("path_add", 1), ("restore", 0), ("restore", 1)]
+    sizes = [10, 100, 1000, 10000, 100000]
+    print("| operation | media | " + " | ".join(f"{n:,} vars" for n in sizes) +
+          " | env 5,000 | PATH 1,000 |")
+    print("|---|---|" + "---|" * (len(sizes) + 2))
+    cells = []
+    for n in sizes:
+        cells.append(f"{floor(n):.3f} ms" if floor(n) else "-")
+    print("| floor (read + parse + write) | disk | " + " | ".join(cells) +
+          f" | {floor(1000, 5000) or 0:.3f} ms | {floor(1000, 50, 1000) or 0:.3f} ms |")
+    for op, media in ops:
+        cells = []
+        for n, env, path in [(n, 50, 10) for n in sizes] + [(1000, 5000, 10), (1000, 50, 1000)]:
+            v, f = t.get((op, n, env, path, media)), floor(n, env, path)
+            cells.append(f"{v:.3f} ms ({v / f:.1f}x)" if v and f else "-")
+        print(f"| {op} | {'tmpfs' if media else 'disk'} | " + " | ".join(cells) + " |")
+
+    print()
+    print("| operation | media | 10,000 vars | 100,000 vars | growth | floor growth | growth / floor growth |")
+    print("|---|---|---|---|---|---|---|")
+    fg = floor(100000) / floor(10000)
+    for op, media in ops:
+        a, b = t.get((op, 10000, 50, 10, media)), t.get((op, 100000, 50, 10, media))
+        if a and b:
+            print(f"| {op} | {'tmpfs' if media else 'disk'} | {a:.2f} ms | {b:.2f} ms | "
+                  f"{b / a:.2f}x | {fg:.2f}x | {b / a / fg:.2f} |")
+    if heap:
+        print()
+        print(open(heap).read().strip())
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Builds the benchmarks (preset "bench"), measures the listing's peak heap
+# and times every operation beside the JSON floor, then prints the tables of
+# bench/README.md.  Usage: bench/run.sh [extra Google Benchmark flags]
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/install-deps.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+./build/bench/bench/tarnwick_heap_peak 100000 | tee build/bench/heap.txt
+./build/bench/bench/tarnwick_bench --benchmark_out=build/bench/results.json \
+  --benchmark_out_format=json "$@"
+python3 bench/report.py build/bench/results.json build/bench/heap.txt
