@@ -32,14 +32,16 @@ int push_copy(kv_list &out, const env_kv &rec) noexcept {
 
 namespace {
 
-// Lays store over the native list in out.  With steal, the store's strings
-// move into the view instead of being copied (the store is then left empty).
-int lay_over(kv_list &out, string_index &index, kv_list &store, bool steal) noexcept {
+// Lays store over the native list in out.  With stealable (the same list as
+// store), the store's strings move into the view instead of being copied,
+// and the store is left empty.
+int lay_over(kv_list &out, string_index &index, const kv_list &store, kv_list *stealable) noexcept {
+    const bool steal = stealable != nullptr;
     if (!index.reserve(out.count + store.count)) return -1;
     for (size_t i = 0; i < out.count; ++i)
         if (!index.add(out.items, i)) return -1;
     for (size_t i = 0; i < store.count; ++i) {
-        env_kv &rec = store.items[i];
+        const env_kv &rec = store.items[i];
         size_t hash = 0;
         size_t at = index.find(out.items, rec.name, &hash);
         if (at != string_index::npos) {
@@ -47,19 +49,20 @@ int lay_over(kv_list &out, string_index &index, kv_list &store, bool steal) noex
             continue;
         }
         int rc = steal ? out.adopt(rec) : push_copy(out, rec);
-        if (steal) rec = env_kv{nullptr, nullptr, nullptr};  // now the view's
+        if (steal) stealable->items[i] = env_kv{nullptr, nullptr, nullptr};  // now the view's
         if (rc != 0 || !index.add(out.items, out.count - 1, hash)) return -1;
     }
-    if (steal) store.clear();
+    if (steal) stealable->clear();
     return 0;
 }
 
-int merged(const char *scope, kv_list &store, bool steal, kv_list &out, string_index *index_out) noexcept {
+int merged(const char *scope, const kv_list &store, kv_list *stealable, kv_list &out,
+           string_index *index_out) noexcept {
     out.clear();
     if (native_vars(scope, out) != 0) return -1;
     string_index local(kv_name_key, true);
     string_index &index = index_out != nullptr ? *index_out : local;
-    if (lay_over(out, index, store, steal) != 0) return out.clear(), fail_oom();
+    if (lay_over(out, index, store, stealable) != 0) return out.clear(), fail_oom();
     return 0;
 }
 
@@ -71,12 +74,12 @@ int collect_merged(const char *scope, kv_list &out, string_index *index) noexcep
     // A store that cannot be resolved or read leaves the native view (its
     // message stays in the slot); only running out of memory fails the view.
     if (store_load(scope, store) == status::out_of_memory) return -1;
-    return merged(scope, store, true, out, index);
+    return merged(scope, store, &store, out, index);
 }
 
 int merge_view(const char *scope, const kv_list &store, kv_list &out,
                string_index *index) noexcept {
-    return merged(scope, const_cast<kv_list &>(store), false, out, index);
+    return merged(scope, store, nullptr, out, index);
 }
 
 int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept {

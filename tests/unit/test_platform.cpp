@@ -235,6 +235,9 @@ TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
              (const char *const[]){"EMPTY", ""}})
         ASSERT_EQ(snap.push(r[0], r[1], "overlay"), 0);
 
+    // Applies the first records to a copy of base, by setenv in order
+    // (reference) or by the library; gives the resulting environment.
+    int rc = 0;
     auto run = [&](bool reference, size_t records) {
         std::vector<std::string> storage = base;
         std::vector<char *> fake;
@@ -242,7 +245,7 @@ TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
         fake.push_back(nullptr);
         char **saved = environ;
         environ = fake.data();
-        int rc = 0;
+        rc = 0;
         if (reference) {
             for (size_t i = 0; i < records; ++i)
                 if (!env_name_is_protected(snap.items[i].name))
@@ -253,25 +256,17 @@ TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
         std::vector<std::string> result;
         for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
         environ = saved;
-        EXPECT_EQ(rc, 0);
         return result;
     };
     EXPECT_EQ(run(false, snap.count), run(true, snap.count));
+    EXPECT_EQ(rc, 0);
 
     // A record setenv refuses stops the bulk too, after the records before it.
     ASSERT_EQ(snap.push("BAD=NAME", "x", "overlay"), 0);
     ASSERT_EQ(snap.push("AFTER", "never", "overlay"), 0);
-    std::vector<std::string> reference = run(true, snap.count - 2);
-    std::vector<std::string> storage = base;
-    std::vector<char *> fake;
-    for (std::string &e : storage) fake.push_back(e.data());
-    fake.push_back(nullptr);
-    char **saved = environ;
-    environ = fake.data();
-    EXPECT_EQ(env_plat_apply_snapshot(snap.items, snap.count), -1);
-    std::vector<std::string> result;
-    for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
-    environ = saved;
+    const std::vector<std::string> reference = run(true, snap.count - 2);
+    const std::vector<std::string> result = run(false, snap.count);
+    EXPECT_EQ(rc, -1);
     EXPECT_STREQ(env_last_error(), "setenv failed during restore: BAD=NAME");
     EXPECT_EQ(result, reference);
 }
