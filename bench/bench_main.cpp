@@ -7,7 +7,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,8 +20,8 @@
 namespace {
 
 fixture_shape shape_of(const benchmark::State &st) {
-    return {static_cast<int>(st.range(0)), static_cast<int>(st.range(1)), static_cast<int>(st.range(2)),
-            static_cast<media>(st.range(3))};
+    return {static_cast<int>(st.range(0)), static_cast<int>(st.range(1)),
+            static_cast<int>(st.range(2)), static_cast<media>(st.range(3))};
 }
 
 std::string read_all(const std::string &path) {
@@ -60,8 +63,12 @@ void BM_list(benchmark::State &st, const char *scope) {
     }
     report_store(st, store);
 }
-void BM_list_user(benchmark::State &st) { BM_list(st, "user"); }
-void BM_list_system(benchmark::State &st) { BM_list(st, "system"); }
+void BM_list_user(benchmark::State &st) {
+    BM_list(st, "user");
+}
+void BM_list_system(benchmark::State &st) {
+    BM_list(st, "system");
+}
 
 void BM_set(benchmark::State &st) {
     const std::string store = prepare(shape_of(st));
@@ -128,8 +135,12 @@ void sizes(benchmark::internal::Benchmark *b, bool both_media) {
     }
     b->ArgNames({"vars", "env", "path", "tmpfs"})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 }
-void reads(benchmark::internal::Benchmark *b) { sizes(b, false); }
-void changes(benchmark::internal::Benchmark *b) { sizes(b, true); }
+void reads(benchmark::internal::Benchmark *b) {
+    sizes(b, false);
+}
+void changes(benchmark::internal::Benchmark *b) {
+    sizes(b, true);
+}
 
 BENCHMARK(BM_floor)->Apply(reads);
 BENCHMARK(BM_list_user)->Apply(reads);
@@ -142,4 +153,19 @@ BENCHMARK(BM_restore)->Apply(changes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// glibc maps a large buffer anew, and unmaps it on free, or keeps it on the
+// heap, depending on a threshold that moves with what the process freed
+// before; a call then pays thousands of page faults or none.  Unless
+// TARNWICK_BENCH_DEFAULT_MALLOC is set, the thresholds are fixed, so that the
+// floor and the operations are measured alike.
+int main(int argc, char **argv) {
+    if (std::getenv("TARNWICK_BENCH_DEFAULT_MALLOC") == nullptr) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

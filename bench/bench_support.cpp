@@ -28,7 +28,7 @@ kv_list store_list(int n) {
         std::string name = "VAR_" + std::to_string(i);
         // Every tenth value refers to another variable, as real stores do.
         std::string value = i % 10 == 0 ? "$HOME/opt/tool-" + std::to_string(i) + "/bin"
-                                         : "/usr/local/share/value-" + std::to_string(i);
+                                        : "/usr/local/share/value-" + std::to_string(i);
         l.push(name.c_str(), value.c_str(), "overlay");
     }
     return l;
@@ -59,7 +59,8 @@ std::string prepare(const fixture_shape &s, const char *scope) {
     for (int i = 0; i < s.path_entries; ++i) path += (i ? ":/opt/p" : "/opt/p") + std::to_string(i);
     setenv("PATH", path.c_str(), 1);
     for (int i = 3; i < s.env_vars; ++i)
-        setenv(("ENV_" + std::to_string(i)).c_str(), ("environment value " + std::to_string(i)).c_str(), 1);
+        setenv(("ENV_" + std::to_string(i)).c_str(),
+               ("environment value " + std::to_string(i)).c_str(), 1);
 
     char store[k_path_buf];
     store_path(scope, store);

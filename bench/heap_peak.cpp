@@ -65,8 +65,9 @@ int main(int argc, char **argv) {
     std::free(text);
     const size_t store_bytes = file_size(store);
     const double limit = 4.0 * static_cast<double>(store_bytes) + static_cast<double>(text_len);
-    std::printf("heap peak while listing %d variables: %zu bytes; store file %zu bytes; text %zu bytes;"
-                " limit 4 x store + text = %.0f bytes; peak / limit = %.2f\n",
-                vars, peak, store_bytes, text_len, limit, static_cast<double>(peak) / limit);
+    std::printf(
+        "heap peak while listing %d variables: %zu bytes; store file %zu bytes; text %zu bytes;"
+        " limit 4 x store + text = %.0f bytes; peak / limit = %.2f\n",
+        vars, peak, store_bytes, text_len, limit, static_cast<double>(peak) / limit);
     return static_cast<double>(peak) <= limit ? 0 : 1;
 }

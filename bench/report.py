@@ -9,21 +9,39 @@ import sys
 ROW = re.compile(r"BM_(\w+)/vars:(\d+)/env:(\d+)/path:(\d+)/tmpfs:(\d)")
 
 
-def main(results, heap=None):
-    runs = json.load(open(results))["benchmarks"]
+OPS = [("list_user", 0), ("list_system", 0), ("backups", 0), ("set", 0), ("set", 1),
+       ("del", 0), ("del", 1), ("path_add", 0), ("path_add", 1), ("restore", 0), ("restore", 1)]
+
+
+def load(results):
     t = {}
-    for r in runs:
+    for r in json.load(open(results))["benchmarks"]:
         m = ROW.match(r["name"])
         if not m or r.get("run_type") == "aggregate":
             continue
         op, n, env, path, tmpfs = m.group(1), *map(int, m.groups()[1:])
         t[(op, n, env, path, tmpfs)] = r["real_time"]  # milliseconds
+    return t
+
+
+def growth_table(t):
+    print("| operation | media | 10,000 vars | 100,000 vars | growth | floor growth | growth / floor growth |")
+    print("|---|---|---|---|---|---|---|")
+    fg = t[("floor", 100000, 50, 10, 0)] / t[("floor", 10000, 50, 10, 0)]
+    for op, media in OPS:
+        a, b = t.get((op, 10000, 50, 10, media)), t.get((op, 100000, 50, 10, media))
+        if a and b:
+            print(f"| {op} | {'tmpfs' if media else 'disk'} | {a:.2f} ms | {b:.2f} ms | "
+                  f"{b / a:.2f}x | {fg:.2f}x | {b / a / fg:.2f} |")
+
+
+def main(results, heap=None, default_malloc=None):
+    t = load(results)
 
     def floor(n, env=50, path=10):
         return t.get(("floor", n, env, path, 0))
 
-    ops = [("list_user", 0), ("list_system", 0), ("backups", 0), ("set", 0), ("set", 1),
-           ("del", 0), ("del", 1), ("path_add", 0), ("path_add", 1), ("restore", 0), ("restore", 1)]
+    ops = OPS
     sizes = [10, 100, 1000, 10000, 100000]
     print("| operation | media | " + " | ".join(f"{n:,} vars" for n in sizes) +
           " | env 5,000 | PATH 1,000 |")
@@ -41,14 +59,12 @@ def main(results, heap=None):
         print(f"| {op} | {'tmpfs' if media else 'disk'} | " + " | ".join(cells) + " |")
 
     print()
-    print("| operation | media | 10,000 vars | 100,000 vars | growth | floor growth | growth / floor growth |")
-    print("|---|---|---|---|---|---|---|")
-    fg = floor(100000) / floor(10000)
-    for op, media in ops:
-        a, b = t.get((op, 10000, 50, 10, media)), t.get((op, 100000, 50, 10, media))
-        if a and b:
-            print(f"| {op} | {'tmpfs' if media else 'disk'} | {a:.2f} ms | {b:.2f} ms | "
-                  f"{b / a:.2f}x | {fg:.2f}x | {b / a / fg:.2f} |")
+    growth_table(t)
+    if default_malloc:
+        print()
+        print("With glibc's default (moving) mmap and trim thresholds:")
+        print()
+        growth_table(load(default_malloc))
     if heap:
         print()
         print(open(heap).read().strip())

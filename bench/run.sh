@@ -10,4 +10,9 @@ cmake --build --preset bench >/dev/null
 ./build/bench/bench/tarnwick_heap_peak 100000 | tee build/bench/heap.txt
 ./build/bench/bench/tarnwick_bench --benchmark_out=build/bench/results.json \
   --benchmark_out_format=json "$@"
-python3 bench/report.py build/bench/results.json build/bench/heap.txt
+# The growth again with glibc's moving thresholds, for comparison.
+TARNWICK_BENCH_DEFAULT_MALLOC=1 ./build/bench/bench/tarnwick_bench \
+  --benchmark_filter='/vars:(10000|100000)/env:50/path:10/' \
+  --benchmark_out=build/bench/results-default-malloc.json --benchmark_out_format=json "$@" >/dev/null
+python3 bench/report.py build/bench/results.json build/bench/heap.txt \
+  build/bench/results-default-malloc.json

@@ -33,15 +33,24 @@ quote_result append_quoted(text_buf &out, const char *value) noexcept {
     for (const char *p = value; *p; ++p) escaped += *p == '\'' ? 4 : 1;
     if (escaped > k_max_escaped) return quote_result::too_long;
     if (!out.reserve(escaped + 2)) return quote_result::out_of_memory;
-    // Room is reserved: the appends below cannot fail.
-    out.append('\'');
-    for (const char *p = value; *p; ++p) {
-        if (*p == '\'')
-            out.append("'\\''", 4);
-        else
-            out.append(*p);
+    // Room is reserved: write straight into the buffer, a run of plain bytes
+    // at a time.
+    char *w = out.data + out.len;
+    *w++ = '\'';
+    for (const char *p = value; *p;) {
+        size_t run = std::strcspn(p, "'");
+        std::memcpy(w, p, run);
+        w += run;
+        p += run;
+        if (*p == '\'') {
+            std::memcpy(w, "'\\''", 4);
+            w += 4;
+            ++p;
+        }
     }
-    out.append('\'');
+    *w++ = '\'';
+    *w = '\0';
+    out.len = static_cast<size_t>(w - out.data);
     return quote_result::ok;
 }
 

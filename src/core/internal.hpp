@@ -166,15 +166,19 @@ public:
     bool add(const void *items, size_t i) noexcept;
     // The same for an item whose key's hash find() has just given.
     bool add(const void *items, size_t i, size_t hash) noexcept;
+    // One probe for both: the first index whose key equals key; or, when
+    // there is none, records i (the index the caller is about to append key
+    // at) and gives i.  npos when memory runs out.
+    size_t find_or_add(const void *items, const char *key, size_t i) noexcept;
 
 private:
     struct slot {
-        size_t index_plus_one;  // 0 marks a free slot
-        size_t hash;            // compared before the keys themselves
+        uint32_t index_plus_one;  // 0 marks a free slot
+        uint32_t hash;            // compared before the keys themselves
     };
     size_t hash(const char *key) const noexcept;
     bool equal(const char *a, const char *b) const noexcept;
-    size_t probe(const void *items, const char *key, size_t h) const noexcept;
+    size_t probe(const void *items, const char *key, uint32_t h) const noexcept;
     bool grow(size_t want) noexcept;
 
     key_fn key_;

@@ -78,6 +78,13 @@ template <>
 inline void PutUnsafe(malloc_stream &stream, char c) {
     stream.buf[stream.len++] = c;
 }
+// Indentation comes as runs of spaces: one reservation and one fill each.
+template <>
+inline void PutN(malloc_stream &stream, char c, size_t n) {
+    stream.reserve(n);
+    std::memset(stream.buf + stream.len, c, n);
+    stream.len += n;
+}
 }  // namespace rapidjson
 
 // ---- Writer ------------------------------------------------------------------

@@ -83,8 +83,8 @@ void kv_records_free(env_kv *list, size_t count) {
 int kv_list::push_owned(char *name, char *value, const char *source) noexcept {
     char *s = nullptr;
     if ((count < cap || grow_array(&items, &cap)) &&
-        (s = source == k_overlay_label ? const_cast<char *>(k_overlay_label) : env_strdup(source)) !=
-            nullptr) {
+        (s = source == k_overlay_label ? const_cast<char *>(k_overlay_label)
+                                       : env_strdup(source)) != nullptr) {
         items[count++] = env_kv{name, value, s};
         return 0;
     }
@@ -218,7 +218,7 @@ bool string_index::equal(const char *a, const char *b) const noexcept {
 }
 
 // The slot holding key, or the free slot where it would go.
-size_t string_index::probe(const void *items, const char *key, size_t h) const noexcept {
+size_t string_index::probe(const void *items, const char *key, uint32_t h) const noexcept {
     size_t i = h & mask_;
     while (slots_[i].index_plus_one != 0 &&
            (slots_[i].hash != h || !equal(key_(items, slots_[i].index_plus_one - 1), key)))
@@ -250,15 +250,29 @@ bool string_index::grow(size_t want) noexcept {
     return true;
 }
 
-bool string_index::reserve(size_t n) noexcept { return grow(n); }
+bool string_index::reserve(size_t n) noexcept {
+    return grow(n);
+}
 
 size_t string_index::find(const void *items, const char *key, size_t *hash_out) const noexcept {
     if (key == nullptr) return npos;
     size_t h = hash(key);
     if (hash_out != nullptr) *hash_out = h;
     if (slots_ == nullptr) return npos;
-    size_t idx = slots_[probe(items, key, h)].index_plus_one;
+    size_t idx = slots_[probe(items, key, static_cast<uint32_t>(h))].index_plus_one;
     return idx == 0 ? npos : idx - 1;
+}
+
+size_t string_index::find_or_add(const void *items, const char *key, size_t i) noexcept {
+    if (key == nullptr) return npos;
+    if ((slots_ == nullptr || (used_ + 1) * 2 > mask_ + 1) && !grow(used_ + 1)) return npos;
+    if (i >= UINT32_MAX) return npos;
+    const uint32_t h = static_cast<uint32_t>(hash(key));
+    size_t s = probe(items, key, h);
+    if (slots_[s].index_plus_one != 0) return slots_[s].index_plus_one - 1;
+    slots_[s] = slot{static_cast<uint32_t>(i + 1), h};
+    ++used_;
+    return i;
 }
 
 bool string_index::add(const void *items, size_t i) noexcept {
@@ -270,9 +284,10 @@ bool string_index::add(const void *items, size_t i, size_t h) noexcept {
     const char *key = key_(items, i);
     if (key == nullptr) return true;
     if ((slots_ == nullptr || (used_ + 1) * 2 > mask_ + 1) && !grow(used_ + 1)) return false;
-    size_t s = probe(items, key, h);
+    if (i >= UINT32_MAX) return false;
+    size_t s = probe(items, key, static_cast<uint32_t>(h));
     if (slots_[s].index_plus_one == 0) {
-        slots_[s] = slot{i + 1, h};
+        slots_[s] = slot{static_cast<uint32_t>(i + 1), static_cast<uint32_t>(h)};
         ++used_;
     }
     return true;

@@ -42,15 +42,17 @@ int lay_over(kv_list &out, string_index &index, const kv_list &store, kv_list *s
         if (!index.add(out.items, i)) return -1;
     for (size_t i = 0; i < store.count; ++i) {
         const env_kv &rec = store.items[i];
-        size_t hash = 0;
-        size_t at = index.find(out.items, rec.name, &hash);
-        if (at != string_index::npos) {
+        // Either the first view record of that name, or the place the stored
+        // record is about to take at the end of the view.
+        size_t at = index.find_or_add(out.items, rec.name, out.count);
+        if (at == string_index::npos) return -1;
+        if (at < out.count) {
             if (!overlay(out.items[at], rec.value)) return -1;
             continue;
         }
         int rc = steal ? out.adopt(rec) : push_copy(out, rec);
         if (steal) stealable->items[i] = env_kv{nullptr, nullptr, nullptr};  // now the view's
-        if (rc != 0 || !index.add(out.items, out.count - 1, hash)) return -1;
+        if (rc != 0) return -1;
     }
     if (steal) stealable->clear();
     return 0;
