@@ -105,13 +105,10 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept {
 
 int make_backup(const char *scope, const kv_list &store, const char *dir) noexcept {
     // One reading of the clock gives both the name and "ts".
-    time_t now = g_clock(nullptr);
-    struct tm utc;
-    char ts[32] = "", stamp[32] = "";
-    if (gmtime_r(&now, &utc) != nullptr) {
-        std::strftime(ts, sizeof ts, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    }
+    const time_t now = g_clock(nullptr);
+    char ts[32], stamp[32];
+    format_utc(now, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
+    format_utc(now, "%Y%m%d-%H%M%S", stamp, sizeof stamp);
     const vars_header header{ts, env_valid_scope(scope) == 2 ? "system" : "user", env_plat_name()};
     size_t len = 0;
     owned_str text(

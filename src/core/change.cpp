@@ -17,10 +17,8 @@ namespace {
 int keep_damaged_store(const char *scope) noexcept {
     char path[k_path_buf];
     if (store_path(scope, path) != 0) return -1;
-    time_t now = g_clock(nullptr);
-    struct tm utc;
-    char stamp[32] = "unknown";
-    if (gmtime_r(&now, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    char stamp[32];
+    format_utc(g_clock(nullptr), "%Y%m%d-%H%M%S", stamp, sizeof stamp);
     char aside[k_path_buf + 64];
     for (int n = 0; n < 1000; ++n) {
         if (n == 0)

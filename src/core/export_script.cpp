@@ -79,11 +79,8 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
     for (char *p = shown_path; *p; ++p)
         if (static_cast<unsigned char>(*p) < 0x20) *p = '?';
 
-    time_t now = g_clock(nullptr);
-    struct tm utc;
-    char stamp[32] = "";
-    if (gmtime_r(&now, &utc) != nullptr)
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    char stamp[32];
+    format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
 
     text_buf text;
     if (!text.reserve(4096)) return fail_oom();

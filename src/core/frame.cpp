@@ -51,6 +51,13 @@ char *env_strdup(const char *s) {
 
 }  // extern "C"
 
+void format_utc(time_t t, const char *format, char *out, size_t size) noexcept {
+    struct tm utc;
+    if (size == 0) return;
+    out[0] = '\0';
+    if (gmtime_r(&t, &utc) != nullptr && std::strftime(out, size, format, &utc) == 0) out[0] = '\0';
+}
+
 int fail_oom() noexcept {
     env_set_error("out of memory");
     return -1;

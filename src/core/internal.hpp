@@ -67,6 +67,9 @@ struct text_buf {
 // replace it to get fixed texts.
 extern time_t (*g_clock)(time_t *);
 
+// t in UTC with a strftime format, into out; "" when it cannot be formatted.
+void format_utc(time_t t, const char *format, char *out, size_t size) noexcept;
+
 // ---- Lists -----------------------------------------------------------------
 
 // A malloc'd array of records with a count and a capacity, owned by one
