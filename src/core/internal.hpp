@@ -454,13 +454,15 @@ char *expand_value(const char *value, const env_kv *list, size_t count,
 
 class json_writer;
 
-// The analysed PATH of a scope: its entries, for the user scope (scope_num 1)
-// followed by the start-up files' entries that are not there yet, with the
-// exists and dup flags set.  0, or -1 with "out of memory".
-int build_path_entries(const kv_list &merged, int scope_num, char sep, path_list &out) noexcept;
+// The analysed PATH of a scope from its PATH record in the merged view (the
+// first one named PATH in any case; null when there is none): its entries,
+// for the user scope (scope_num 1) followed by the start-up files' entries
+// that are not there yet, with the exists and dup flags set.  0, or -1 with
+// "out of memory".
+int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &out) noexcept;
 
 // Writes the listing's "path" and "warnings" members.
-void write_path_and_warnings(json_writer &w, const path_list &entries,
+void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
                              const kv_list &merged) noexcept;
 
 // The listing document of a canonical scope, or null with the message.

@@ -27,8 +27,11 @@ char *build_listing(const char *scope) noexcept {
     kv_list merged;
     string_index names(kv_name_key, true);
     if (collect_merged(scope, merged, &names) != 0) return nullptr;
+    // The first record named PATH in any case, found once for both uses.
+    const size_t path_at = names.find(merged.items, "PATH");
+    const env_kv *path = path_at != string_index::npos ? &merged.items[path_at] : nullptr;
     path_list entries;
-    if (build_path_entries(merged, scope_num, sep, entries) != 0) return nullptr;
+    if (build_path_entries(path, scope_num, sep, entries) != 0) return nullptr;
     rc_meta_arrays rc;
     if (env_plat_rc_meta(&rc.paths, &rc.written, &rc.count) != 0) return nullptr;
 
@@ -72,7 +75,7 @@ char *build_listing(const char *scope) noexcept {
     }
     w.end_array();
 
-    write_path_and_warnings(w, entries, merged);
+    write_path_and_warnings(w, entries, path, merged);
 
     w.key("protected_delete");
     w.begin_array();

@@ -53,9 +53,8 @@ void length_warning(json_writer &w, const char *name, size_t len, const char *me
 
 }  // namespace
 
-int build_path_entries(const kv_list &merged, int scope_num, char sep, path_list &out) noexcept {
+int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &out) noexcept {
     out.clear();
-    const env_kv *path = env_kv_find(merged.items, merged.count, "PATH");
     if (path_split(path != nullptr ? path->value : "", sep, out) != 0) return fail_oom();
 
     // The index keeps the first record of each text: a later equal one is a repeat.
@@ -84,7 +83,7 @@ int build_path_entries(const kv_list &merged, int scope_num, char sep, path_list
     return 0;
 }
 
-void write_path_and_warnings(json_writer &w, const path_list &entries,
+void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
                              const kv_list &merged) noexcept {
     w.key("path");
     w.begin_array();
@@ -112,7 +111,7 @@ void write_path_and_warnings(json_writer &w, const path_list &entries,
                                "PATH entry does not exist (warn, not refused)");
         if (e.dup) warning_with_entry(w, "dup", e.entry, "duplicate PATH entry");
     }
-    if (const env_kv *path = env_kv_find(merged.items, merged.count, "PATH")) {
+    if (path != nullptr) {
         size_t len = std::strlen(path->value);
         if (len > k_create_process_limit)
             length_warning(w, "PATH", len,
