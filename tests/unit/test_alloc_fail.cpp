@@ -43,6 +43,33 @@ void for_each_failing_change(const char *label, Op op, After after) {
     EXPECT_EQ(rc, 1) << label << ": " << message;
 }
 
+// Runs a report operation (a JSON text or null) with each allocation failing
+// in turn: each run gives the same text as a run without failures, or null
+// with "out of memory".
+template <typename Op>
+void for_each_failing_report(const char *label, Op op) {
+    char *full = op();
+    ASSERT_NE(full, nullptr) << label << ": " << env_last_error();
+    const std::string expected = full;
+    env_free_string(full);
+    char *text = nullptr;
+    char message[512];  // copied without allocating while failures are armed
+    for_each_failing_allocation(
+        [&] {
+            text = op();
+            std::snprintf(message, sizeof message, "%s", env_last_error());
+        },
+        [&](bool failed) {
+            if (text != nullptr) {
+                EXPECT_EQ(std::string(text), expected) << label;
+                env_free_string(text);
+            } else {
+                EXPECT_TRUE(failed) << label;
+                EXPECT_STREQ(message, "out of memory") << label;
+            }
+        });
+}
+
 }  // namespace
 
 TEST_F(AllocFail, PushLeavesTheListUnchanged) {
@@ -161,28 +188,8 @@ TEST_F(AllocFail, ListingIsWholeOrOutOfMemory) {
         store_file(),
         R"({"vars":[{"name":"GOPATH","value":"$HOME/go"},{"name":"PATH","value":"/usr/bin:/x:/usr/bin"}]})");
     write_text(etc_environment(), "LANG=C\nPATH=/usr/bin\n");
-    for (const char *scope : {"user", "system"}) {
-        char *full = env_list(scope);
-        ASSERT_NE(full, nullptr) << env_last_error();
-        const std::string expected = full;
-        env_free_string(full);
-        char *text = nullptr;
-        char message[512];
-        for_each_failing_allocation(
-            [&] {
-                text = env_list(scope);
-                std::snprintf(message, sizeof message, "%s", env_last_error());
-            },
-            [&](bool failed) {
-                if (text != nullptr) {
-                    EXPECT_EQ(std::string(text), expected) << scope;
-                    env_free_string(text);
-                } else {
-                    EXPECT_TRUE(failed);
-                    EXPECT_STREQ(message, "out of memory") << scope;
-                }
-            });
-    }
+    for (const char *scope : {"user", "system"})
+        for_each_failing_report(scope, [scope] { return env_list(scope); });
 }
 
 // PATH edits and restores under memory pressure: success, or "out of memory"
@@ -238,26 +245,7 @@ TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
 TEST_F(AllocFail, BackupListingIsWholeOrOutOfMemory) {
     ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
     for (int i = 0; i < 5; ++i) ASSERT_EQ(env_set("user", "A", std::to_string(i).c_str()), 1);
-    char *full = env_backups();
-    ASSERT_NE(full, nullptr);
-    const std::string expected = full;
-    env_free_string(full);
-    char *text = nullptr;
-    char message[512];
-    for_each_failing_allocation(
-        [&] {
-            text = env_backups();
-            std::snprintf(message, sizeof message, "%s", env_last_error());
-        },
-        [&](bool failed) {
-            if (text != nullptr) {
-                EXPECT_EQ(std::string(text), expected);
-                env_free_string(text);
-            } else {
-                EXPECT_TRUE(failed);
-                EXPECT_STREQ(message, "out of memory");
-            }
-        });
+    for_each_failing_report("backups", [] { return env_backups(); });
     unsetenv("A");
 }
 
