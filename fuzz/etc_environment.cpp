@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     write_input(path, data, size);
     set_etc_environment_path(path.c_str());
     kv_list l;
-    FUZZ_CHECK(parse_etc_environment(l) == 0);
+    char why[256];
+    FUZZ_CHECK(parse_etc_environment(l, why, sizeof why) == status::ok);
     for (size_t i = 0; i < l.count; ++i) {
         size_t name_len = std::strlen(l.items[i].name);
         FUZZ_CHECK(name_len >= 1 && name_len <= 255);

@@ -1,6 +1,7 @@
 // The public operations.  Each is a short shim: lock, empty the error slot,
 // validate in a fixed order, run the core steps, and turn the result into
 // 1/0 (or a text).  No C++ exception leaves this file.
+#include <cstdlib>
 #include <new>
 
 #include "core/internal.hpp"
@@ -57,6 +58,7 @@ int set_variable(const char *scope_arg, const char *name, const char *value) noe
         env_set_error("NULL value");
         return -1;
     }
+    if (check_value_length(name, value) != 0) return -1;
     store_change change;
     if (begin_change(change, scope) != 0) return -1;
     if (store_upsert(change.store, name, value) != 0) return -1;
@@ -79,23 +81,32 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
     if (begin_change(change, scope) != 0) return -1;
     // Drop every record equal to name ignoring case; the rest keep their order.
     kv_list &store = change.store;
-    size_t kept = 0;
-    for (size_t i = 0; i < store.count; ++i) {
-        env_kv &kv = store.items[i];
-        if (env_name_casecmp(kv.name, name) == 0) {
-            kv_record_free(kv);
-        } else {
-            store.items[kept++] = kv;
-        }
-    }
-    bool dropped = kept != store.count;
-    store.count = kept;
-    if (!dropped) {
+    size_t matches = 0;
+    for (size_t i = 0; i < store.count; ++i)
+        if (env_name_casecmp(store.items[i].name, name) == 0) ++matches;
+    if (matches == 0) {
         env_set_error("variable '%s' not found in %s store", name, scope);
         return -1;
     }
+    // The dropped records are kept until the process has lost their
+    // spellings too: "foo" may have removed a stored "FOO".
+    kv_list dropped;
+    dropped.items = static_cast<env_kv *>(std::malloc(matches * sizeof(env_kv)));
+    if (dropped.items == nullptr) return fail_oom();
+    dropped.cap = matches;
+    size_t kept = 0;
+    for (size_t i = 0; i < store.count; ++i) {
+        env_kv &kv = store.items[i];
+        if (env_name_casecmp(kv.name, name) == 0)
+            dropped.items[dropped.count++] = kv;
+        else
+            store.items[kept++] = kv;
+    }
+    store.count = kept;
     if (store_save(scope, store) != 0) return -1;
     if (env_plat_native_del(scope, name) != 0) env_clear_error();
+    for (size_t i = 0; i < dropped.count; ++i)
+        if (env_plat_native_del(scope, dropped.items[i].name) != 0) env_clear_error();
     return finish_change(change, change.store);
 }
 

@@ -150,7 +150,9 @@ TARNWICK_ENV_API int env_plat_data_dir(char *buf, size_t size);
 /* The scope's native variables: the process environment for "user",
  * /etc/environment for "system".  0 with the list in *list / *count (release
  * with env_kv_free_all); -1 with "out of memory" and an empty list when a
- * record could not be copied, so a short list is never mistaken for a whole one. */
+ * record could not be copied, so a short list is never mistaken for a whole one;
+ * -1 with "cannot read /etc/environment: %s" and the lines read before the
+ * failure when that file could not be read whole. */
 TARNWICK_ENV_API int env_plat_native_vars(const char *scope, env_kv **list, size_t *count);
 
 /* Sets a variable in the process environment ("user" scope only; protected

@@ -15,8 +15,14 @@ namespace {
 // Moves a damaged store out of the way under a name that exists nowhere yet,
 // so that nothing it held is lost.  0, or -1 with a message.
 int keep_damaged_store(const char *scope) noexcept {
-    char path[k_path_buf];
-    if (store_path(scope, path) != 0) return -1;
+    char link[k_path_buf], path[k_path_buf];
+    if (store_path(scope, link) != 0) return -1;
+    // A store that is a symbolic link keeps its link: the file it points to
+    // is the one moved aside, and the restored store is written there anew.
+    if (resolve_final_link(link, path, sizeof path) != 0) {
+        env_set_error("cannot keep damaged store %s aside", link);
+        return -1;
+    }
     char stamp[32];
     format_utc(g_clock(nullptr), "%Y%m%d-%H%M%S", stamp, sizeof stamp);
     char aside[k_path_buf + 64];

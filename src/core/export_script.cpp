@@ -1,16 +1,13 @@
 // The sourceable POSIX export script of a scope, regenerated whole from the
 // store after every change.  Values are single-quoted, so nothing in them is
-// ever expanded or run by the shell that sources the script.
+// ever expanded or run by the shell that sources the script, and no line can
+// make the "." fail or change the shell that runs it.
 #include <cstdio>
 #include <cstring>
 
 #include "internal.hpp"
 
 namespace {
-
-// Longest escaped value between the enclosing quotes (an 8192-byte work area
-// less the quotes, the NUL and one byte of slack).
-constexpr size_t k_max_escaped = 8188;
 
 // A name the shell accepts in "export NAME=...": [A-Za-z_][A-Za-z0-9_]*.
 bool is_portable_name(const char *name) noexcept {
@@ -24,15 +21,33 @@ bool is_portable_name(const char *name) noexcept {
     return true;
 }
 
-enum class quote_result { ok, too_long, out_of_memory };
+// Names that one of the shells users source the script with (dash, bash and
+// bash --posix, zsh and zsh --emulate sh, mksh, ksh93, busybox sh, posh,
+// yash) keeps as its own: read-only or special parameters, and names whose
+// assignment changes the shell itself.  Exporting one makes the "." fail,
+// stops the script there (bash --posix), or changes the shell (zsh sets its
+// user id from UID, its PATH from path, its arguments from argv).  Matched
+// exactly, as the shells do.
+const char *const k_shell_owned[] = {
+    "ARGC",        "BASHOPTS", "BASHPID",    "BASH_ARGV0", "BASH_VERSINFO", "EGID",
+    "EUID",        "FUNCNAME", "GID",        "GROUPS",     "HISTCMD",       "LINENO",
+    "PPID",        "RANDOM",   "SECONDS",    "SHELLOPTS",  "SRANDOM",       "UID",
+    "USERNAME",    "argv",     "cdpath",     "fpath",      "mailpath",      "manpath",
+    "module_path", "path",     "pipestatus", "psvar",      "status",
+};
+
+bool is_shell_owned(const char *name) noexcept {
+    for (const char *owned : k_shell_owned)
+        if (std::strcmp(name, owned) == 0) return true;
+    return false;
+}
 
 // Appends value in single quotes, each ' inside written as '\'' (close,
 // escaped quote, reopen).  Every other byte is literal between single quotes.
-quote_result append_quoted(text_buf &out, const char *value) noexcept {
+bool append_quoted(text_buf &out, const char *value) noexcept {
     size_t escaped = 0;
     for (const char *p = value; *p; ++p) escaped += *p == '\'' ? 4 : 1;
-    if (escaped > k_max_escaped) return quote_result::too_long;
-    if (!out.reserve(escaped + 2)) return quote_result::out_of_memory;
+    if (!out.reserve(escaped + 2)) return false;
     // Room is reserved: write straight into the buffer, a run of plain bytes
     // at a time.
     char *w = out.data + out.len;
@@ -51,10 +66,17 @@ quote_result append_quoted(text_buf &out, const char *value) noexcept {
     *w++ = '\'';
     *w = '\0';
     out.len = static_cast<size_t>(w - out.data);
-    return quote_result::ok;
+    return true;
 }
 
 }  // namespace
+
+const char *export_skip_reason(const env_kv &rec) noexcept {
+    if (!is_portable_name(rec.name)) return "not a shell name";
+    if (is_shell_owned(rec.name)) return "a name the shell owns";
+    if (!fits_process_environment(rec.name, rec.value)) return "value too long";
+    return nullptr;
+}
 
 int export_path(const char *scope, char *path_out) noexcept {
     char dir[k_path_buf];
@@ -73,37 +95,36 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
         return -1;
     }
     // A line feed or other control byte would end the comment that carries
-    // the path and turn the rest of it into commands when sourced.
+    // the path and turn the rest of it into commands when sourced; single
+    // quotes make the line safe to paste.
     char shown_path[k_path_buf];
     std::strcpy(shown_path, path);
     for (char *p = shown_path; *p; ++p)
-        if (static_cast<unsigned char>(*p) < 0x20) *p = '?';
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
 
     char stamp[32];
     format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
 
+    // The fixed text is ASCII: yash in the C locale refuses a script with
+    // any other byte outside quotes.
     text_buf text;
     if (!text.reserve(4096)) return fail_oom();
     bool ok = text.append(
-                  "# tarnwick-envvar-editor \xE2\x80\x94 sourceable export block\n"
+                  "# tarnwick-envvar-editor - sourceable export block\n"
                   "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
                   "# ~/.profile, or /etc/environment. Source this file instead:\n"
-                  "#   . \"") &&
-              text.append(shown_path) && text.append("\"\n# Generated: ") && text.append(stamp) &&
-              text.append("  scope=") &&
+                  "#   . ") &&
+              append_quoted(text, shown_path) && text.append("\n# Generated: ") &&
+              text.append(stamp) && text.append("  scope=") &&
               text.append(env_valid_scope(scope) == 2 ? "system" : "user") &&
               text.append("\n# Process PATH is not modified by the library.\n\n");
     for (size_t i = 0; ok && i < store.count; ++i) {
         const env_kv &kv = store.items[i];
-        if (!is_portable_name(kv.name)) continue;
-        ok = text.append("export ") && text.append(kv.name) && text.append('=');
-        if (!ok) break;
-        quote_result q = append_quoted(text, kv.value);
-        if (q == quote_result::too_long) {
-            env_set_error("value too long to quote for export");
-            return -1;
-        }
-        ok = q == quote_result::ok && text.append('\n');
+        // Names a shell cannot take or keeps as its own, and values no
+        // program could be started with, are left out (the listing says so).
+        if (export_skip_reason(kv) != nullptr) continue;
+        ok = text.append("export ") && text.append(kv.name) && text.append('=') &&
+             append_quoted(text, kv.value) && text.append('\n');
     }
     if (!ok) return fail_oom();
     if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {

@@ -1,6 +1,7 @@
 // File and directory helpers: mkdir with parents, status tests, whole-file
 // read and in-place write, bounded path joining, the durable atomic write
-// behind every file the library owns, and the data-directory lock.  Only
+// behind every file the library owns (through symbolic links), and the
+// data-directory lock.  Only
 // env_join_path and the lock write the error slot; the others fail silently
 // and their callers word the message.
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "internal.hpp"
+#include "read_file.hpp"
 
 namespace {
 constexpr size_t k_mkdir_buf = 4096;
@@ -62,30 +64,12 @@ int env_write_file(const char *path, const void *data, size_t len) {
 char *env_read_file(const char *path, size_t *len_out) {
     if (len_out != nullptr) *len_out = 0;
     if (path == nullptr) return nullptr;
-    FILE *f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
-    // A directory opens on Linux but is not a file to read.
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode) || std::fseek(f, 0, SEEK_END) != 0) {
-        std::fclose(f);
-        return nullptr;
-    }
-    long end = std::ftell(f);
-    if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return nullptr;
-    }
-    size_t size = static_cast<size_t>(end);
-    char *buf = static_cast<char *>(std::malloc(size + 1));
-    if (buf == nullptr) {
-        std::fclose(f);
-        return nullptr;
-    }
-    size_t got = size > 0 ? std::fread(buf, 1, size, f) : 0;
-    std::fclose(f);
-    buf[got] = '\0';
-    if (len_out != nullptr) *len_out = got;
-    return buf;
+    // Only regular files are read, without blocking; a read that stops
+    // short still gives the bytes it got, as documented.
+    file_contents r = read_whole_file(path);
+    if (r.text == nullptr) return nullptr;
+    if (len_out != nullptr) *len_out = r.len;
+    return r.text.release();
 }
 
 }  // extern "C"
@@ -155,8 +139,46 @@ bool is_temporary_name(const char *name) noexcept {
     return name[0] == '.' && len > 12 && std::memcmp(name + len - 11, ".tmp-", 5) == 0;
 }
 
-int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept {
-    if (path == nullptr || (data == nullptr && len > 0)) return errno = EINVAL, -1;
+int resolve_final_link(const char *path, char *out, size_t size) noexcept {
+    int n = std::snprintf(out, size, "%s", path);
+    if (n < 0 || static_cast<size_t>(n) >= size) return errno = ENAMETOOLONG, -1;
+    // As many hops as the kernel itself follows before it gives ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(out, &st) != 0) return errno == ENOENT ? 0 : -1;  // a new file
+        if (!S_ISLNK(st.st_mode)) return 0;
+        char target[k_path_buf];
+        ssize_t got = ::readlink(out, target, sizeof target - 1);
+        if (got < 0) return -1;
+        if (static_cast<size_t>(got) >= sizeof target - 1) return errno = ENAMETOOLONG, -1;
+        target[got] = '\0';
+        if (target[0] == '/') {
+            n = std::snprintf(out, size, "%s", target);
+        } else {
+            // Relative to the directory that holds the link.
+            char *slash = std::strrchr(out, '/');
+            size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - out) + 1 : 0;
+            char joined[k_path_buf];
+            n = std::snprintf(joined, sizeof joined, "%.*s%s", static_cast<int>(dir_len), out,
+                              target);
+            if (n < 0 || static_cast<size_t>(n) >= sizeof joined) return errno = ENAMETOOLONG, -1;
+            n = std::snprintf(out, size, "%s", joined);
+        }
+        if (n < 0 || static_cast<size_t>(n) >= size) return errno = ENAMETOOLONG, -1;
+    }
+    return errno = ELOOP, -1;
+}
+
+int write_file_atomic(const char *target, const void *data, size_t len, write_mode mode) noexcept {
+    if (target == nullptr || (data == nullptr && len > 0)) return errno = EINVAL, -1;
+    // A file replaced through a symbolic link (a dotfiles checkout, a synced
+    // folder) is replaced where the link points, so the link stays a link.
+    char resolved[k_path_buf];
+    const char *path = target;
+    if (mode == write_mode::replace) {
+        if (resolve_final_link(target, resolved, sizeof resolved) != 0) return -1;
+        path = resolved;
+    }
     const char *slash = std::strrchr(path, '/');
     size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
     char tmp[k_path_buf + 32];
@@ -164,17 +186,17 @@ int write_file_atomic(const char *path, const void *data, size_t len, write_mode
                           path + dir_len);
     if (n < 0 || static_cast<size_t>(n) >= sizeof tmp) return errno = ENAMETOOLONG, -1;
 
-    if (fault(write_step::create, path)) return -1;
+    if (fault(write_step::create, target)) return -1;
     int fd = mkostemp(tmp, O_CLOEXEC);
     if (fd < 0) return -1;
 
-    bool ok = !fault(write_step::write, path) &&
+    bool ok = !fault(write_step::write, target) &&
               write_all(fd, static_cast<const char *>(data), len) &&
-              !fault(write_step::sync, path) && ::fsync(fd) == 0;
+              !fault(write_step::sync, target) && ::fsync(fd) == 0;
     int err = errno;
     bool closed = ::close(fd) == 0;
-    if (ok && (fault(write_step::close, path) || !closed)) ok = false, err = errno;
-    if (ok && fault(write_step::publish, path)) ok = false, err = errno;
+    if (ok && (fault(write_step::close, target) || !closed)) ok = false, err = errno;
+    if (ok && fault(write_step::publish, target)) ok = false, err = errno;
     if (ok) {
         if (mode == write_mode::replace) {
             ok = ::rename(tmp, path) == 0;
@@ -192,7 +214,7 @@ int write_file_atomic(const char *path, const void *data, size_t len, write_mode
         return -1;
     }
     // The new name is in place; make the directory entry itself durable.
-    if (fault(write_step::sync_dir, path) || sync_parent_dir(path) != 0) return -1;
+    if (fault(write_step::sync_dir, target) || sync_parent_dir(path) != 0) return -1;
     return 0;
 }
 

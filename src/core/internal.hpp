@@ -36,7 +36,8 @@ int fail_oom() noexcept;
 enum class status {
     ok,
     missing,        // the file does not exist: an empty store, say
-    damaged,        // the file exists but cannot be read or parsed, or has the wrong shape
+    damaged,        // the file was read whole but does not parse or has the wrong shape
+    read_error,     // the file could not be opened, read whole, or is no regular file
     out_of_memory,  // never to be mistaken for a shorter result
     failed,         // any other failure; the message is in the slot
 };
@@ -69,6 +70,18 @@ extern time_t (*g_clock)(time_t *);
 
 // t in UTC with a strftime format, into out; "" when it cannot be formatted.
 void format_utc(time_t t, const char *format, char *out, size_t size) noexcept;
+
+// Linux refuses to start a program whose environment holds a "NAME=VALUE"
+// string longer than MAX_ARG_STRLEN (131072 bytes with its NUL), so a shell
+// that took such a value could start nothing.
+constexpr size_t k_max_env_string = 131071;
+
+// True when "name=value" fits k_max_env_string.
+bool fits_process_environment(const char *name, const char *value) noexcept;
+
+// 0 when name=value fits; else -1 with "value of '%s' is too long: %zu bytes
+// with its name, at most 131071".
+int check_value_length(const char *name, const char *value) noexcept;
 
 // ---- Lists -----------------------------------------------------------------
 
@@ -240,10 +253,18 @@ enum class write_mode {
 // Lifecycle of every file the library writes (stores, export scripts,
 // backups): create a temporary file ".<name>.tmp-XXXXXX" (mode 0600) beside
 // the target, write every byte, fsync, close, publish it under the target's
-// name (rename, or link for create_new), fsync the directory.  A failure
+// name (rename, or link for create_new), fsync the directory.  When a
+// replaced target is a symbolic link, all of this happens to the file the
+// link resolves to, in that file's directory, and the link stays.  A failure
 // before publishing removes the temporary file and leaves the target as it
 // was.  Returns 0, or -1 with errno set; writes no message.
-int write_file_atomic(const char *path, const void *data, size_t len, write_mode mode) noexcept;
+int write_file_atomic(const char *target, const void *data, size_t len, write_mode mode) noexcept;
+
+// The path that path's final component resolves to through symbolic links
+// (itself when it is no link, or when nothing of that name exists; the last
+// link's target when it dangles), into out.  0, or -1 with errno set (ELOOP
+// after 40 links).
+int resolve_final_link(const char *path, char *out, size_t size) noexcept;
 
 // True for the name of such a temporary file.
 bool is_temporary_name(const char *name) noexcept;
@@ -280,13 +301,27 @@ constexpr size_t k_path_buf = 8192;
 const char *etc_environment_path() noexcept;
 void set_etc_environment_path(const char *path) noexcept;
 
-// Appends the variables of the system environment file to list.  Returns 0,
-// or -1 when a record could not be copied for want of memory.
-int parse_etc_environment(kv_list &list) noexcept;
+// Appends the variables of the system environment file to list.  ok (an
+// absent file, or one that is no regular file, has none); read_error when
+// the file could not be read whole: the list then holds the lines read
+// before the failure and why its reason; out_of_memory when a record could
+// not be copied.  Writes no message.
+status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept;
 
-// The scope's native variables into list (emptied first).  0, or -1 with
-// "out of memory"; the list is then empty.
-int native_vars(const char *scope, kv_list &list) noexcept;
+// The scope's native variables into list (emptied first).  ok;
+// read_error with "cannot read /etc/environment: %s" and the lines read
+// before the failure; out_of_memory with "out of memory" and an empty list.
+status native_vars(const char *scope, kv_list &list) noexcept;
+
+// Where the PATH a login gets is read from.  Only tests change it; the
+// shipped library always reads /etc/login.defs.
+const char *login_defs_path() noexcept;
+void set_login_defs_path(const char *path) noexcept;
+
+// The PATH a login gets: the value of the ENV_PATH line of login.defs (after
+// its "PATH="), else "/usr/local/bin:/usr/bin:/bin", as an owned string in
+// out.  0; or -1 with "cannot read /etc/login.defs: %s" or "out of memory".
+int login_path(owned_str &out) noexcept;
 
 // ---- Overlay store -------------------------------------------------------------
 
@@ -299,15 +334,19 @@ int store_path(const char *scope, char *path_out) noexcept;
 
 // Reads a store-shaped JSON file (a store or a backup).  ok when it parses
 // and its root is an object whose first "vars" is an array; missing when the
-// file does not exist; damaged when it exists but cannot be read or parsed or
-// has another shape; out_of_memory.  Writes no message.
-status read_vars_file(const char *path, const char *source, vars_document &doc) noexcept;
+// file does not exist; read_error when it cannot be read whole or is no
+// regular file (the system's reason then goes into why, when given);
+// damaged when it was read but does not parse or has another shape;
+// out_of_memory.  Writes no message.
+status read_vars_file(const char *path, const char *source, vars_document &doc, char *why = nullptr,
+                      size_t why_size = 0) noexcept;
 
 // Loads the scope's store into out (records labelled "overlay", file order).
 // ok or missing (an empty store) leave the slot alone; damaged sets "store
-// file %s cannot be parsed; refusing to overwrite it"; out_of_memory sets
-// "out of memory"; failed keeps the data directory's message.  out is empty
-// on every result but ok.
+// file %s cannot be parsed; refusing to overwrite it"; read_error sets
+// "cannot read store file %s: %s"; out_of_memory sets "out of memory";
+// failed keeps the data directory's message.  out is empty on every result
+// but ok.
 status store_load(const char *scope, kv_list &out) noexcept;
 
 // Members written in front of "vars" by a backup.
@@ -340,9 +379,13 @@ int store_upsert(kv_list &list, const char *name, const char *value) noexcept;
 // directory cannot be created.
 int export_path(const char *scope, char *path_out) noexcept;
 
-// Rewrites the scope's export script from the store as saved.  0, or -1 with
-// "cannot resolve export path", "out of memory", "value too long to quote
-// for export" or "failed to write export file %s".
+// Why the export script leaves a stored record out: "not a shell name", "a
+// name the shell owns" or "value too long"; null when it exports it.
+const char *export_skip_reason(const env_kv &rec) noexcept;
+
+// Rewrites the scope's export script from the store as saved, leaving out
+// the records export_skip_reason names.  0, or -1 with "cannot resolve
+// export path", "out of memory" or "failed to write export file %s".
 int emit_export(const char *scope, const kv_list &store) noexcept;
 
 // ---- Backups -------------------------------------------------------------------
@@ -442,8 +485,15 @@ int collect_merged(const char *scope, kv_list &out, string_index *index) noexcep
 // The same view over a store already loaded by the caller.
 int merge_view(const char *scope, const kv_list &store, kv_list &out, string_index *index) noexcept;
 
-// The scope's effective PATH ("" when it has none) as an owned string, over
-// a loaded store.  0, or -1 with "out of memory" (*text_out is then null).
+// The same, moving the store's strings into the view (store is left empty).
+int merge_view_taking(const char *scope, kv_list &store, kv_list &out,
+                      string_index *index) noexcept;
+
+// The scope's effective PATH as an owned string, over a loaded store; when
+// neither the store nor the native variables hold a PATH, the PATH a login
+// gets (login_path).  0, or -1 (*text_out is then null) with "out of
+// memory", login_path's message, or "cannot read /etc/environment: %s" when
+// that file was read only in part and the store holds no PATH.
 int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept;
 
 // value with its $NAME, ${NAME} and %NAME% references replaced by their
@@ -461,9 +511,11 @@ class json_writer;
 // "out of memory".
 int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &out) noexcept;
 
-// Writes the listing's "path" and "warnings" members.
+// Writes the listing's "path" and "warnings" members; the warnings end with
+// one "export" warning per record of not_exported (the stored name, and the
+// reason the export script leaves it out as the value).
 void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
-                             const kv_list &merged) noexcept;
+                             const kv_list &merged, const kv_list &not_exported) noexcept;
 
 // The listing document of a canonical scope, or null with the message.
 char *build_listing(const char *scope) noexcept;

@@ -24,9 +24,19 @@ char *build_listing(const char *scope) noexcept {
     const int scope_num = env_valid_scope(scope);
     const char sep = env_plat_path_sep();
 
+    // A store that cannot be resolved or read leaves the native view, its
+    // message in the slot; only running out of memory fails the listing.
+    kv_list store;
+    if (store_load(scope, store) == status::out_of_memory) return nullptr;
+    // What the export script leaves out, named before the store's strings
+    // move into the view (name, and the reason as the value).
+    kv_list skipped;
+    for (size_t i = 0; i < store.count; ++i)
+        if (const char *reason = export_skip_reason(store.items[i]))
+            if (skipped.push(store.items[i].name, reason, "") != 0) return fail_oom(), nullptr;
     kv_list merged;
     string_index names(kv_name_key, true);
-    if (collect_merged(scope, merged, &names) != 0) return nullptr;
+    if (merge_view_taking(scope, store, merged, &names) != 0) return nullptr;
     // The first record named PATH in any case, found once for both uses.
     const size_t path_at = names.find(merged.items, "PATH");
     const env_kv *path = path_at != string_index::npos ? &merged.items[path_at] : nullptr;
@@ -75,7 +85,7 @@ char *build_listing(const char *scope) noexcept {
     }
     w.end_array();
 
-    write_path_and_warnings(w, entries, path, merged);
+    write_path_and_warnings(w, entries, path, merged, skipped);
 
     w.key("protected_delete");
     w.begin_array();

@@ -59,9 +59,13 @@ int lay_over(kv_list &out, string_index &index, const kv_list &store, kv_list *s
 }
 
 int merged(const char *scope, const kv_list &store, kv_list *stealable, kv_list &out,
-           string_index *index_out) noexcept {
+           string_index *index_out, bool *native_incomplete) noexcept {
     out.clear();
-    if (native_vars(scope, out) != 0) return -1;
+    // A native source that could not be read whole still gives what was
+    // read, its message in the slot; the caller decides whether that will do.
+    status st = native_vars(scope, out);
+    if (st == status::out_of_memory) return -1;
+    if (native_incomplete != nullptr) *native_incomplete = st == status::read_error;
     string_index local(kv_name_key, true);
     string_index &index = index_out != nullptr ? *index_out : local;
     if (lay_over(out, index, store, stealable) != 0) return out.clear(), fail_oom();
@@ -76,19 +80,37 @@ int collect_merged(const char *scope, kv_list &out, string_index *index) noexcep
     // A store that cannot be resolved or read leaves the native view (its
     // message stays in the slot); only running out of memory fails the view.
     if (store_load(scope, store) == status::out_of_memory) return -1;
-    return merged(scope, store, &store, out, index);
+    return merge_view_taking(scope, store, out, index);
+}
+
+int merge_view_taking(const char *scope, kv_list &store, kv_list &out,
+                      string_index *index) noexcept {
+    return merged(scope, store, &store, out, index, nullptr);
 }
 
 int merge_view(const char *scope, const kv_list &store, kv_list &out,
                string_index *index) noexcept {
-    return merged(scope, store, nullptr, out, index);
+    return merged(scope, store, nullptr, out, index, nullptr);
 }
 
 int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept {
     *text_out = nullptr;
     kv_list view;
-    if (merge_view(scope, store, view, nullptr) != 0) return -1;
+    bool native_incomplete = false;
+    if (merged(scope, store, nullptr, view, nullptr, &native_incomplete) != 0) return -1;
     const env_kv *path = env_kv_find(view.items, view.count, "PATH");
-    *text_out = env_strdup(path != nullptr ? path->value : "");
+    // A stored PATH wins over any native one; without it, a native source
+    // read only in part may have lost its PATH line, and building on what
+    // is left would drop the system directories.
+    if (native_incomplete && env_kv_find(store.items, store.count, "PATH") == nullptr) return -1;
+    if (path == nullptr) {
+        // No PATH anywhere yet: start from the one a login gets, never from
+        // nothing.
+        owned_str base;
+        if (login_path(base) != 0) return -1;
+        *text_out = base.release();
+        return 0;
+    }
+    *text_out = env_strdup(path->value);
     return *text_out != nullptr ? 0 : fail_oom();
 }

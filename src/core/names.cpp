@@ -1,6 +1,8 @@
 // Scope texts, name comparison, the protected-name table and the rules for
-// names that may be stored.  Pure functions: no lock, no allocation.
+// names and value lengths that may be stored.  Pure functions: no lock, no
+// allocation.
 #include <cctype>
+#include <cstring>
 
 #include "internal.hpp"
 
@@ -79,3 +81,22 @@ int env_validate_name(const char *name) {
 }
 
 }  // extern "C"
+
+namespace {
+size_t env_string_length(const char *name, const char *value) noexcept {
+    return std::strlen(name != nullptr ? name : "") + 1 +
+           std::strlen(value != nullptr ? value : "");
+}
+}  // namespace
+
+bool fits_process_environment(const char *name, const char *value) noexcept {
+    return env_string_length(name, value) <= k_max_env_string;
+}
+
+int check_value_length(const char *name, const char *value) noexcept {
+    size_t len = env_string_length(name, value);
+    if (len <= k_max_env_string) return 0;
+    env_set_error("value of '%s' is too long: %zu bytes with its name, at most 131071",
+                  name != nullptr ? name : "", len);
+    return -1;
+}

@@ -2,6 +2,7 @@
 // entries (plus, for the user scope, the entries the start-up files add),
 // each flagged as an existing directory and as a repeat, and the cautions
 // ("warnings") about entries, lengths and names.  It reports; it never refuses.
+#include <cstdio>
 #include <cstring>
 
 #include "json.hpp"
@@ -84,7 +85,7 @@ int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &o
 }
 
 void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
-                             const kv_list &merged) noexcept {
+                             const kv_list &merged, const kv_list &not_exported) noexcept {
     w.key("path");
     w.begin_array();
     for (size_t i = 0; i < entries.count; ++i) {
@@ -136,6 +137,12 @@ void write_path_and_warnings(json_writer &w, const path_list &entries, const env
             w.string("% in name: Windows expands %VAR% in values (REG_EXPAND_SZ), not names");
             w.end_object();
         }
+    }
+    for (size_t i = 0; i < not_exported.count; ++i) {
+        char message[128];
+        std::snprintf(message, sizeof message, "not exported to the shell script: %s",
+                      not_exported.items[i].value);
+        warning_with_entry(w, "export", not_exported.items[i].name, message);
     }
     w.end_array();
 }

@@ -90,5 +90,6 @@ int edit_path(const char *scope, const char *entry, path_edit op, int32_t index)
     if (rc != 0) return -1;
     owned_str joined(path_join(entries.items, entries.count, sep));
     if (joined == nullptr) return fail_oom();
+    if (check_value_length("PATH", joined.get()) != 0) return -1;
     return write_path(change, joined.get());
 }

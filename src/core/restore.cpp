@@ -3,10 +3,10 @@
 // number, and running out of memory fails the call instead of dropping a
 // variable or an element.
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "json.hpp"
+#include "read_file.hpp"
 
 namespace {
 
@@ -52,15 +52,16 @@ int restore_backup(const char *backup_path) noexcept {
         env_set_error("NULL or empty backup_path");
         return -1;
     }
-    errno = 0;
-    owned_str text(env_read_file(backup_path, nullptr));
-    if (text == nullptr) {
-        if (errno == ENOMEM) return fail_oom();
+    // A backup that is missing, no regular file (a FIFO would block us
+    // forever) or cannot be read whole is refused before anything is written.
+    file_contents file = read_whole_file(backup_path);
+    if (file.outcome == read_outcome::out_of_memory) return fail_oom();
+    if (file.outcome != read_outcome::ok) {
         env_set_error("cannot read backup: %s", backup_path);
         return -1;
     }
     vars_document doc;
-    switch (json_read_vars_document(text.get(), k_overlay_label, doc)) {
+    switch (json_read_vars_document(file.text.get(), k_overlay_label, doc)) {
         case json_result::ok:
             break;
         case json_result::out_of_memory:
@@ -69,7 +70,7 @@ int restore_backup(const char *backup_path) noexcept {
             env_set_error("invalid backup JSON");
             return -1;
     }
-    text.reset();
+    file.text.reset();
     if (!doc.root_is_object || !doc.root_has_members) {
         env_set_error("backup missing vars array");
         return -1;
@@ -82,6 +83,8 @@ int restore_backup(const char *backup_path) noexcept {
         env_set_error("backup missing vars array");
         return -1;
     }
+    for (size_t i = 0; i < doc.vars.count; ++i)
+        if (check_value_length(doc.vars.items[i].name, doc.vars.items[i].value) != 0) return -1;
 
     // From here on the same road as every change, in the user scope.  A
     // damaged user store is kept aside rather than lost: restoring is the

@@ -1,11 +1,12 @@
 // The overlay store files "user-env.json" and "system-env.json": where they
 // are, reading one into a variable list, and writing a list back whole.  A
-// store that exists but cannot be read is reported as damaged, never taken
-// for an empty one, so no change can silently replace it.
+// store that exists but cannot be read or parsed is reported as such, never
+// taken for an empty one, so no change can silently replace it.
 #include <cerrno>
 #include <cstdio>
 
 #include "json.hpp"
+#include "read_file.hpp"
 
 int store_path(const char *scope, char *path_out) noexcept {
     char dir[k_path_buf];
@@ -14,15 +15,23 @@ int store_path(const char *scope, char *path_out) noexcept {
     return env_join_path(path_out, k_path_buf, dir, file);
 }
 
-status read_vars_file(const char *path, const char *source, vars_document &doc) noexcept {
+status read_vars_file(const char *path, const char *source, vars_document &doc, char *why,
+                      size_t why_size) noexcept {
     doc = vars_document{};
-    errno = 0;
-    owned_str text(env_read_file(path, nullptr));
-    if (text == nullptr) {
-        if (errno == ENOMEM) return status::out_of_memory;
-        return env_file_exists(path) ? status::damaged : status::missing;
+    file_contents file = read_whole_file(path);
+    switch (file.outcome) {
+        case read_outcome::ok:
+            break;
+        case read_outcome::missing:
+            return status::missing;
+        case read_outcome::out_of_memory:
+            return status::out_of_memory;
+        case read_outcome::not_regular:
+        case read_outcome::failed:
+            if (why != nullptr) read_failure_text(file, why, why_size);
+            return status::read_error;
     }
-    switch (json_read_vars_document(text.get(), source, doc)) {
+    switch (json_read_vars_document(file.text.get(), source, doc)) {
         case json_result::ok:
             break;
         case json_result::out_of_memory:
@@ -38,13 +47,17 @@ status store_load(const char *scope, kv_list &out) noexcept {
     char path[k_path_buf];
     if (store_path(scope, path) != 0) return status::failed;
     vars_document doc;
-    status st = read_vars_file(path, k_overlay_label, doc);
+    char why[256] = "";
+    status st = read_vars_file(path, k_overlay_label, doc, why, sizeof why);
     switch (st) {
         case status::ok:
             out = static_cast<kv_list &&>(doc.vars);
             break;
         case status::damaged:
             env_set_error("store file %s cannot be parsed; refusing to overwrite it", path);
+            break;
+        case status::read_error:
+            env_set_error("cannot read store file %s: %s", path, why);
             break;
         case status::out_of_memory:
             fail_oom();

@@ -145,12 +145,17 @@ int apply_in_bulk(const env_kv *list, size_t count) noexcept {
 
 }  // namespace
 
-int native_vars(const char *scope, kv_list &list) noexcept {
+status native_vars(const char *scope, kv_list &list) noexcept {
     list.clear();
     if (env_valid_scope(scope) == 2) {
-        if (parse_etc_environment(list) == 0) return 0;
-        list.clear();
-        return fail_oom();
+        char why[256] = "";
+        status st = parse_etc_environment(list, why, sizeof why);
+        if (st == status::read_error) env_set_error("cannot read /etc/environment: %s", why);
+        if (st == status::out_of_memory) {
+            list.clear();
+            fail_oom();
+        }
+        return st;
     }
     char name[k_max_environ_name + 1];
     for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -162,10 +167,11 @@ int native_vars(const char *scope, kv_list &list) noexcept {
         name[len] = '\0';
         if (list.push(name, eq + 1, "environ") != 0) {
             list.clear();
-            return fail_oom();
+            fail_oom();
+            return status::out_of_memory;
         }
     }
-    return 0;
+    return status::ok;
 }
 
 extern "C" {
@@ -208,9 +214,9 @@ int env_plat_native_vars(const char *scope, env_kv **list, size_t *count) {
     *list = nullptr;
     *count = 0;
     kv_list vars;
-    int rc = native_vars(scope, vars);
+    status st = native_vars(scope, vars);
     vars.release_to(list, count);
-    return rc;
+    return st == status::ok ? 0 : -1;
 }
 
 int env_plat_native_set(const char *scope, const char *name, const char *value) {

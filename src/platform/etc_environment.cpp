@@ -1,11 +1,10 @@
 // Reader of the system-wide environment file (NAME=VALUE lines).  It reads
-// and never writes the file, interprets no escapes or references, and works
-// in fixed buffers: memory is taken only for the copies put into the list.
-#include <cerrno>
-#include <cstdio>
+// and never writes the file, and interprets no escapes or references; lines
+// are taken in 8191-byte pieces, as a fixed line buffer would give them.
 #include <cstring>
 
 #include "../core/internal.hpp"
+#include "../core/read_file.hpp"
 
 namespace {
 constexpr size_t k_line_buf = 8192;
@@ -61,14 +60,32 @@ void set_etc_environment_path(const char *path) noexcept {
     g_etc_environment_path = path != nullptr ? path : "/etc/environment";
 }
 
-int parse_etc_environment(kv_list &list) noexcept {
-    FILE *f = std::fopen(g_etc_environment_path, "r");
-    // A missing or unreadable file simply has no variables; a file that could
-    // not be opened for want of memory must not look empty.
-    if (f == nullptr) return errno == ENOMEM ? -1 : 0;
+status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept {
+    file_contents file = read_whole_file(g_etc_environment_path);
+    switch (file.outcome) {
+        case read_outcome::missing:
+        case read_outcome::not_regular:  // a FIFO or device is no file of settings
+            return status::ok;
+        case read_outcome::out_of_memory:
+            return status::out_of_memory;
+        case read_outcome::ok:
+        case read_outcome::failed:
+            break;
+    }
+    // After a read error only the lines read whole count: a line cut short
+    // could be a PATH missing its tail.
+    const bool complete_only = file.outcome == read_outcome::failed;
     char line[k_line_buf];
-    int rc = 0;
-    while (rc == 0 && std::fgets(line, sizeof line, f) != nullptr) rc = parse_line(line, list);
-    std::fclose(f);
-    return rc;
+    bool ok = for_each_line_piece(file.text.get(), file.len, k_line_buf - 1, complete_only,
+                                  [&](const char *piece, size_t len) {
+                                      std::memcpy(line, piece, len);
+                                      line[len] = '\0';
+                                      return parse_line(line, list) == 0;
+                                  });
+    if (!ok) return status::out_of_memory;
+    if (file.outcome == read_outcome::failed) {
+        read_failure_text(file, why, why_size);
+        return status::read_error;
+    }
+    return status::ok;
 }

@@ -1,12 +1,12 @@
 // Scanner of ~/.bashrc and ~/.profile for simple PATH assignment lines, so
 // the user listing can show the entries they add.  It never runs or writes
 // the files and recognises only "[export] PATH=value" at the start of a line.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "../core/internal.hpp"
+#include "../core/read_file.hpp"
 
 namespace {
 
@@ -129,22 +129,26 @@ bool add_pieces(const char *expanded, const char *label, rc_extras &out) noexcep
     }
 }
 
-// Scans one file.  Returns 0, or -1 when memory ran out (a file that cannot
-// be opened simply adds nothing).
+// Scans one file.  Returns 0, or -1 when memory ran out.  A file that is
+// absent or no regular file (a FIFO would block) adds nothing; one that
+// fails part-way adds what its complete lines gave.
 int parse_rc_file(const char *path, const char *label, const char *home, rc_extras &out) noexcept {
-    FILE *f = std::fopen(path, "r");
-    if (f == nullptr) return errno == ENOMEM ? -1 : 0;
+    file_contents file = read_whole_file(path);
+    if (file.outcome == read_outcome::out_of_memory) return -1;
+    if (file.outcome != read_outcome::ok && file.outcome != read_outcome::failed) return 0;
     char line[k_rc_buf];
     char expanded[k_max_rc_value + 1];
-    int rc = 0;
-    while (rc == 0 && std::fgets(line, sizeof line, f) != nullptr) {
-        const char *value = assignment_value(line);
-        if (value == nullptr) continue;
-        expand_home(value, home, expanded);
-        if (!add_pieces(expanded, label, out)) rc = -1;
-    }
-    std::fclose(f);
-    return rc;
+    bool ok = for_each_line_piece(file.text.get(), file.len, k_rc_buf - 1,
+                                  file.outcome == read_outcome::failed,
+                                  [&](const char *piece, size_t len) {
+                                      std::memcpy(line, piece, len);
+                                      line[len] = '\0';
+                                      const char *value = assignment_value(line);
+                                      if (value == nullptr) return true;
+                                      expand_home(value, home, expanded);
+                                      return add_pieces(expanded, label, out);
+                                  });
+    return ok ? 0 : -1;
 }
 
 // "<HOME>/.bashrc" and "<HOME>/.profile", cut to 4095 bytes.

@@ -13,7 +13,8 @@ protected:
     records parse(const std::string &text) {
         write_text(etc_environment(), text);
         kv_list l;
-        EXPECT_EQ(parse_etc_environment(l), 0);
+        char why[256];
+        EXPECT_EQ(parse_etc_environment(l, why, sizeof why), status::ok);
         records out;
         for (size_t i = 0; i < l.count; ++i) {
             EXPECT_STREQ(l.items[i].source, "etc-environment");
@@ -69,8 +70,9 @@ TEST_F(EtcEnvironment, Limits) {
 
 TEST_F(EtcEnvironment, MissingFileGivesNothingAndNoMessage) {
     kv_list l;
+    char why[256];
     env_clear_error();
-    EXPECT_EQ(parse_etc_environment(l), 0);
+    EXPECT_EQ(parse_etc_environment(l, why, sizeof why), status::ok);
     EXPECT_EQ(l.count, 0u);
     EXPECT_STREQ(env_last_error(), "");
     EXPECT_STREQ(etc_environment_path(), etc_environment().c_str());

@@ -11,12 +11,13 @@ namespace {
 
 using records = std::vector<std::pair<std::string, std::string>>;
 
-std::string header(const std::string &path, const char *scope) {
-    return "# tarnwick-envvar-editor \xE2\x80\x94 sourceable export block\n"
+// shown_path is the script's path as line 4 shows it, inside single quotes.
+std::string header(const std::string &shown_path, const char *scope) {
+    return "# tarnwick-envvar-editor - sourceable export block\n"
            "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
            "# ~/.profile, or /etc/environment. Source this file instead:\n"
-           "#   . \"" +
-           path + "\"\n# Generated: 2025-01-31T23:59:59Z  scope=" + scope +
+           "#   . '" +
+           shown_path + "'\n# Generated: 2025-01-31T23:59:59Z  scope=" + scope +
            "\n# Process PATH is not modified by the library.\n\n";
 }
 
@@ -93,27 +94,62 @@ TEST_F(Export, Quoting) {
             << r.value;
 }
 
-TEST_F(Export, ValueLengthLimit) {
-    const std::string ok_plain(8188, 'a'), ok_quotes(2047, '\'');
-    EXPECT_NE(emit({{"V", ok_plain}}).find("export V='" + ok_plain + "'\n"), std::string::npos);
-    emit({{"V", ok_quotes}});
-    const std::string before = read_text(export_file()).value();
-    for (const std::string &too_long : {std::string(8189, 'a'), std::string(2048, '\'')}) {
-        kv_list l;
-        ASSERT_EQ(l.push("V", too_long.c_str(), "overlay"), 0);
-        EXPECT_EQ(emit_export("user", l), -1);
-        EXPECT_STREQ(env_last_error(), "value too long to quote for export");
-        EXPECT_EQ(read_text(export_file()), before);  // the previous script stays
-    }
+TEST_F(Export, ValuesOfAnyLengthAreQuoted) {
+    for (const std::string &v :
+         {std::string(9000, 'a'), std::string(4000, '\''), std::string(131000, 'x')})
+        EXPECT_NE(emit({{"V", v}}).find("export V='"), std::string::npos) << v.size();
+    std::string quotes;
+    for (int i = 0; i < 3000; ++i) quotes += "'\\''";
+    EXPECT_EQ(emit({{"V", std::string(3000, '\'')}}),
+              header(export_file(), "user") + "export V='" + quotes + "'\n");
+}
+
+// The script leaves out what a shell cannot take or keeps as its own, and
+// values no program could be started with; the listing names each.
+TEST_F(Export, LeavesOutWhatShellsCannotTake) {
+    const std::string at_limit(131071 - 2, 'v'), over(131071 - 1, 'v');
+    const records stored = {{"MY VAR", "1"}, {"1ABC", "2"}, {"A-B", "3"},    {"UID", "4"},
+                            {"EUID", "5"},   {"path", "6"}, {"status", "7"}, {"Uid", "8"},
+                            {"X", at_limit}, {"Y", over},   {"OK", "9"}};
+    EXPECT_EQ(emit(stored), header(export_file(), "user") + "export Uid='8'\nexport X='" +
+                                at_limit + "'\nexport OK='9'\n");
+
+    kv_list l;
+    for (const auto &r : stored) ASSERT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
+    ASSERT_STEP_OK(store_save("user", l));
+    owned_str listing(env_list("user"));
+    ASSERT_NE(listing, nullptr) << env_last_error();
+    std::string text = listing.get();
+    for (const auto &[name, reason] :
+         std::vector<std::pair<std::string, std::string>>{{"MY VAR", "not a shell name"},
+                                                          {"1ABC", "not a shell name"},
+                                                          {"A-B", "not a shell name"},
+                                                          {"UID", "a name the shell owns"},
+                                                          {"EUID", "a name the shell owns"},
+                                                          {"path", "a name the shell owns"},
+                                                          {"status", "a name the shell owns"},
+                                                          {"Y", "value too long"}})
+        EXPECT_NE(text.find("{\"code\":\"export\",\"entry\":\"" + name +
+                            "\",\"message\":\"not exported to the shell script: " + reason + "\"}"),
+                  std::string::npos)
+            << name;
+    EXPECT_EQ(text.find("\"entry\":\"Uid\""), std::string::npos);
+    // The warnings come last, in store order.
+    EXPECT_NE(
+        text.find("not exported to the shell script: value too long\"}],\"protected_delete\""),
+        std::string::npos);
 }
 
 TEST_F(Export, PathLineCannotBreakOutOfItsComment) {
-    const std::string base = tmp().sub("evil\ntouch pwned\r\x1b");
+    const std::string base = tmp().sub("evil\ntouch pwned\r\x1b'$(id)\x7f");
     setenv("XDG_DATA_HOME", base.c_str(), 1);
     kv_list l;
     ASSERT_STEP_OK(emit_export("user", l));
     const std::string real = base + "/Quillmere/exports/user-env.sh";
-    const std::string shown = tmp().sub("evil?touch pwned??") + "/Quillmere/exports/user-env.sh";
+    const std::string shown = tmp().sub(
+                                  "evil?touch pwned?"
+                                  "?'\\''$(id)?") +
+                              "/Quillmere/exports/user-env.sh";
     EXPECT_EQ(read_text(real), header(shown, "user"));
 }
 

@@ -84,7 +84,7 @@ TEST_F(Hostile, Backups) {
         if (rc == 0) {
             const std::string m = env_last_error();
             EXPECT_TRUE(m == "invalid backup JSON" || m == "backup missing vars array" ||
-                        m == "value too long to quote for export")
+                        m.rfind("value of 'BIG' is too long: ", 0) == 0)
                 << h.label << ": " << m;
         }
         std::remove(file.c_str());

@@ -91,7 +91,7 @@ TEST_F(Listing, MergedViewOfTheSystemScope) {
     char *path = nullptr;
     kv_list none;
     ASSERT_STEP_OK(logical_path("system", none, &path));
-    EXPECT_STREQ(path, "");  // no file, no store
+    EXPECT_STREQ(path, "/usr/local/bin:/usr/bin:/bin");  // no file, no store: a login's PATH
     env_free_string(path);
 
     write_text(etc_environment(), "PATH=\"/usr/bin:/bin\"\nLANG=C\n");
@@ -361,11 +361,13 @@ TEST_F(Listing, NameCautionAndEmptyScope) {
     write_text(store_file("system"),
                R"({"vars":[{"name":"A%B","value":"x"},{"name":"C","value":"50%"}]})");
     rapidjson::Document doc = parsed("system");
-    ASSERT_EQ(doc["warnings"].Size(), 1u);
+    ASSERT_EQ(doc["warnings"].Size(), 2u);
     EXPECT_STREQ(doc["warnings"][0]["code"].GetString(), "name");
     EXPECT_STREQ(doc["warnings"][0]["name"].GetString(), "A%B");
     EXPECT_STREQ(doc["warnings"][0]["message"].GetString(),
                  "% in name: Windows expands %VAR% in values (REG_EXPAND_SZ), not names");
+    EXPECT_STREQ(doc["warnings"][1]["code"].GetString(), "export");
+    EXPECT_STREQ(doc["warnings"][1]["entry"].GetString(), "A%B");
 
     std::remove(store_file("system").c_str());
     const std::string empty = list("system");

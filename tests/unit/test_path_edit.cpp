@@ -132,7 +132,8 @@ TEST_F(PathEdit, StoredPathAndScriptAfterAnEdit) {
     EXPECT_EQ(read_text(store_file()),
               "{\n    \"vars\": [\n        {\n            \"name\": \"path\",\n"
               "            \"value\": \"/a:/b\"\n        }\n    ]\n}");
-    EXPECT_NE(read_text(export_file()).value().find("\nexport path='/a:/b'\n"), std::string::npos);
+    // ... but zsh ties "path" to PATH as an array, so the script leaves it out.
+    EXPECT_EQ(read_text(export_file()).value().find("export path="), std::string::npos);
 }
 
 TEST_F(PathEdit, SystemScopeStartsFromTheEnvironmentFile) {

@@ -140,8 +140,7 @@ TEST_F(SetDel, DeleteInEachScope) {
     EXPECT_EQ(stored(), (records{{"KEEP", "k"}}));  // every case variant leaves the store
     EXPECT_EQ(exports(), "export KEEP='k'\n");
     EXPECT_STREQ(process("TWDEL"), "(unset)");
-    EXPECT_STREQ(process("TwDel"),
-                 "2");  // the process distinguishes case; the caller's spelling goes
+    EXPECT_STREQ(process("TwDel"), "(unset)");  // every dropped spelling leaves the process
 
     ASSERT_OP_OK(env_del("user", "KEEP"));
     EXPECT_EQ(read_text(store_file()), "{\n    \"vars\": []\n}");
@@ -204,16 +203,30 @@ TEST_F(SetDel, EachFailingStepLeavesWhatTheStepsBeforeItDid) {
             EXPECT_EQ(name.find(".tmp-"), std::string::npos) << dir << "/" << name;
 }
 
-TEST_F(SetDel, ValueTooLongForTheScriptIsStillStoredAndApplied) {
-    saved_env big("TWBIG");
-    const std::string huge(9000, 'x');
-    EXPECT_EQ(env_set("user", "TWBIG", huge.c_str()), 0);
-    EXPECT_STREQ(env_last_error(), "value too long to quote for export");
-    EXPECT_EQ(stored(), (records{{"TWBIG", huge}}));
-    EXPECT_EQ(process("TWBIG"), huge);
-    EXPECT_EQ(env_set("user", "OTHER", "1"), 0);  // later changes fail at their export too
-    EXPECT_STREQ(env_last_error(), "value too long to quote for export");
-    ASSERT_OP_OK(env_del("user", "TWBIG"));  // the delete that removes it succeeds
+// "NAME=VALUE" may hold 131071 bytes (131072 with its NUL): beyond that
+// Linux starts no program, so such a value is refused before anything is
+// written; shorter long values go through whole.
+TEST_F(SetDel, LongValuesUpToWhatAProcessCanCarry) {
+    saved_env v("TWV");
+    const std::string at_limit(131071 - 4, 'x'), over(131071 - 3, 'x');
+    ASSERT_OP_OK(env_set("user", "TWV", at_limit.c_str()));
+    EXPECT_EQ(exports(), "export TWV='" + at_limit + "'\n");
+    EXPECT_EQ(process("TWV"), at_limit);
+
+    const auto backups_before = backup_names();
+    const auto store_before = read_text(store_file());
+    EXPECT_EQ(env_set("user", "TWV", over.c_str()), 0);
+    EXPECT_STREQ(env_last_error(),
+                 "value of 'TWV' is too long: 131072 bytes with its name, at most 131071");
+    EXPECT_EQ(backup_names(), backups_before);
+    EXPECT_EQ(read_text(store_file()), store_before);
+    EXPECT_EQ(process("TWV"), at_limit);
+
+    // A store edited by hand to hold such a value blocks no other change.
+    kv_list l;
+    ASSERT_EQ(l.push("TWV", over.c_str(), "overlay"), 0);
+    ASSERT_STEP_OK(store_save("user", l));
+    ASSERT_OP_OK(env_set("user", "OTHER", "1"));
     EXPECT_EQ(exports(), "export OTHER='1'\n");
     unsetenv("OTHER");
 }

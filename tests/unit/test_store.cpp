@@ -137,7 +137,7 @@ TEST_F(Store, DamagedFilesAreReportedNotTakenForEmpty) {
     }
 }
 
-TEST_F(Store, DeepNestingAndDirectoriesAreDamagedNotCrashes) {
+TEST_F(Store, DeepNestingIsReadAndADirectoryIsAReadError) {
     std::string deep = "{\"x\":" + std::string(200000, '[') + std::string(200000, ']') +
                        ",\"vars\":[{\"name\":\"A\",\"value\":\"1\"}]}";
     auto [st, got] = load(deep);
@@ -147,7 +147,8 @@ TEST_F(Store, DeepNestingAndDirectoriesAreDamagedNotCrashes) {
     std::remove(store_file().c_str());
     ASSERT_EQ(mkdir(store_file().c_str(), 0700), 0);
     kv_list l;
-    EXPECT_EQ(store_load("user", l), status::damaged);
+    EXPECT_EQ(store_load("user", l), status::read_error);
+    EXPECT_EQ(env_last_error(), "cannot read store file " + store_file() + ": Is a directory");
 }
 
 TEST_F(Store, MissingFileIsAnEmptyStoreWithoutMessage) {

@@ -1,5 +1,7 @@
 #include "test_support.hpp"
 
+#include "core/read_file.hpp"
+
 #include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -46,17 +48,22 @@ isolated_env_test::isolated_env_test() {
     setenv("XDG_DATA_HOME", xdg().c_str(), 1);
     etc_path_ = etc_environment();
     set_etc_environment_path(etc_path_.c_str());
+    login_defs_path_ = login_defs();
+    set_login_defs_path(login_defs_path_.c_str());
     g_test_now = k_test_time;
     g_clock = test_clock;
     g_backup_seq = 0;
     g_write_fault = nullptr;
+    g_read_fault = nullptr;
     env_clear_error();
 }
 
 isolated_env_test::~isolated_env_test() {
     set_etc_environment_path(nullptr);
+    set_login_defs_path(nullptr);
     g_clock = ::time;
     g_write_fault = nullptr;
+    g_read_fault = nullptr;
 }
 
 time_t g_test_now = k_test_time;

@@ -47,9 +47,10 @@ private:
 };
 
 // Gives a test HOME=<tmp>/home and XDG_DATA_HOME=<tmp>/xdg (both created),
-// points the system environment file at <tmp>/etc-environment (absent until
-// a test writes it), fixes the clock at k_test_time, restarts the backup
-// counter, removes any write fault and empties the error slot.
+// points the system environment file at <tmp>/etc-environment and the login
+// defaults at <tmp>/login.defs (both absent until a test writes them), fixes the clock at
+// k_test_time, restarts the backup counter, removes any read or write fault and empties the error
+// slot.
 class isolated_env_test : public ::testing::Test {
 protected:
     isolated_env_test();
@@ -59,6 +60,7 @@ protected:
     std::string xdg() const { return tmp_.sub("xdg"); }
     std::string data_dir() const { return xdg() + "/Quillmere"; }
     std::string etc_environment() const { return tmp_.sub("etc-environment"); }
+    std::string login_defs() const { return tmp_.sub("login.defs"); }
     std::string store_file(const char *scope = "user") const {
         return data_dir() +
                (std::string(scope) == "system" ? "/system-env.json" : "/user-env.json");
@@ -76,6 +78,7 @@ private:
     saved_env xdg_{"XDG_DATA_HOME"};
     temp_dir tmp_;
     std::string etc_path_;
+    std::string login_defs_path_;
 };
 
 void write_text(const std::string &path, const std::string &text);
