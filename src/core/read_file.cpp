@@ -16,6 +16,10 @@ int (*g_read_fault)(read_step step, const char *path) = nullptr;
 
 namespace {
 
+// Reads are at most this long, so a large file takes several and a failure
+// part-way leaves the bytes before it.
+constexpr size_t k_read_chunk = 65536;
+
 // Fails the step when the test seam says so; errno carries its choice.
 bool fault(read_step step, const char *path) noexcept {
     if (g_read_fault == nullptr) return false;
@@ -73,7 +77,8 @@ file_contents read_whole_file(const char *path) noexcept {
     r.outcome = read_outcome::ok;
     while (got < size) {
         ssize_t n = -1;
-        if (!fault(read_step::read, path)) n = ::read(fd, buf + got, size - got);
+        if (!fault(read_step::read, path))
+            n = ::read(fd, buf + got, size - got < k_read_chunk ? size - got : k_read_chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // An error, or the end of a file that shrank under us.
