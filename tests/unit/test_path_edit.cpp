@@ -66,6 +66,7 @@ TEST_F(PathEdit, EditsOfUsrBinBin) {
         {op::move, "/bin", 0, "/bin:/usr/bin", true},
         {op::move, "/bin", 5, "/usr/bin:/bin", true},
         {op::move, "/usr/bin", 1, "/bin:/usr/bin", true},
+        {op::move, "/usr/bin", 2, "/bin:/usr/bin", true},  // exactly n: to the end, not past it
         {op::move, "/sbin", 0, "PATH entry not found: '/sbin'", false},
         {op::move, "/bin", -1, "new_index must be >= 0", false},
         {op::add, "", 0, "empty PATH entry", false},
@@ -145,6 +146,57 @@ TEST_F(PathEdit, SystemScopeStartsFromTheEnvironmentFile) {
                   .value()
                   .find("export PATH='/usr/local/bin:/opt/s:/usr/bin'"),
               std::string::npos);
+}
+
+// A scope without any PATH starts from the one a login gets, never from
+// nothing: a script exporting only the new entry would leave shells without ls.
+TEST_F(PathEdit, NoPathYetStartsFromTheLoginPath) {
+    struct row {
+        const char *login_defs;  // null: no such file
+        const char *result;
+    } rows[] = {
+        {nullptr, "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+        {"# ENV_PATH PATH=/commented\nENV_SUPATH PATH=/root/only\n",
+         "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+        {"ENV_PATH\tPATH=/usr/local/bin:/usr/bin:/bin:/usr/games\r\n",
+         "/usr/local/bin:/usr/bin:/bin:/usr/games:/opt/s"},
+        {"  ENV_PATH   /a:/b  \nENV_PATH PATH=/c\n", "/c:/opt/s"},  // the last line counts
+        {"ENV_PATHX PATH=/x\nENV_PATH\n", "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+    };
+    for (const row &r : rows) {
+        std::remove(store_file("system").c_str());
+        std::remove(login_defs().c_str());
+        if (r.login_defs != nullptr) write_text(login_defs(), r.login_defs);
+        write_text(etc_environment(), "LANG=C.UTF-8\n");  // no PATH line
+        ASSERT_EQ(env_path_add("system", "/opt/s", -1), 1) << env_last_error();
+        EXPECT_EQ(stored_path("system"), r.result) << (r.login_defs ? r.login_defs : "(none)");
+    }
+
+    // The user scope, with no PATH in the process either.
+    std::remove(login_defs().c_str());
+    unsetenv("PATH");
+    ASSERT_EQ(env_path_add("user", "/opt/u", 0), 1) << env_last_error();
+    EXPECT_EQ(stored_path(), "/opt/u:/usr/local/bin:/usr/bin:/bin");
+
+    // An empty stored PATH is a PATH: it is what the user left.
+    store_path_value("");
+    ASSERT_EQ(env_path_add("user", "/only", 0), 1) << env_last_error();
+    EXPECT_EQ(stored_path(), "/only");
+}
+
+// The PATH an edit would write must fit a process environment too.
+TEST_F(PathEdit, TooLongAPathIsRefusedBeforeAnythingIsWritten) {
+    const std::string start = "/" + std::string(131066 - 3, 'p');  // "PATH=" + 131064 bytes
+    store_path_value(start);
+    ASSERT_EQ(env_path_add("user", "b", -1), 1) << env_last_error();  // 131066: the limit
+    EXPECT_EQ(stored_path(), start + ":b");
+    store_path_value(start + "p");
+    const auto backups_before = backup_names();
+    EXPECT_EQ(env_path_add("user", "b", -1), 0);
+    EXPECT_STREQ(env_last_error(),
+                 "value of 'PATH' is too long: 131072 bytes with its name, at most 131071");
+    EXPECT_EQ(stored_path(), start + "p");
+    EXPECT_EQ(backup_names(), backups_before);
 }
 
 TEST_F(PathEdit, DamagedStoreAndFailingWrites) {

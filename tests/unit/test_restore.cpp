@@ -159,6 +159,9 @@ TEST_F(Restore, RefusalsChangeNothing) {
         {R"({"ts":"x"})", "backup missing vars array"},
         {R"({"vars":{}})", "backup missing vars array"},
         {R"({"vars":null,"vars":[]})", "backup missing vars array"},
+        {R"({"vars":[{"name":"OK","value":"1"},{"name":"LONG","value":")" +
+             std::string(131071 - 4, 'x') + "\"}]}",
+         "value of 'LONG' is too long: 131072 bytes with its name, at most 131071"},
     };
     const std::string before = snapshot();
     for (const row &r : rows) {
@@ -175,6 +178,17 @@ TEST_F(Restore, RefusalsChangeNothing) {
     EXPECT_EQ(env_restore(tmp().path().c_str()), 0);
     EXPECT_EQ(std::string(env_last_error()), "cannot read backup: " + tmp().path());
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Restore, ValuesUpToTheProcessLimitAreRestored) {
+    saved_env v("LONG");
+    const std::string at_limit(131071 - 5, 'x');
+    const std::string p =
+        put_backup("long.json", R"({"vars":[{"name":"LONG","value":")" + at_limit + "\"}]}");
+    ASSERT_EQ(env_restore(p.c_str()), 1) << env_last_error();
+    EXPECT_EQ(std::getenv("LONG"), at_limit);
+    EXPECT_NE(read_text(export_file()).value().find("export LONG='" + at_limit + "'\n"),
+              std::string::npos);
 }
 
 TEST_F(Restore, CraftedNumbersAreNeverConverted) {

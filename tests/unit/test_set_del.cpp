@@ -2,6 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -281,4 +285,103 @@ TEST_F(SetDel, ProcessesSettingDisjointNamesLoseNone) {
     EXPECT_EQ(backup_names().size(), k_backups_kept);
     const std::string s = script();
     EXPECT_EQ(static_cast<int>(std::count(s.begin(), s.end(), '\n')), 7 + k_procs * k_names);
+}
+
+// A store or script that is a symbolic link (a dotfiles checkout) is
+// replaced where the link points; the link stays a link.
+TEST_F(SetDel, LinksAreWrittenThrough) {
+    const std::string dots = tmp().sub("dots");
+    ASSERT_EQ(mkdir(dots.c_str(), 0700), 0);
+    ASSERT_EQ(env_mkdir_p((data_dir() + "/exports").c_str()), 0);
+    write_text(dots + "/store.json", R"({"vars":[{"name":"KEEP","value":"k"}]})");
+    ASSERT_EQ(symlink("../../dots/store.json", store_file().c_str()), 0);  // relative
+    ASSERT_EQ(symlink((dots + "/hop").c_str(), export_file().c_str()), 0);
+    ASSERT_EQ(symlink("script.sh", (dots + "/hop").c_str()), 0);  // dangles until written
+    auto is_link = [](const std::string &p) {
+        struct stat st;
+        return lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+
+    ASSERT_OP_OK(env_set("user", "TWLINK", "1"));
+    unsetenv("TWLINK");
+    EXPECT_TRUE(is_link(store_file()));
+    EXPECT_TRUE(is_link(export_file()));
+    EXPECT_TRUE(is_link(dots + "/hop"));
+    EXPECT_EQ(stored(), (records{{"KEEP", "k"}, {"TWLINK", "1"}}));
+    EXPECT_NE(read_text(dots + "/script.sh").value().find("export TWLINK='1'\n"),
+              std::string::npos);
+    EXPECT_EQ(dir_names(dots), (std::vector<std::string>{"hop", "script.sh", "store.json"}));
+
+    // A damaged store behind a link is kept aside beside its target, and the
+    // restored store goes where the link points.
+    write_text(dots + "/store.json", "{");
+    const std::string backup = backups() + "/b.json";
+    write_text(backup, R"({"vars":[{"name":"R","value":"r"}]})");
+    ASSERT_OP_OK(env_restore(backup.c_str()));
+    unsetenv("R");
+    EXPECT_TRUE(is_link(store_file()));
+    EXPECT_EQ(stored(), (records{{"R", "r"}}));
+    EXPECT_EQ(dir_names(dots).size(), 4u);
+    EXPECT_EQ(read_text(dots + "/" + dir_names(dots)[3]), "{");  // store.json.damaged-...
+
+    // A loop of links fails the write and names the store.
+    std::remove(store_file().c_str());
+    ASSERT_EQ(symlink("user-env.json", store_file().c_str()), 0);
+    EXPECT_EQ(env_set("user", "TWLINK", "2"), 0);
+    unsetenv("TWLINK");
+}
+
+// Temporary files a killed process left behind are swept by the next change
+// (it holds the data-directory lock, so none can be in use); other names stay.
+TEST_F(SetDel, StaleTemporariesAreSweptAndOthersKept) {
+    ASSERT_EQ(env_mkdir_p((data_dir() + "/exports").c_str()), 0);
+    ASSERT_EQ(env_mkdir_p(backups().c_str()), 0);
+    const std::vector<std::string> stale = {
+        data_dir() + "/.user-env.json.tmp-Ab12Cd",
+        data_dir() + "/exports/.user-env.sh.tmp-000000",
+        backups() + "/.20250101-000000-00000001.json.tmp-zZzZzZ",
+    };
+    const std::vector<std::string> kept = {
+        data_dir() + "/notes.tmp-Ab12Cd",        // not hidden
+        data_dir() + "/.x.tmp-12345",            // five characters, not six
+        backups() + "/.user-env.json.tmp-Ab12",  // too short
+    };
+    for (const std::string &p : stale) write_text(p, "partial");
+    for (const std::string &p : kept) write_text(p, "mine");
+    ASSERT_OP_OK(env_set("user", "TWSWEEP", "1"));
+    unsetenv("TWSWEEP");
+    for (const std::string &p : stale) EXPECT_EQ(env_file_exists(p.c_str()), 0) << p;
+    for (const std::string &p : kept) EXPECT_EQ(read_text(p), "mine") << p;
+}
+
+// Every public operation runs under the library lock: none finishes while
+// another thread holds it.
+TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
+    const std::string backup = backups() + "/b.json";
+    ASSERT_EQ(env_mkdir_p(backups().c_str()), 0);
+    write_text(backup, R"({"vars":[]})");
+    const std::vector<std::pair<const char *, std::function<void()>>> ops = {
+        {"env_list", [] { env_free_string(env_list("user")); }},
+        {"env_backups", [] { env_free_string(env_backups()); }},
+        {"env_set", [] { env_set("user", "TWLOCK", "1"); }},
+        {"env_del", [] { env_del("user", "TWLOCK"); }},
+        {"env_path_add", [] { env_path_add("user", "/x", 0); }},
+        {"env_path_del", [] { env_path_del("user", "/x"); }},
+        {"env_path_move", [] { env_path_move("user", "/x", 0); }},
+        {"env_restore", [&] { env_restore(backup.c_str()); }},
+    };
+    for (const auto &[label, op] : ops) {
+        std::atomic<bool> done{false};
+        std::unique_lock<std::mutex> hold(g_mu);
+        std::thread t([&, fn = op] {
+            fn();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done) << label << " ran without the lock";
+        hold.unlock();
+        t.join();
+        EXPECT_TRUE(done) << label;
+    }
+    unsetenv("TWLOCK");
 }
