@@ -134,6 +134,13 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     EXPECT_EQ(r.out, "Set TW_EDITOR in the user store.\n" + script_line());
     EXPECT_TRUE(contains(read_text(export_file()).value(), "export TW_EDITOR='vim'\n"));
 
+    // A name the export script leaves out is set, and the tool says so.
+    r = run({"set", "user", "MY VAR", "1"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set MY VAR in the user store.\n" + script_line() +
+                         "Warning: MY VAR not exported to the shell script: not a shell name\n");
+    ASSERT_EQ(run({"del", "user", "MY VAR"}).rc, 0);
+
     ASSERT_EQ(run({"set", "user", "TW_GO", "$HOME/go"}).rc, 0);
     r = run({"list"});
     EXPECT_EQ(r.rc, 0);

@@ -89,7 +89,14 @@ int changed(const char *scope, const std::string &what) {
 
 int cmd_set(const std::vector<std::string> &a, bool, const style &) {
     if (!env_set(a[0].c_str(), a[1].c_str(), a[2].c_str())) return failed();
-    return changed(a[0].c_str(), "Set " + a[1] + " in the " + a[0] + " store.");
+    int rc = changed(a[0].c_str(), "Set " + a[1] + " in the " + a[0] + " store.");
+    // A name the export script leaves out is stored but reaches no shell.
+    if (char *listing = env_list(a[0].c_str())) {
+        const std::string why = export_warning_of(listing, a[1]);
+        env_free_string(listing);
+        if (!why.empty()) std::printf("Warning: %s %s\n", escaped(a[1]).c_str(), why.c_str());
+    }
+    return rc;
 }
 
 int cmd_del(const std::vector<std::string> &a, bool, const style &) {

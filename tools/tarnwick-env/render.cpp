@@ -106,6 +106,15 @@ std::string export_file_of(const char *json) {
     return d.HasParseError() ? "" : str(d, "export_file");
 }
 
+std::string export_warning_of(const char *json, const std::string &name) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return "";
+    for (const auto &w : array(d, "warnings").GetArray())
+        if (str(w, "code") == "export" && str(w, "entry") == name) return str(w, "message");
+    return "";
+}
+
 std::string render_listing(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);

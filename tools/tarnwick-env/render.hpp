@@ -23,5 +23,9 @@ std::string render_backups(const char *json, const style &st);
 // The "export_file" of a listing, or "" when it is null or absent.
 std::string export_file_of(const char *json);
 
+// The message of the listing's "export" warning for name (why the export
+// script leaves it out), or "" when there is none.
+std::string export_warning_of(const char *json, const std::string &name);
+
 // s quoted for a POSIX shell when it needs quoting.
 std::string shell_quoted(const std::string &s);
