@@ -2,8 +2,10 @@
 // store after every change.  Values are single-quoted, so nothing in them is
 // ever expanded or run by the shell that sources the script, and no line can
 // make the "." fail or change the shell that runs it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "internal.hpp"
 
@@ -23,23 +25,146 @@ bool is_portable_name(const char *name) noexcept {
 
 // Names that one of the shells users source the script with (dash, bash and
 // bash --posix, zsh and zsh --emulate sh, mksh, ksh93, busybox sh, posh,
-// yash) keeps as its own: read-only or special parameters, and names whose
-// assignment changes the shell itself.  Exporting one makes the "." fail,
-// stops the script there (bash --posix), or changes the shell (zsh sets its
-// user id from UID, its PATH from path, its arguments from argv).  Matched
+// yash) keeps as its own: read-only, special or dynamic parameters, and names
+// whose assignment changes the shell itself.  Exporting one makes the "."
+// fail, stops the script there (bash --posix), hands programs a value other
+// than the stored one (RANDOM, SHLVL, _), or changes the shell (zsh sets its
+// user id from UID, its PATH from path, its arguments from argv).  Each was
+// tried against those shells.  Kept sorted for the binary search; matched
 // exactly, as the shells do.
 const char *const k_shell_owned[] = {
-    "ARGC",        "BASHOPTS", "BASHPID",    "BASH_ARGV0", "BASH_VERSINFO", "EGID",
-    "EUID",        "FUNCNAME", "GID",        "GROUPS",     "HISTCMD",       "LINENO",
-    "PPID",        "RANDOM",   "SECONDS",    "SHELLOPTS",  "SRANDOM",       "UID",
-    "USERNAME",    "argv",     "cdpath",     "fpath",      "mailpath",      "manpath",
-    "module_path", "path",     "pipestatus", "psvar",      "status",
+    "ARGC",
+    "BASHOPTS",
+    "BASHPID",
+    "BASH_ALIASES",
+    "BASH_ARGC",
+    "BASH_ARGV",
+    "BASH_ARGV0",
+    "BASH_CMDS",
+    "BASH_COMMAND",
+    "BASH_LINENO",
+    "BASH_SOURCE",
+    "BASH_SUBSHELL",
+    "BASH_VERSINFO",
+    "DIRSTACK",
+    "EGID",
+    "EPOCHREALTIME",
+    "EPOCHSECONDS",
+    "ERRNO",
+    "EUID",
+    "FUNCNAME",
+    "GID",
+    "GROUPS",
+    "HISTCHARS",
+    "HISTCMD",
+    "KSHEGID",
+    "KSHGID",
+    "KSHUID",
+    "KSH_VERSION",
+    "LINENO",
+    "OPTIND",
+    "PGRP",
+    "PIPESTATUS",
+    "PPID",
+    "RANDOM",
+    "SECONDS",
+    "SHELLOPTS",
+    "SHLVL",
+    "SRANDOM",
+    "TTYIDLE",
+    "UID",
+    "USERNAME",
+    "USER_ID",
+    "WATCH",
+    "ZSH_EVAL_CONTEXT",
+    "ZSH_SUBSHELL",
+    "_",
+    "aliases",
+    "argv",
+    "builtins",
+    "cdpath",
+    "commands",
+    "dirstack",
+    "dis_aliases",
+    "dis_builtins",
+    "dis_functions",
+    "dis_functions_source",
+    "dis_galiases",
+    "dis_patchars",
+    "dis_reswords",
+    "dis_saliases",
+    "fignore",
+    "fpath",
+    "funcfiletrace",
+    "funcsourcetrace",
+    "funcstack",
+    "functions",
+    "functions_source",
+    "functrace",
+    "galiases",
+    "histchars",
+    "history",
+    "historywords",
+    "jobdirs",
+    "jobstates",
+    "jobtexts",
+    "keymaps",
+    "mailpath",
+    "manpath",
+    "module_path",
+    "modules",
+    "nameddirs",
+    "options",
+    "parameters",
+    "patchars",
+    "path",
+    "pipestatus",
+    "psvar",
+    "reswords",
+    "saliases",
+    "signals",
+    "status",
+    "termcap",
+    "terminfo",
+    "userdirs",
+    "usergroups",
+    "watch",
+    "widgets",
+    "zsh_eval_context",
+    "zsh_scheduled_events",
 };
 
+// Ordinary settings that zsh, mksh or ksh93 keep as integers: assigning one
+// evaluates the value as arithmetic, so "a b" or "" makes the "." fail there
+// and "0x10" or "080" reaches programs changed.  A plain decimal goes through
+// every shell unchanged.  Sorted, like the table above.
+const char *const k_shell_integer[] = {
+    "COLUMNS", "FUNCNEST",  "HISTSIZE", "KEYTIMEOUT", "LINES",
+    "LISTMAX", "MAILCHECK", "SAVEHIST", "TMOUT",      "ZLE_RPROMPT_INDENT",
+};
+
+bool in_sorted_table(const char *const *begin, const char *const *end, const char *name) noexcept {
+    auto less = [](const char *a, const char *b) { return std::strcmp(a, b) < 0; };
+    const char *const *it = std::lower_bound(begin, end, name, less);
+    return it != end && std::strcmp(*it, name) == 0;
+}
+
 bool is_shell_owned(const char *name) noexcept {
-    for (const char *owned : k_shell_owned)
-        if (std::strcmp(name, owned) == 0) return true;
-    return false;
+    return in_sorted_table(std::begin(k_shell_owned), std::end(k_shell_owned), name);
+}
+
+// "0", or 1 to 9 digits without a leading zero: within every shell's integer
+// range, and read alike whatever base rule a shell applies.
+bool is_plain_decimal(const char *value) noexcept {
+    if (std::strcmp(value, "0") == 0) return true;
+    size_t digits = std::strspn(value, "0123456789");
+    return value[digits] == '\0' && digits >= 1 && digits <= 9 && value[0] != '0';
+}
+
+bool shell_takes_value(const env_kv &rec) noexcept {
+    bool integer =
+        in_sorted_table(std::begin(k_shell_integer), std::end(k_shell_integer), rec.name);
+    return !integer || is_plain_decimal(rec.value);
 }
 
 // Appends value in single quotes, each ' inside written as '\'' (close,
@@ -74,6 +199,7 @@ bool append_quoted(text_buf &out, const char *value) noexcept {
 const char *export_skip_reason(const env_kv &rec) noexcept {
     if (!is_portable_name(rec.name)) return "not a shell name";
     if (is_shell_owned(rec.name)) return "a name the shell owns";
+    if (!shell_takes_value(rec)) return "not a number the shell takes";
     if (!fits_process_environment(rec.name, rec.value)) return "value too long";
     return nullptr;
 }

@@ -380,7 +380,8 @@ int store_upsert(kv_list &list, const char *name, const char *value) noexcept;
 int export_path(const char *scope, char *path_out) noexcept;
 
 // Why the export script leaves a stored record out: "not a shell name", "a
-// name the shell owns" or "value too long"; null when it exports it.
+// name the shell owns", "not a number the shell takes" or "value too long";
+// null when it exports it.
 const char *export_skip_reason(const env_kv &rec) noexcept;
 
 // Rewrites the scope's export script from the store as saved, leaving out

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,7 +113,7 @@ TEST_F(Export, LeavesOutWhatShellsCannotTake) {
     const std::string at_limit(131071 - 2, 'v'), over(131071 - 1, 'v');
     const records stored = {{"MY VAR", "1"}, {"1ABC", "2"}, {"A-B", "3"},    {"UID", "4"},
                             {"EUID", "5"},   {"path", "6"}, {"status", "7"}, {"Uid", "8"},
-                            {"X", at_limit}, {"Y", over},   {"OK", "9"}};
+                            {"X", at_limit}, {"Y", over},   {"OK", "9"},     {"LINES", "a b"}};
     EXPECT_EQ(emit(stored), header(export_file(), "user") + "export Uid='8'\nexport X='" +
                                 at_limit + "'\nexport OK='9'\n");
 
@@ -120,24 +123,46 @@ TEST_F(Export, LeavesOutWhatShellsCannotTake) {
     owned_str listing(env_list("user"));
     ASSERT_NE(listing, nullptr) << env_last_error();
     std::string text = listing.get();
-    for (const auto &[name, reason] :
-         std::vector<std::pair<std::string, std::string>>{{"MY VAR", "not a shell name"},
-                                                          {"1ABC", "not a shell name"},
-                                                          {"A-B", "not a shell name"},
-                                                          {"UID", "a name the shell owns"},
-                                                          {"EUID", "a name the shell owns"},
-                                                          {"path", "a name the shell owns"},
-                                                          {"status", "a name the shell owns"},
-                                                          {"Y", "value too long"}})
+    for (const auto &[name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"MY VAR", "not a shell name"},
+             {"1ABC", "not a shell name"},
+             {"A-B", "not a shell name"},
+             {"UID", "a name the shell owns"},
+             {"EUID", "a name the shell owns"},
+             {"path", "a name the shell owns"},
+             {"status", "a name the shell owns"},
+             {"Y", "value too long"},
+             {"LINES", "not a number the shell takes"}})
         EXPECT_NE(text.find("{\"code\":\"export\",\"entry\":\"" + name +
                             "\",\"message\":\"not exported to the shell script: " + reason + "\"}"),
                   std::string::npos)
             << name;
     EXPECT_EQ(text.find("\"entry\":\"Uid\""), std::string::npos);
     // The warnings come last, in store order.
-    EXPECT_NE(
-        text.find("not exported to the shell script: value too long\"}],\"protected_delete\""),
-        std::string::npos);
+    EXPECT_NE(text.find("not exported to the shell script: not a number the shell takes\"}],"
+                        "\"protected_delete\""),
+              std::string::npos);
+}
+
+// Settings the shells keep as integers go out only as plain decimals.
+TEST_F(Export, IntegerSettingsOnlyAsPlainDecimals) {
+    struct row {
+        const char *value;
+        bool exported;
+    } rows[] = {{"0", true},     {"7", true},    {"999999999", true}, {"1000000000", false},
+                {"", false},     {"080", false}, {"00", false},       {"-1", false},
+                {"0x10", false}, {" 9", false},  {"9 ", false},       {"1+1", false}};
+    for (const row &r : rows) {
+        env_kv tmout{const_cast<char *>("TMOUT"), const_cast<char *>(r.value), nullptr};
+        const char *why = export_skip_reason(tmout);
+        EXPECT_EQ(why == nullptr, r.exported) << "'" << r.value << "'";
+        if (why != nullptr) {
+            EXPECT_STREQ(why, "not a number the shell takes");
+        }
+    }
+    // Only those settings: any other name takes any value.
+    env_kv other{const_cast<char *>("TMOUTX"), const_cast<char *>("a b"), nullptr};
+    EXPECT_EQ(export_skip_reason(other), nullptr);
 }
 
 TEST_F(Export, PathLineCannotBreakOutOfItsComment) {
@@ -173,36 +198,197 @@ TEST_F(Export, Failures) {
     EXPECT_STREQ(env_last_error(), "cannot resolve export path");
 }
 
-// Each value is stored with env_set, the script sourced by real shells, and
-// the exported value compared byte for byte with the stored one.
-TEST_F(Export, RealShellsReadBackEveryValueExactly) {
-    const std::vector<std::string> values = {
-        "",
-        "plain",
-        "it's 'quoted' ''",
-        "double \" quotes \"\"",
-        "back\\slash \\\\ \\n",
-        "$(touch pwned) ${HOME} $HOME",
-        "`touch pwned`",
-        "line1\nline2\n",
-        "\n\nleading newlines",
-        "tab\there\t",
-        "non-ASCII \xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80",
-        "invalid UTF-8 \xFF\xFE\xC3",
-        "; touch pwned; '\"$'",
-        std::string("ctrl \x01\x1b[31m\x7f"),
-        "trailing spaces   ",
+// Names a shell keeps as its own, next to names and values that must go
+// through: everything is written to one store and sourced by every shell
+// users run, in the C locale and in UTF-8.  Each shell must finish the "."
+// without a word on stderr, keep its user id, and hand programs every
+// exported value byte for byte, the last line included.
+TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
+    records stored = {
+        {"V0", ""},
+        {"V1", "it's 'quoted' ''"},
+        {"V2", "double \" quotes \"\" back\\slash \\\\ \\n"},
+        {"V3", "$(touch pwned) ${HOME} $HOME `touch pwned` ; touch pwned; '\"$'"},
+        {"V4", "line1\nline2\n"},
+        {"V5", "\n\nleading newlines, tab\there\t, trailing spaces   "},
+        {"V6", "non-ASCII \xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80"},
+        {"V7", "invalid UTF-8 \xFF\xFE\xC3"},
+        {"V8", std::string("ctrl \x01\x1b[31m\x7f")},
+        {"LONG", std::string(100 * 1024, 'L') + "'" + std::string(10, 'x')},
+        {"MY VAR", "1"},
+        {"1ABC", "1"},
+        {"A-B", "1"},
+        {"Uid", "1000"},
+        {"COLUMNS", "80"},
+        {"TMOUT", "900"},
+        {"LINES", "a b"},
+        {"HISTSIZE", ""},
+        {"SAVEHIST", "0x10"},
+        {"MAILCHECK", "080"},
+        {"PATH", "/usr/bin:/bin"},
     };
-    for (size_t i = 0; i < values.size(); ++i)
-        ASSERT_EQ(env_set("user", ("V" + std::to_string(i)).c_str(), values[i].c_str()), 1)
-            << env_last_error();
-    for (const char *shell : {"dash", "bash"}) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const std::string script = ". \"$1\" && printf '%s' \"$V" + std::to_string(i) + "\"";
-            auto [rc, out] = run_capture({shell, "-c", script, shell, export_file()});
-            EXPECT_EQ(rc, 0) << shell;
-            EXPECT_EQ(out, values[i]) << shell << " value " << i;
+    // Every name the shells own, each with a value a shell would act on.
+    const char *owned[] = {"_",
+                           "ARGC",
+                           "BASHOPTS",
+                           "BASHPID",
+                           "BASH_ALIASES",
+                           "BASH_ARGC",
+                           "BASH_ARGV",
+                           "BASH_ARGV0",
+                           "BASH_CMDS",
+                           "BASH_COMMAND",
+                           "BASH_LINENO",
+                           "BASH_SOURCE",
+                           "BASH_SUBSHELL",
+                           "BASH_VERSINFO",
+                           "DIRSTACK",
+                           "EGID",
+                           "EPOCHREALTIME",
+                           "EPOCHSECONDS",
+                           "ERRNO",
+                           "EUID",
+                           "FUNCNAME",
+                           "GID",
+                           "GROUPS",
+                           "HISTCHARS",
+                           "HISTCMD",
+                           "KSHEGID",
+                           "KSHGID",
+                           "KSHUID",
+                           "KSH_VERSION",
+                           "LINENO",
+                           "OPTIND",
+                           "PGRP",
+                           "PIPESTATUS",
+                           "PPID",
+                           "RANDOM",
+                           "SECONDS",
+                           "SHELLOPTS",
+                           "SHLVL",
+                           "SRANDOM",
+                           "TTYIDLE",
+                           "UID",
+                           "USERNAME",
+                           "USER_ID",
+                           "WATCH",
+                           "ZSH_EVAL_CONTEXT",
+                           "ZSH_SUBSHELL",
+                           "aliases",
+                           "argv",
+                           "builtins",
+                           "cdpath",
+                           "commands",
+                           "dirstack",
+                           "dis_aliases",
+                           "dis_builtins",
+                           "dis_functions",
+                           "dis_functions_source",
+                           "dis_galiases",
+                           "dis_patchars",
+                           "dis_reswords",
+                           "dis_saliases",
+                           "fignore",
+                           "fpath",
+                           "funcfiletrace",
+                           "funcsourcetrace",
+                           "funcstack",
+                           "functions",
+                           "functions_source",
+                           "functrace",
+                           "galiases",
+                           "histchars",
+                           "history",
+                           "historywords",
+                           "jobdirs",
+                           "jobstates",
+                           "jobtexts",
+                           "keymaps",
+                           "mailpath",
+                           "manpath",
+                           "module_path",
+                           "modules",
+                           "nameddirs",
+                           "options",
+                           "parameters",
+                           "patchars",
+                           "path",
+                           "pipestatus",
+                           "psvar",
+                           "reswords",
+                           "saliases",
+                           "signals",
+                           "status",
+                           "termcap",
+                           "terminfo",
+                           "userdirs",
+                           "usergroups",
+                           "watch",
+                           "widgets",
+                           "zsh_eval_context",
+                           "zsh_scheduled_events"};
+    for (const char *name : owned) stored.push_back({name, "1000"});
+    stored.push_back({"TARNWICK_LAST", "the last line"});
+
+    const std::string work = tmp().sub("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+
+    const std::vector<std::vector<std::string>> shells = {
+        {"dash"},           {"bash"},  {"bash", "--posix"}, {"zsh"},  {"zsh", "--emulate", "sh"},
+        {"mksh"},           {"ksh93"}, {"busybox", "sh"},   {"posh"}, {"yash"},
+        {"yash", "--posix"}};
+    const std::string body =
+        "cd \"$2\" || exit 99; . \"$1\" 2>err; r=$?; printf '%s %s\\n' \"$r\" \"$(id -u)\"; "
+        "env -0 >env.out";
+    for (const char *locale : {"C", "C.UTF-8"}) {
+        for (const auto &shell : shells) {
+            std::string label =
+                shell[0] + (shell.size() > 1 ? " " + shell[1] : "") + " LC_ALL=" + locale;
+            // yash decodes what it reads in its locale and cannot read a
+            // byte that does not decode, even between quotes: it is given
+            // only the values its locale can carry.
+            const bool yash = shell[0] == "yash", c_locale = std::string(locale) == "C";
+            kv_list l;
+            for (const auto &[name, value] : stored) {
+                if (yash && (name == "V7" || (c_locale && name == "V6"))) continue;
+                ASSERT_EQ(l.push(name.c_str(), value.c_str(), "overlay"), 0);
+            }
+            ASSERT_STEP_OK(emit_export("user", l));
+            std::vector<std::pair<std::string, std::string>> exported;
+            for (size_t i = 0; i < l.count; ++i)
+                if (export_skip_reason(l.items[i]) == nullptr)
+                    exported.push_back({l.items[i].name, l.items[i].value});
+            // V0..V8, LONG, Uid, COLUMNS, TMOUT, PATH and the last line
+            ASSERT_EQ(exported.size(), 15u - (yash ? 1 + c_locale : 0)) << label;
+
+            std::vector<std::string> argv = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + work,
+                                             std::string("LC_ALL=") + locale};
+            argv.insert(argv.end(), shell.begin(), shell.end());
+            argv.insert(argv.end(), {"-c", body, "sh", export_file(), work});
+            auto [rc, out] = run_capture(argv);
+            EXPECT_EQ(rc, 0) << label;
+            EXPECT_EQ(out, "0 " + std::to_string(getuid()) + "\n") << label;
+            EXPECT_EQ(read_text(work + "/err"), "") << label;
+
+            std::string env_out = read_text(work + "/env.out").value_or("");
+            std::vector<std::pair<std::string, std::string>> seen;
+            for (size_t at = 0; at < env_out.size();) {
+                size_t end = env_out.find('\0', at);
+                if (end == std::string::npos) end = env_out.size();
+                std::string entry = env_out.substr(at, end - at);
+                size_t eq = entry.find('=');
+                if (eq != std::string::npos)
+                    seen.push_back({entry.substr(0, eq), entry.substr(eq + 1)});
+                at = end + 1;
+            }
+            for (const auto &[name, value] : exported) {
+                auto it = std::find_if(seen.begin(), seen.end(),
+                                       [&](const auto &e) { return e.first == name; });
+                ASSERT_NE(it, seen.end()) << label << " lost " << name;
+                EXPECT_EQ(it->second, value) << label << " changed " << name;
+            }
+            EXPECT_EQ(env_file_exists((work + "/pwned").c_str()), 0) << label;
+            std::remove((work + "/env.out").c_str());
         }
-        EXPECT_EQ(env_file_exists("pwned"), 0) << shell;  // nothing in a value ran
     }
 }
