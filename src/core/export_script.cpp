@@ -151,8 +151,9 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
     char stamp[32];
     format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
 
-    // The fixed text is ASCII: yash in the C locale refuses a script with
-    // any other byte outside quotes.
+    // The fixed text is ASCII: yash refuses a script holding a byte its
+    // locale does not decode, quoted or not, and the C locale decodes none
+    // above 0x7F.
     text_buf text;
     if (!text.reserve(4096)) return fail_oom();
     bool ok = text.append(
