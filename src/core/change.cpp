@@ -1,7 +1,7 @@
 // The road every change takes: backup directory, data-directory lock, store
 // (a damaged one is refused, or kept aside by a restore), backup; then the
-// caller's own store update and process change; then the export script and
-// the broadcast.  Nothing is rolled back when a later step fails.
+// caller's own store update and process change; then the export script, the
+// session file and the broadcast.  Nothing is rolled back when a later step fails.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "internal.hpp"
+#include "session_file.hpp"
 
 namespace {
 
@@ -88,7 +89,9 @@ int begin_change(store_change &change, const char *scope) noexcept {
 }
 
 int finish_change(store_change &change, const kv_list &saved) noexcept {
+    // The two generated files always come from the same saved store.
     int rc = emit_export(change.scope, saved);
+    if (rc == 0) rc = emit_session(change.scope, saved);
     change.lock.release();
     if (rc != 0) return -1;
     env_plat_broadcast();

@@ -87,9 +87,11 @@ bool shell_takes_value(const env_kv &rec) noexcept {
     return !integer || is_plain_decimal(rec.value);
 }
 
+}  // namespace
+
 // Appends value in single quotes, each ' inside written as '\'' (close,
 // escaped quote, reopen).  Every other byte is literal between single quotes.
-bool append_quoted(text_buf &out, const char *value) noexcept {
+bool append_single_quoted(text_buf &out, const char *value) noexcept {
     size_t escaped = 0;
     for (const char *p = value; *p; ++p) escaped += *p == '\'' ? 4 : 1;
     if (!out.reserve(escaped + 2)) return false;
@@ -114,7 +116,11 @@ bool append_quoted(text_buf &out, const char *value) noexcept {
     return true;
 }
 
-}  // namespace
+void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept {
+    std::snprintf(out, sizeof out, "%s", path);
+    for (char *p = out; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
+}
 
 const char *export_skip_reason(const env_kv &rec) noexcept {
     if (!is_portable_name(rec.name)) return "not a shell name";
@@ -140,13 +146,8 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
         env_set_error("cannot resolve export path");
         return -1;
     }
-    // A line feed or other control byte would end the comment that carries
-    // the path and turn the rest of it into commands when sourced; single
-    // quotes make the line safe to paste.
     char shown_path[k_path_buf];
-    std::strcpy(shown_path, path);
-    for (char *p = shown_path; *p; ++p)
-        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
+    show_path_safely(path, shown_path);
 
     char stamp[32];
     format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
@@ -161,7 +162,7 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
                   "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
                   "# ~/.profile, or /etc/environment. Source this file instead:\n"
                   "#   . ") &&
-              append_quoted(text, shown_path) && text.append("\n# Generated: ") &&
+              append_single_quoted(text, shown_path) && text.append("\n# Generated: ") &&
               text.append(stamp) && text.append("  scope=") &&
               text.append(env_valid_scope(scope) == 2 ? "system" : "user") &&
               text.append("\n# Process PATH is not modified by the library.\n\n");
@@ -171,7 +172,7 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
         // program could be started with, are left out (the listing says so).
         if (export_skip_reason(kv) != nullptr) continue;
         ok = text.append("export ") && text.append(kv.name) && text.append('=') &&
-             append_quoted(text, kv.value) && text.append('\n');
+             append_single_quoted(text, kv.value) && text.append('\n');
     }
     if (!ok) return fail_oom();
     if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {

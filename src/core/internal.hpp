@@ -384,6 +384,16 @@ int export_path(const char *scope, char *path_out) noexcept;
 // null when it exports it.
 const char *export_skip_reason(const env_kv &rec) noexcept;
 
+// Appends value in single quotes, each ' inside written as '\'' (close,
+// escaped quote, reopen): a shell word that expands nothing.  False when
+// memory runs out.
+bool append_single_quoted(text_buf &out, const char *value) noexcept;
+
+// path with every byte below 0x20 and 0x7F shown as '?', for a comment line
+// of a generated file: a line feed there would end the comment and turn the
+// rest of the path into commands or assignments.
+void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept;
+
 // Rewrites the scope's export script from the store as saved, leaving out
 // the records export_skip_reason names.  0, or -1 with "cannot resolve
 // export path", "out of memory" or "failed to write export file %s".
@@ -453,8 +463,8 @@ int backup_change(store_change &change) noexcept;
 int begin_change(store_change &change, const char *scope) noexcept;
 
 // Ends a change whose store is saved and applied: regenerates the export
-// script from saved, drops the lock and broadcasts.  0, or -1 with the
-// export's message.
+// script and the session file from saved, drops the lock and broadcasts.
+// 0, or -1 with the failing file's message.
 int finish_change(store_change &change, const kv_list &saved) noexcept;
 
 // Stores new_path as the opened change's PATH and runs the rest of the chain:

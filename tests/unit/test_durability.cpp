@@ -81,6 +81,10 @@ TEST_F(Durability, EachFileIsSyncedBeforeItIsPublishedAndItsDirectoryAfter) {
         "fsync .user-env.sh.tmp-XXXXXX",
         "rename .user-env.sh.tmp-XXXXXX user-env.sh",
         "fsync exports",
+        // The session file.
+        "fsync .user-env.conf.tmp-XXXXXX",
+        "rename .user-env.conf.tmp-XXXXXX user-env.conf",
+        "fsync exports",
     };
     EXPECT_EQ(g_calls, expected);
 }

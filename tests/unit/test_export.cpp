@@ -24,32 +24,6 @@ std::string header(const std::string &shown_path, const char *scope) {
            "\n# Process PATH is not modified by the library.\n\n";
 }
 
-// Runs argv and returns its exit status and standard output.
-std::pair<int, std::string> run_capture(const std::vector<std::string> &argv) {
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, ""};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char *> args;
-        for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
-
 class Export : public isolated_env_test {
 protected:
     std::string emit(const records &rs, const char *scope = "user") {
@@ -204,29 +178,20 @@ TEST_F(Export, Failures) {
 // without a word on stderr, keep its user id, and hand programs every
 // exported value byte for byte, the last line included.
 TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
-    records stored = {
-        {"V0", ""},
-        {"V1", "it's 'quoted' ''"},
-        {"V2", "double \" quotes \"\" back\\slash \\\\ \\n"},
-        {"V3", "$(touch pwned) ${HOME} $HOME `touch pwned` ; touch pwned; '\"$'"},
-        {"V4", "line1\nline2\n"},
-        {"V5", "\n\nleading newlines, tab\there\t, trailing spaces   "},
-        {"V6", "non-ASCII \xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80"},
-        {"V7", "invalid UTF-8 \xFF\xFE\xC3"},
-        {"V8", std::string("ctrl \x01\x1b[31m\x7f")},
-        {"LONG", std::string(100 * 1024, 'L') + "'" + std::string(10, 'x')},
-        {"MY VAR", "1"},
-        {"1ABC", "1"},
-        {"A-B", "1"},
-        {"Uid", "1000"},
-        {"COLUMNS", "80"},
-        {"TMOUT", "900"},
-        {"LINES", "a b"},
-        {"HISTSIZE", ""},
-        {"SAVEHIST", "0x10"},
-        {"MAILCHECK", "080"},
-        {"PATH", "/usr/bin:/bin"},
-    };
+    records stored = hostile_values();
+    stored.insert(stored.end(), {
+                                    {"MY VAR", "1"},
+                                    {"1ABC", "1"},
+                                    {"A-B", "1"},
+                                    {"Uid", "1000"},
+                                    {"COLUMNS", "80"},
+                                    {"TMOUT", "900"},
+                                    {"LINES", "a b"},
+                                    {"HISTSIZE", ""},
+                                    {"SAVEHIST", "0x10"},
+                                    {"MAILCHECK", "080"},
+                                    {"PATH", "/usr/bin:/bin"},
+                                });
     // Every name the shells own, each with a value a shell would act on.
     const char *owned[] = {"_",
                            "ARGC",

@@ -1,10 +1,12 @@
 #include "test_support.hpp"
 
 #include "core/read_file.hpp"
+#include "core/session_file.hpp"
 
 #include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +48,10 @@ isolated_env_test::isolated_env_test() {
     mkdir(xdg().c_str(), 0700);
     setenv("HOME", home().c_str(), 1);
     setenv("XDG_DATA_HOME", xdg().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("ZDOTDIR");
+    system_root_ = system_root_dir();
+    set_system_root(system_root_.c_str());
     etc_path_ = etc_environment();
     set_etc_environment_path(etc_path_.c_str());
     login_defs_path_ = login_defs();
@@ -61,6 +67,7 @@ isolated_env_test::isolated_env_test() {
 isolated_env_test::~isolated_env_test() {
     set_etc_environment_path(nullptr);
     set_login_defs_path(nullptr);
+    set_system_root(nullptr);
     g_clock = ::time;
     g_write_fault = nullptr;
     g_read_fault = nullptr;
@@ -97,4 +104,44 @@ std::optional<std::string> read_text(const std::string &path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::pair<int, std::string> run_capture(const std::vector<std::string> &argv) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, ""};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char *> args;
+        for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+std::vector<std::pair<std::string, std::string>> hostile_values() {
+    return {
+        {"V0", ""},
+        {"V1", "it's 'quoted' ''"},
+        {"V2", "double \" quotes \"\" back\\slash \\\\ \\n trailing\\"},
+        {"V3", "$(touch pwned) ${HOME} $HOME $$ `touch pwned` ; touch pwned; '\"$'"},
+        {"V4", "line1\nline2\\\n"},
+        {"V5", "\n\nleading newlines, tab\there\t, cr\r, trailing spaces   "},
+        {"V6", "non-ASCII \xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80"},
+        {"V7", "invalid UTF-8 \xFF\xFE\xC3"},
+        {"V8", std::string("ctrl \x01\x1b[31m\x7f")},
+        {"LONG", std::string(100 * 1024, 'L') + "'\"$\\" + std::string(10, 'x')},
+    };
 }

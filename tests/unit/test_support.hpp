@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/internal.hpp"
@@ -47,6 +48,7 @@ private:
 };
 
 // Gives a test HOME=<tmp>/home and XDG_DATA_HOME=<tmp>/xdg (both created),
+// no XDG_CONFIG_HOME or ZDOTDIR, system-wide files under <tmp>/root,
 // points the system environment file at <tmp>/etc-environment and the login
 // defaults at <tmp>/login.defs (both absent until a test writes them), fixes the clock at
 // k_test_time, restarts the backup counter, removes any read or write fault and empties the error
@@ -61,6 +63,11 @@ protected:
     std::string data_dir() const { return xdg() + "/Quillmere"; }
     std::string etc_environment() const { return tmp_.sub("etc-environment"); }
     std::string login_defs() const { return tmp_.sub("login.defs"); }
+    std::string system_root_dir() const { return tmp_.sub("root"); }
+    std::string session_file(const char *scope = "user") const {
+        return data_dir() + (std::string(scope) == "system" ? "/exports/system-env.conf"
+                                                            : "/exports/user-env.conf");
+    }
     std::string store_file(const char *scope = "user") const {
         return data_dir() +
                (std::string(scope) == "system" ? "/system-env.json" : "/user-env.json");
@@ -76,12 +83,24 @@ protected:
 private:
     saved_env home_{"HOME"};
     saved_env xdg_{"XDG_DATA_HOME"};
+    saved_env xdg_config_{"XDG_CONFIG_HOME"};
+    saved_env zdotdir_{"ZDOTDIR"};
     temp_dir tmp_;
     std::string etc_path_;
     std::string login_defs_path_;
+    std::string system_root_;
 };
 
 void write_text(const std::string &path, const std::string &text);
+
+// Values that generated files must carry byte for byte, as V0..V8 and LONG:
+// empty, quotes, backslashes, $ and `...`, line feeds, tabs and trailing
+// blanks, non-ASCII, invalid UTF-8, control bytes, and 100 KB.
+std::vector<std::pair<std::string, std::string>> hostile_values();
+
+// Runs argv (searched in PATH) and gives its exit status (-1 when it did not
+// exit) and standard output.
+std::pair<int, std::string> run_capture(const std::vector<std::string> &argv);
 std::optional<std::string> read_text(const std::string &path);
 
 // 2025-01-31T23:59:59Z, the time every test sees unless it sets another.

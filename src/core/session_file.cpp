@@ -1,0 +1,171 @@
+// The session file: one NAME="VALUE" line per variable the export script
+// exports, in the environment.d format that systemd's user manager reads at
+// login.  Regenerated whole with the export script after every change; what
+// the format cannot carry is left out and named by the reach report.
+#include "session_file.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string g_system_root;
+
+// Decodes one UTF-8 sequence at p; its length, or 0 when it is not one
+// that systemd takes.
+size_t session_char_length(const unsigned char *p) noexcept {
+    unsigned char c = p[0];
+    size_t len;
+    uint32_t cp;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;  // also stops at the NUL
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static const uint32_t k_least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < k_least[len] || cp > 0x10FFFF) return 0;  // overlong, or past Unicode
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;        // surrogate
+    if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) return 0;  // noncharacter
+    return len;
+}
+
+// Appends value between double quotes as environment.d reads it back: \ and
+// " escaped with a backslash, $ doubled (the generator expands $NAME and
+// ${NAME}); a line feed may stand as it is.
+bool append_session_quoted(text_buf &out, const char *value) noexcept {
+    if (!out.append('"')) return false;
+    for (const char *p = value; *p;) {
+        size_t run = std::strcspn(p, "\\\"$");
+        if (!out.append(p, run)) return false;
+        p += run;
+        if (*p == '\0') break;
+        bool ok = *p == '$' ? out.append("$$") : out.append('\\') && out.append(*p);
+        if (!ok) return false;
+        ++p;
+    }
+    return out.append('"');
+}
+
+}  // namespace
+
+const char *system_root() noexcept {
+    return g_system_root.c_str();
+}
+
+void set_system_root(const char *root) noexcept {
+    try {
+        g_system_root = root != nullptr ? root : "";
+    } catch (...) {
+        g_system_root.clear();
+    }
+}
+
+int session_path(const char *scope, char *path_out) noexcept {
+    char script[k_path_buf];
+    if (export_path(scope, script) != 0) return -1;
+    // Beside the script, with the same stem.
+    size_t len = std::strlen(script);
+    if (len < 3 || len + 3 >= k_path_buf) {
+        env_set_error("path too long");
+        return -1;
+    }
+    std::memcpy(path_out, script, len - 3);
+    std::memcpy(path_out + len - 3, ".conf", 6);
+    return 0;
+}
+
+int session_dir(const char *scope, char *out, size_t size) noexcept {
+    int n;
+    if (env_valid_scope(scope) == 2) {
+        n = std::snprintf(out, size, "%s/etc/environment.d", system_root());
+    } else {
+        const char *config = std::getenv("XDG_CONFIG_HOME");
+        const char *home = std::getenv("HOME");
+        if (config != nullptr && config[0] != '\0')
+            n = std::snprintf(out, size, "%s/environment.d", config);
+        else if (home != nullptr && home[0] != '\0')
+            n = std::snprintf(out, size, "%s/.config/environment.d", home);
+        else
+            return -1;
+    }
+    return n >= 0 && static_cast<size_t>(n) < size ? 0 : -1;
+}
+
+const char *session_link_name(const char *scope) noexcept {
+    return env_valid_scope(scope) == 2 ? "tarnwick-system-env.conf" : "tarnwick-user-env.conf";
+}
+
+bool is_session_utf8(const char *text) noexcept {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p != '\0') {
+        size_t len = session_char_length(p);
+        if (len == 0) return false;
+        p += len;
+    }
+    return true;
+}
+
+const char *session_skip_reason(const env_kv &rec) noexcept {
+    if (const char *reason = export_skip_reason(rec)) return reason;
+    if (rec.value[0] == '\0') return "empty value";
+    if (!is_session_utf8(rec.value)) return "not valid UTF-8";
+    return nullptr;
+}
+
+int emit_session(const char *scope, const kv_list &store) noexcept {
+    char path[k_path_buf];
+    if (session_path(scope, path) != 0) {
+        env_set_error("cannot resolve session path");
+        return -1;
+    }
+    char shown_path[k_path_buf], link[k_path_buf], shown_link[k_path_buf];
+    show_path_safely(path, shown_path);
+    char dir[k_path_buf];
+    if (session_dir(scope, dir, sizeof dir) != 0 ||
+        env_join_path(link, sizeof link, dir, session_link_name(scope)) != 0)
+        std::snprintf(link, sizeof link, "%s", session_link_name(scope));
+    show_path_safely(link, shown_link);
+    env_clear_error();  // a link path that does not resolve is no failure
+
+    char stamp[32];
+    format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
+    const bool system = env_valid_scope(scope) == 2;
+
+    text_buf text;
+    if (!text.reserve(4096)) return fail_oom();
+    bool ok = text.append(
+                  "# tarnwick-envvar-editor - session environment (environment.d format)\n"
+                  "# Rewritten after every change of the scope; edit the scope, not this.\n"
+                  "# Link it where the session reads its environment, then log in again:\n"
+                  "#   ln -s ") &&
+              append_single_quoted(text, shown_path) && text.append(' ') &&
+              append_single_quoted(text, shown_link) && text.append("\n# Generated: ") &&
+              text.append(stamp) && text.append("  scope=") &&
+              text.append(system ? "system" : "user") && text.append("\n\n");
+    for (size_t i = 0; ok && i < store.count; ++i) {
+        const env_kv &kv = store.items[i];
+        if (session_skip_reason(kv) != nullptr) continue;
+        ok = text.append(kv.name) && text.append('=') && append_session_quoted(text, kv.value) &&
+             text.append('\n');
+    }
+    if (!ok) return fail_oom();
+    if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {
+        env_set_error("failed to write session file %s", path);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// The session file of a scope: what its export script exports, written as a
+// systemd environment.d file, so that a desktop session gets it at login.
+#pragma once
+
+#include <cstddef>
+
+#include "internal.hpp"
+
+// Where system-wide configuration is read from ("" for the real root).  Only
+// tests change it, to point at fixtures; the shipped library reads /etc.
+const char *system_root() noexcept;
+void set_system_root(const char *root) noexcept;
+
+// The scope's session file ("exports/system-env.conf" or
+// "exports/user-env.conf"), creating the exports directory.  0, or -1 as
+// export_path.
+int session_path(const char *scope, char *path_out) noexcept;
+
+// The directory whose *.conf files the scope's session reads: for "user"
+// $XDG_CONFIG_HOME/environment.d, else ~/.config/environment.d; for
+// "system" /etc/environment.d.  0, or -1 (no message) when HOME is needed
+// and unset, or the path does not fit.
+int session_dir(const char *scope, char *out, size_t size) noexcept;
+
+// The name the session file is linked as inside session_dir.
+const char *session_link_name(const char *scope) noexcept;
+
+// Why the session file leaves a stored record out: any reason the export
+// script has, then "empty value" (environment.d cannot write one) or "not
+// valid UTF-8" (systemd's generator drops such a value and then aborts,
+// losing the whole session environment); null when it writes it.
+const char *session_skip_reason(const env_kv &rec) noexcept;
+
+// True when text is UTF-8 as systemd accepts it: no overlong form, no
+// surrogate, nothing above U+10FFFF and no noncharacter (U+FDD0..U+FDEF,
+// U+xxFFFE, U+xxFFFF).
+bool is_session_utf8(const char *text) noexcept;
+
+// Rewrites the scope's session file from the store as saved.  0, or -1 with
+// "cannot resolve session path", "out of memory" or "failed to write session
+// file %s".
+int emit_session(const char *scope, const kv_list &store) noexcept;

@@ -1,0 +1,220 @@
+// The session file: its format, what it leaves out, and systemd's own
+// environment.d generator reading it back.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/session_file.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using records = std::vector<std::pair<std::string, std::string>>;
+
+const char k_generator[] =
+    "/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator";
+
+std::string header(const std::string &shown_path, const std::string &shown_link,
+                   const char *scope) {
+    return "# tarnwick-envvar-editor - session environment (environment.d format)\n"
+           "# Rewritten after every change of the scope; edit the scope, not this.\n"
+           "# Link it where the session reads its environment, then log in again:\n"
+           "#   ln -s '" +
+           shown_path + "' '" + shown_link +
+           "'\n# Generated: 2025-01-31T23:59:59Z  scope=" + scope + "\n\n";
+}
+
+// The generator prints NAME=VALUE lines, VALUE bare or in double quotes with
+// C escapes (\\, \", \$, \`, \n, \t, ..., \ooo); this reads them back.
+std::map<std::string, std::string> decode_generator_output(const std::string &out) {
+    std::map<std::string, std::string> vars;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(at, end - at);
+        at = end + 1;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string raw = line.substr(eq + 1), value;
+        if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+            raw = raw.substr(1, raw.size() - 2);
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] != '\\' || i + 1 == raw.size()) {
+                    value += raw[i];
+                    continue;
+                }
+                char c = raw[++i];
+                static const std::string named = "ntrabfv", bytes = "\n\t\r\a\b\f\v";
+                if (named.find(c) != std::string::npos) {
+                    value += bytes[named.find(c)];
+                } else if (c >= '0' && c <= '7' && i + 2 < raw.size()) {
+                    value += static_cast<char>(std::stoi(raw.substr(i, 3), nullptr, 8));
+                    i += 2;
+                } else {
+                    value += c;
+                }
+            }
+        } else {
+            value = raw;
+        }
+        vars[line.substr(0, eq)] = value;
+    }
+    return vars;
+}
+
+class Session : public isolated_env_test {
+protected:
+    std::string emit(const records &rs, const char *scope = "user") {
+        kv_list l;
+        for (const auto &r : rs) EXPECT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
+        EXPECT_STEP_OK(emit_session(scope, l));
+        return read_text(session_file(scope)).value_or("(missing)");
+    }
+
+    // Runs the real generator over a configuration directory whose
+    // environment.d holds only a link to file; its exit status and what it
+    // printed, decoded.
+    std::pair<int, std::map<std::string, std::string>> generate(const std::string &file) {
+        const std::string config = tmp().sub("config-" + std::to_string(++runs_));
+        EXPECT_EQ(mkdir(config.c_str(), 0700), 0);
+        EXPECT_EQ(mkdir((config + "/environment.d").c_str(), 0700), 0);
+        EXPECT_EQ(symlink(file.c_str(), (config + "/environment.d/50-test.conf").c_str()), 0);
+        auto [rc, out] =
+            run_capture({"env", "-i", "HOME=" + home(), "XDG_CONFIG_HOME=" + config, k_generator});
+        return {rc, decode_generator_output(out)};
+    }
+
+private:
+    int runs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Session, HeaderAndOneLinePerVariable) {
+    const std::string link = home() + "/.config/environment.d/tarnwick-user-env.conf";
+    EXPECT_EQ(emit({}), header(session_file(), link, "user"));
+    EXPECT_EQ(emit({{"FOO", "1"}, {"PATH", "/a:/b"}}),
+              header(session_file(), link, "user") + "FOO=\"1\"\nPATH=\"/a:/b\"\n");
+    EXPECT_EQ(emit({{"S", "x"}}, "system"),
+              header(session_file("system"),
+                     system_root_dir() + "/etc/environment.d/tarnwick-system-env.conf", "system") +
+                  "S=\"x\"\n");
+    setenv("XDG_CONFIG_HOME", tmp().sub("cfg").c_str(), 1);
+    EXPECT_EQ(emit({}), header(session_file(),
+                               tmp().sub("cfg/environment.d/tarnwick-user-env.conf"), "user"));
+    // Without HOME the link is shown by its name alone.
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(emit({}), header(session_file(), "tarnwick-user-env.conf", "user"));
+}
+
+TEST_F(Session, QuotingAndWhatIsLeftOut) {
+    struct row {
+        const char *value;
+        const char *line;  // null: left out
+        const char *reason;
+    } rows[] = {
+        {"plain", "V=\"plain\"", nullptr},
+        {"a\\b", "V=\"a\\\\b\"", nullptr},
+        {"say \"hi\"", "V=\"say \\\"hi\\\"\"", nullptr},
+        {"$HOME ${X} $$", "V=\"$$HOME $${X} $$$$\"", nullptr},
+        {"l1\nl2", "V=\"l1\nl2\"", nullptr},
+        {"it's `x`", "V=\"it's `x`\"", nullptr},
+        {"", nullptr, "empty value"},
+        {"\xFF", nullptr, "not valid UTF-8"},
+        {"\xEF\xB7\x90", nullptr, "not valid UTF-8"},  // U+FDD0
+    };
+    for (const row &r : rows) {
+        const std::string text = emit({{"V", r.value}});
+        const std::string head = header(
+            session_file(), home() + "/.config/environment.d/tarnwick-user-env.conf", "user");
+        EXPECT_EQ(text, head + (r.line != nullptr ? std::string(r.line) + "\n" : "")) << r.value;
+        env_kv rec{const_cast<char *>("V"), const_cast<char *>(r.value), nullptr};
+        const char *why = session_skip_reason(rec);
+        EXPECT_EQ(why != nullptr ? std::string(why) : "", r.reason != nullptr ? r.reason : "");
+    }
+    // What the shell script leaves out, the session file leaves out too.
+    env_kv owned{const_cast<char *>("UID"), const_cast<char *>("1"), nullptr};
+    EXPECT_STREQ(session_skip_reason(owned), "a name the shell owns");
+}
+
+TEST_F(Session, Utf8AsSystemdTakesIt) {
+    struct row {
+        const char *text;
+        bool valid;
+    } rows[] = {
+        {"", true},
+        {"ascii \x01\x7F", true},
+        {"\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80", true},
+        {"\xEF\xB7\x8F \xEF\xB7\xB0", true},  // U+FDCF, U+FDF0: next to the noncharacters
+        {"\xF4\x8F\xBF\xBD", true},           // U+10FFFD
+        {"\xEF\xBF\xBD", true},               // U+FFFD
+        {"\xC3", false},
+        {"\xC0\x80", false},          // overlong
+        {"\xE0\x80\x80", false},      // overlong
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xEF\xB7\x90", false},      // U+FDD0
+        {"\xEF\xB7\xAF", false},      // U+FDEF
+        {"\xEF\xBF\xBE", false},      // U+FFFE
+        {"\xEF\xBF\xBF", false},      // U+FFFF
+        {"\xF0\x9F\xBF\xBE", false},  // U+1FFFE
+        {"\xF4\x8F\xBF\xBF", false},  // U+10FFFF
+        {"\x80", false},
+    };
+    for (const row &r : rows) EXPECT_EQ(is_session_utf8(r.text), r.valid) << r.text;
+}
+
+// systemd's generator is the judge: every value the session file writes
+// comes back byte for byte, and each value it leaves out is one the
+// generator itself refuses (or dies on) when written plainly.
+TEST_F(Session, TheRealGeneratorReadsBackEveryValue) {
+    ASSERT_EQ(access(k_generator, X_OK), 0) << "systemd's environment.d generator is missing";
+    records stored = hostile_values();
+    stored.insert(stored.end(), {{"NONCHAR", "x\xEF\xBF\xBE"},
+                                 {"HIGH", "\xF4\x8F\xBF\xBF"},
+                                 {"NEXT_TO", "\xEF\xB7\x8F\xF4\x8F\xBF\xBD"},
+                                 {"MY VAR", "1"},
+                                 {"UID", "1000"},
+                                 {"DOLLARS", "$HOME${HOME}$$$"},
+                                 {"TARNWICK_LAST", "the last line"}});
+    for (const char *scope : {"user", "system"}) {
+        kv_list l;
+        for (const auto &r : stored)
+            ASSERT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
+        ASSERT_STEP_OK(store_save(scope, l));
+        // A real change writes the file: set the last variable once more.
+        ASSERT_EQ(env_set(scope, "TARNWICK_LAST", "the last line"), 1) << env_last_error();
+        auto [rc, seen] = generate(session_file(scope));
+        ASSERT_EQ(rc, 0) << scope;
+        for (const auto &[name, value] : stored) {
+            env_kv rec{const_cast<char *>(name.c_str()), const_cast<char *>(value.c_str()),
+                       nullptr};
+            if (session_skip_reason(rec) == nullptr) {
+                ASSERT_EQ(seen.count(name), 1u) << scope << " lost " << name;
+                EXPECT_EQ(seen[name], value) << scope << " changed " << name;
+            } else {
+                EXPECT_EQ(seen.count(name), 0u) << scope << " " << name;
+            }
+        }
+    }
+
+    // Written plainly, what the file leaves out breaks the generator: an
+    // empty value is refused, and one that is not UTF-8 as it takes it
+    // makes it drop the value and abort.
+    for (const auto &[value, why] : records{{"", "empty value"},
+                                            {"\xFF\xFE", "not valid UTF-8"},
+                                            {"x\xEF\xBF\xBE", "not valid UTF-8"},
+                                            {"\xEF\xB7\x90", "not valid UTF-8"}}) {
+        const std::string plain = tmp().sub("plain.conf");
+        write_text(plain, "BEFORE=\"1\"\nK=\"" + value + "\"\nAFTER=\"2\"\n");
+        auto [rc, seen] = generate(plain);
+        EXPECT_TRUE(rc != 0 || seen.count("K") == 0) << why;
+    }
+}
