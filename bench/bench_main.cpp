@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "tarnwick_env.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "bench_support.hpp"
+#include "core/internal.hpp"
+#include "core/store.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,9 +3,8 @@
 // store of a chosen number of variables.
 #pragma once
 
+#include <cstddef>
 #include <string>
-
-#include "core/internal.hpp"
 
 enum class media { disk = 0, tmpfs = 1 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bench_support.hpp"
+#include "tarnwick_env.h"
 
 extern "C" {
 void *__libc_malloc(size_t);

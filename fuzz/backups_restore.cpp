@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/internal.hpp"
+#include "core/store.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

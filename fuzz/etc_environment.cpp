@@ -1,7 +1,9 @@
 // /etc/environment reader on arbitrary file bytes.
 #include <cstring>
 
+#include "core/internal.hpp"
 #include "fuzz_support.hpp"
+#include "platform/platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = fuzz_dir() + "/etc-environment";

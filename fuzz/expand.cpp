@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/expand.hpp"
+#include "core/internal.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

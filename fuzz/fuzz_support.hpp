@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "core/internal.hpp"
 
 inline const std::string &fuzz_dir() {
     static const std::string dir = [] {

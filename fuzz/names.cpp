@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz_support.hpp"
+#include "tarnwick_env.h"
 
 namespace {
 const char *reference_message(const std::string &n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/internal.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "fuzz_support.hpp"
+#include "tarnwick_env.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string home = fuzz_dir();

@@ -2,7 +2,9 @@
 // trip of whatever it accepts.
 #include <cstring>
 
+#include "core/internal.hpp"
 #include "core/json.hpp"
+#include "core/store.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/change.hpp"
 #include "core/internal.hpp"
+#include "core/listing.hpp"
+#include "core/names.hpp"
+#include "core/path_edit.hpp"
+#include "core/restore.hpp"
+#include "core/store.hpp"
 
 namespace {
 

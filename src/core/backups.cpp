@@ -2,6 +2,8 @@
 // before every change, the newest-first scan and the pruning to 20 files.
 // A backup never overwrites a file, and pruning never removes the backup the
 // same call has just written.
+#include "backups.hpp"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files.hpp"
 #include "internal.hpp"
+#include "store.hpp"
 
 uint32_t g_backup_seq = 0;
 

@@ -2,14 +2,20 @@
 // (a damaged one is refused, or kept aside by a restore), backup; then the
 // caller's own store update and process change; then the export script, the
 // session file and the broadcast.  Nothing is rolled back when a later step fails.
+#include "change.hpp"
+
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "backups.hpp"
+#include "export_script.hpp"
+#include "files.hpp"
 #include "internal.hpp"
 #include "session_file.hpp"
+#include "store.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Expansion of $NAME, ${NAME} and %NAME% references for display: one pass,
 // never recursive, names looked up in the scope's merged view.
+#include "expand.hpp"
+
 #include <cctype>
 #include <cstring>
 

@@ -2,12 +2,16 @@
 // store after every change.  Values are single-quoted, so nothing in them is
 // ever expanded or run by the shell that sources the script, and no line can
 // make the "." fail or change the shell that runs it.
+#include "export_script.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "files.hpp"
 #include "internal.hpp"
+#include "names.hpp"
 
 namespace {
 

@@ -4,6 +4,8 @@
 // data-directory lock.  Only
 // env_join_path and the lock write the error slot; the others fail silently
 // and their callers word the message.
+#include "files.hpp"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+#include "internal.hpp"
+
 namespace {
 
 // RapidJSON allocator that throws instead of handing back null.

@@ -2,7 +2,16 @@
 // effective variable with its expansion, the analysed PATH with its cautions,
 // the protected names and the start-up files consulted.  Changes nothing but
 // the data and exports directories it may create.
+#include "listing.hpp"
+
+#include "expand.hpp"
+#include "export_script.hpp"
+#include "internal.hpp"
 #include "json.hpp"
+#include "merged_view.hpp"
+#include "names.hpp"
+#include "path_analysis.hpp"
+#include "store.hpp"
 
 namespace {
 

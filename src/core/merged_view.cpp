@@ -1,7 +1,11 @@
 // The merged view of a scope: its native variables in platform order with the
 // scope's store laid over them (names compared ignoring case, the first match
 // wins), and the effective PATH taken from it.
+#include "merged_view.hpp"
+
+#include "../platform/platform.hpp"
 #include "internal.hpp"
+#include "store.hpp"
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Scope texts, name comparison, the protected-name table and the rules for
 // names and value lengths that may be stored.  Pure functions: no lock, no
 // allocation.
+#include "names.hpp"
+
 #include <cctype>
 #include <cstring>
 
-#include "internal.hpp"
+#include "../tarnwick_env.h"
 
 namespace {
 // Deleting any of these breaks shells; the library never removes them and

@@ -2,9 +2,12 @@
 // entries (plus, for the user scope, the entries the start-up files add),
 // each flagged as an existing directory and as a repeat, and the cautions
 // ("warnings") about entries, lengths and names.  It reports; it never refuses.
+#include "path_analysis.hpp"
+
 #include <cstdio>
 #include <cstring>
 
+#include "internal.hpp"
 #include "json.hpp"
 
 namespace {

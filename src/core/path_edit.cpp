@@ -2,10 +2,15 @@
 // Each edit reads the effective PATH and writes the new one within one hold
 // of the data-directory lock, and never writes a PATH built from a list cut
 // short by lack of memory.
+#include "path_edit.hpp"
+
 #include <algorithm>
 #include <cstring>
 
+#include "change.hpp"
 #include "internal.hpp"
+#include "merged_view.hpp"
+#include "names.hpp"
 
 namespace {
 

@@ -2,11 +2,19 @@
 // restoring one into the user scope.  Reading a backup never converts a
 // number, and running out of memory fails the call instead of dropping a
 // variable or an element.
+#include "restore.hpp"
+
 #include <algorithm>
 #include <cstring>
 
+#include "backups.hpp"
+#include "change.hpp"
+#include "files.hpp"
+#include "internal.hpp"
 #include "json.hpp"
+#include "names.hpp"
 #include "read_file.hpp"
+#include "store.hpp"
 
 namespace {
 

@@ -2,9 +2,13 @@
 // are, reading one into a variable list, and writing a list back whole.  A
 // store that exists but cannot be read or parsed is reported as such, never
 // taken for an empty one, so no change can silently replace it.
+#include "store.hpp"
+
 #include <cerrno>
 #include <cstdio>
 
+#include "files.hpp"
+#include "internal.hpp"
 #include "json.hpp"
 #include "read_file.hpp"
 

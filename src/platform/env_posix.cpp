@@ -2,6 +2,8 @@
 // and the process environment.  It keeps no state; every call reads the
 // environment afresh.  Start-up file scanning lives in rc_files.cpp and the
 // /etc/environment reader in etc_environment.cpp.
+#include "platform.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,8 @@
 // Reader of the system-wide environment file (NAME=VALUE lines).  It reads
 // and never writes the file, and interprets no escapes or references; lines
 // are taken in 8191-byte pieces, as a fixed line buffer would give them.
+#include "platform.hpp"
+
 #include <cstring>
 
 #include "../core/internal.hpp"

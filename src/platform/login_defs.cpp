@@ -1,6 +1,8 @@
 // The PATH a login gets, from the ENV_PATH line of /etc/login.defs (as login
 // and su set it), for a PATH edit in a scope that has no PATH yet: starting
 // from nothing would leave shells unable to find ls.
+#include "platform.hpp"
+
 #include <cstring>
 
 #include "../core/internal.hpp"

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "../unit/test_support.hpp"
+#include "core/files.hpp"
+#include "core/internal.hpp"
 #include "core/json.hpp"
+#include "core/store.hpp"
 
 namespace {
 

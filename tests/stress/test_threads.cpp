@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "../unit/test_support.hpp"
+#include "core/internal.hpp"
+#include "core/store.hpp"
 
 namespace {
 

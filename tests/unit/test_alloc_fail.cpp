@@ -6,6 +6,8 @@
 #include <string>
 
 #include "alloc_fail.hpp"
+#include "core/internal.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {

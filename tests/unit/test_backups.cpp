@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/backups.hpp"
+#include "core/files.hpp"
+#include "core/internal.hpp"
 #include "test_support.hpp"
 
 namespace {

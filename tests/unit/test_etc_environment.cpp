@@ -2,6 +2,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/internal.hpp"
+#include "platform/platform.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/export_script.hpp"
+#include "core/files.hpp"
+#include "core/internal.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/files.hpp"
+#include "core/internal.hpp"
 #include "test_support.hpp"
 
 namespace {

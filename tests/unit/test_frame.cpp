@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "tarnwick_env.h"
 #include "test_support.hpp"
 
 TEST(ErrorSlot, EmptyAndNonNullBeforeAnyCall) {

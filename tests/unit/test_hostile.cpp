@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/internal.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/expand.hpp"
+#include "core/internal.hpp"
+#include "core/merged_view.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 extern char **environ;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/internal.hpp"
 #include "test_support.hpp"
 
 TEST(KvList, PushCopiesAndNullBecomesEmpty) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "tarnwick_env.h"
 #include "test_support.hpp"
 
 TEST(Names, ValidScope) {

@@ -1,6 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "core/files.hpp"
+#include "core/internal.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/internal.hpp"
 #include "test_support.hpp"
 
 extern char **environ;

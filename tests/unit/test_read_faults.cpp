@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/backups.hpp"
+#include "core/internal.hpp"
 #include "core/read_file.hpp"
 #include "test_support.hpp"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/internal.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/json.hpp"
+#include "core/backups.hpp"
+#include "core/files.hpp"
+#include "core/internal.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -2,6 +2,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/internal.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/internal.hpp"
+#include "tarnwick_env.h"
 
 // Expects an internal step or support function to return 0; prints the slot.
 #define EXPECT_STEP_OK(expr) EXPECT_EQ((expr), 0) << "last error: " << env_last_error()
