@@ -9,6 +9,7 @@
 #include "core/listing.hpp"
 #include "core/names.hpp"
 #include "core/path_edit.hpp"
+#include "core/reach.hpp"
 #include "core/restore.hpp"
 #include "core/store.hpp"
 
@@ -158,6 +159,13 @@ char *env_backups(void) {
 
 int env_restore(const char *backup_path) {
     return run_status_op([&] { return restore_backup(backup_path); });
+}
+
+char *env_reach(const char *scope) {
+    return run_text_op([&]() -> char * {
+        const char *canonical = canonical_scope(scope);
+        return canonical != nullptr ? build_reach(canonical) : nullptr;
+    });
 }
 
 }  // extern "C"

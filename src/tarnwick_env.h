@@ -245,6 +245,36 @@ TARNWICK_ENV_API char *env_backups(void);
  * reason in env_last_error(). */
 TARNWICK_ENV_API int env_restore(const char *backup_path);
 
+/* Who loads the scope's generated files, as one compact JSON object.  Every
+ * change writes, beside the export script, a session file
+ * ("exports/<scope>-env.conf") in the environment.d format that a systemd
+ * user session reads at login.  The report reads start-up files as text and
+ * never runs one:
+ *   "scope", "export_file", "session_file" (null when it cannot be resolved);
+ *   "loaders": for "login-sh", "login-bash" (user scope), "bash", "zsh" and
+ *     "session", in that order: "loader", "files" (read in that order,
+ *     existing or not), "loads" (1 when a line of them runs "." or "source"
+ *     on the export script, or for the session when an environment.d *.conf
+ *     is the session file or a link to it), "file" and "line" of that (null
+ *     and 0 when it does not; line 0 for the session), and "add": the line
+ *     that would load the script (". '<path>'"), or for the session the path
+ *     to link the session file as;
+ *   "vars": each name stored or assigned by a simple assignment line
+ *     ("[export] NAME=VALUE", "NAME=VALUE" in a .conf), in the order first
+ *     met (store, then the loaders' files): "name", "stored", "assigned"
+ *     ("file", "line", "value" as written) and "overridden" (each loader that
+ *     loads the exports and then assigns the stored name again: "loader",
+ *     "file", "line"; a PATH assignment that refers to $PATH extends it and
+ *     overrides nothing);
+ *   "left_out": the stored variables the session file leaves out, with
+ *     "name" and "reason" ("empty value", "not valid UTF-8", or the export
+ *     script's reasons).
+ * Names compare ignoring case; flags are integers.  Release it with
+ * env_free_string; null with the reason in env_last_error() ("out of
+ * memory" rather than a shorter report).  May leave a message in the slot
+ * when the store cannot be read. */
+TARNWICK_ENV_API char *env_reach(const char *scope);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "export_script.hpp"
+#include "files.hpp"
+
 namespace {
 
 std::string g_system_root;

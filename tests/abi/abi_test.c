@@ -162,9 +162,16 @@ int main(int argc, char **argv) {
                 RESOLVE(env_restore);
                 RESOLVE(env_path_add);
                 RESOLVE(env_free_string);
+                RESOLVE(env_reach);
                 char *text = p_env_list("user");
                 CHECK(text != NULL && strncmp(text, "{\"scope\":\"user\"", 15) == 0);
                 p_env_free_string(text);
+                text = p_env_reach("USER");
+                CHECK(text != NULL &&
+                      strncmp(text, "{\"scope\":\"user\",\"export_file\":", 30) == 0);
+                p_env_free_string(text);
+                CHECK(p_env_reach("nope") == NULL);
+                CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
                 CHECK(p_env_path_add("system", "/opt/abi", 0) == 1);
                 text = p_env_backups();
                 CHECK(text != NULL && text[0] == '[');

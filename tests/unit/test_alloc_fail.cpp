@@ -1,5 +1,7 @@
 // Running out of memory at any allocation gives a clean, visible failure and
 // never a list that silently lacks records.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -192,6 +194,21 @@ TEST_F(AllocFail, ListingIsWholeOrOutOfMemory) {
     write_text(etc_environment(), "LANG=C\nPATH=/usr/bin\n");
     for (const char *scope : {"user", "system"})
         for_each_failing_report(scope, [scope] { return env_list(scope); });
+}
+
+// The reach report is whole or null with "out of memory": never a report
+// that lacks a loader, a file, an assignment or an override.
+TEST_F(AllocFail, ReachIsWholeOrOutOfMemory) {
+    ASSERT_EQ(env_set("user", "FOO", "stored"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "EMPTY", ""), 1) << env_last_error();
+    const std::string script = data_dir() + "/exports/user-env.sh";
+    write_text(home() + "/.bashrc", "export FOO=a\n. '" + script + "'\nFOO=b\nPATH=$PATH:/x\n");
+    ASSERT_EQ(env_mkdir_p((home() + "/.config/environment.d").c_str()), 0);
+    write_text(home() + "/.config/environment.d/60-x.conf", "FOO=c\n");
+    ASSERT_EQ(symlink((data_dir() + "/exports/user-env.conf").c_str(),
+                      (home() + "/.config/environment.d/50-t.conf").c_str()),
+              0);
+    for_each_failing_report("user", [] { return env_reach("user"); });
 }
 
 // PATH edits and restores under memory pressure: success, or "out of memory"

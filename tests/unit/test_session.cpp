@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/internal.hpp"
 #include "core/session_file.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -193,16 +195,25 @@ TEST_F(Session, TheRealGeneratorReadsBackEveryValue) {
         ASSERT_EQ(env_set(scope, "TARNWICK_LAST", "the last line"), 1) << env_last_error();
         auto [rc, seen] = generate(session_file(scope));
         ASSERT_EQ(rc, 0) << scope;
+        // What the reach report says the file leaves out.
+        owned_str reach(env_reach(scope));
+        ASSERT_NE(reach, nullptr) << env_last_error();
+        const std::string report = reach.get();
+        const std::string left_out = report.substr(report.find("\"left_out\":"));
         for (const auto &[name, value] : stored) {
-            env_kv rec{const_cast<char *>(name.c_str()), const_cast<char *>(value.c_str()),
-                       nullptr};
-            if (session_skip_reason(rec) == nullptr) {
+            const bool named = left_out.find("{\"name\":\"" + name + "\",") != std::string::npos;
+            if (!named) {
                 ASSERT_EQ(seen.count(name), 1u) << scope << " lost " << name;
                 EXPECT_EQ(seen[name], value) << scope << " changed " << name;
             } else {
                 EXPECT_EQ(seen.count(name), 0u) << scope << " " << name;
             }
         }
+        EXPECT_NE(left_out.find("{\"name\":\"V7\",\"reason\":\"not valid UTF-8\"}"),
+                  std::string::npos);
+        EXPECT_NE(left_out.find("{\"name\":\"V0\",\"reason\":\"empty value\"}"), std::string::npos);
+        EXPECT_NE(left_out.find("{\"name\":\"UID\",\"reason\":\"a name the shell owns\"}"),
+                  std::string::npos);
     }
 
     // Written plainly, what the file leaves out breaks the generator: an

@@ -1,0 +1,562 @@
+// The reach report.  For each program family that reads start-up files (the
+// login shell, bash, zsh, the systemd session) it lists the files in reading
+// order, finds the line that loads the scope's export script (or the
+// environment.d entry that is the session file), and collects every simple
+// assignment, so that the host can say "loaded here, overridden there".
+// Files are read as text with the start-up file scanner's handling and never
+// run; nothing is written but the exports directory the paths may create.
+#include "reach.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "export_script.hpp"
+#include "internal.hpp"
+#include "json.hpp"
+#include "read_file.hpp"
+#include "session_file.hpp"
+#include "store.hpp"
+
+namespace {
+
+// Long lines are cut in pieces of this size, as the start-up file scanner
+// cuts them.
+constexpr size_t k_piece_max = 4095;
+
+struct assignment {
+    std::string name;
+    std::string value;  // as written: everything after "=", line feed and CR removed
+    size_t line;
+};
+
+// What one file holds for the report.
+struct scanned_file {
+    std::string path;
+    std::vector<assignment> assignments;
+    size_t load_line = 0;  // the first line that loads the scope's exports; 0: none
+};
+
+struct loader {
+    const char *name;
+    bool session;
+    std::vector<size_t> files;  // indices into the scanned files, in reading order
+    size_t loads_at = 0;        // position in files of the loading file + 1; 0: none
+};
+
+// The values the loading line may refer to.
+struct load_target {
+    std::string script;         // the export script's path; empty when it has none
+    std::string home;           // HOME, empty when unset
+    std::string xdg_data_home;  // XDG_DATA_HOME, empty when unset
+    bool have_session = false;
+    struct stat session {};  // the session file, to know a link to it
+};
+
+std::string env_or_empty(const char *name) {
+    const char *v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool is_name_start(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool is_name_char(char c) {
+    return is_name_start(c) || (c >= '0' && c <= '9');
+}
+
+bool is_operator_char(char c) {
+    return c == ';' || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')';
+}
+
+// One token of a shell line: a word, with how its first character was
+// quoted (0, '\'' or '"'), or an operator (";", "&&", ...).
+struct token {
+    std::string text;
+    bool is_word;
+    char first_quote;
+};
+
+// Cuts a line into words and operators as a shell would, quotes removed;
+// stops at a comment.  A word left open by a quote ends the line.
+std::vector<token> shell_tokens(const std::string &line) {
+    std::vector<token> out;
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        if (is_blank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        if (is_operator_char(line[i])) {
+            size_t len = i + 1 < n && line[i + 1] == line[i] ? 2 : 1;
+            out.push_back({line.substr(i, len), false, 0});
+            i += len;
+            continue;
+        }
+        token word{"", true, 0};
+        bool first = true;
+        while (i < n && !is_blank(line[i]) && !is_operator_char(line[i])) {
+            char c = line[i];
+            if (c == '\'') {
+                size_t close = line.find('\'', i + 1);
+                if (close == std::string::npos) return out;
+                if (first) word.first_quote = '\'';
+                word.text.append(line, i + 1, close - i - 1);
+                i = close + 1;
+            } else if (c == '"') {
+                if (first) word.first_quote = '"';
+                for (++i; i < n && line[i] != '"'; ++i) {
+                    if (line[i] == '\\' && i + 1 < n && std::strchr("\\\"$`", line[i + 1])) ++i;
+                    word.text += line[i];
+                }
+                if (i >= n) return out;
+                ++i;
+            } else if (c == '\\' && i + 1 < n) {
+                if (first) word.first_quote = '\\';
+                word.text += line[i + 1];
+                i += 2;
+            } else {
+                word.text += c;
+                ++i;
+            }
+            first = false;
+        }
+        out.push_back(std::move(word));
+    }
+    return out;
+}
+
+// The path a "." word names, with a leading ~, $HOME, ${HOME},
+// $XDG_DATA_HOME or ${XDG_DATA_HOME} replaced as the shell would; empty
+// when it starts with one whose value is unknown.
+std::string expand_load_word(const token &word, const load_target &target) {
+    const std::string &t = word.text;
+    if (word.first_quote == 0 && (t == "~" || t.compare(0, 2, "~/") == 0))
+        return target.home.empty() ? "" : target.home + t.substr(1);
+    if (word.first_quote == '\'' || word.first_quote == '\\') return t;
+    struct reference {
+        const char *braced, *plain;
+        const std::string &value;
+    } refs[] = {{"${HOME}", "$HOME", target.home},
+                {"${XDG_DATA_HOME}", "$XDG_DATA_HOME", target.xdg_data_home}};
+    for (const reference &r : refs) {
+        size_t braced = std::strlen(r.braced), plain = std::strlen(r.plain);
+        size_t used = 0;
+        if (t.compare(0, braced, r.braced) == 0)
+            used = braced;
+        else if (t.compare(0, plain, r.plain) == 0 &&
+                 (t.size() == plain || !is_name_char(t[plain])))
+            used = plain;
+        if (used != 0) return r.value.empty() ? "" : r.value + t.substr(used);
+    }
+    return t;
+}
+
+// True when the line runs "." or "source" on the export script: at the
+// start of a command (the line's, or after ";" or "&&"), also after "then"
+// or "do".
+bool line_loads_script(const std::string &line, const load_target &target) {
+    if (target.script.empty()) return false;
+    std::vector<token> tokens = shell_tokens(line);
+    bool command_start = true;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const token &tok = tokens[i];
+        if (!tok.is_word) {
+            command_start = tok.text == ";" || tok.text == "&&";
+            continue;
+        }
+        if (!command_start) continue;
+        if (tok.first_quote == 0 && (tok.text == "then" || tok.text == "do")) continue;
+        command_start = false;
+        if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
+        if (i + 1 < tokens.size() && tokens[i + 1].is_word &&
+            expand_load_word(tokens[i + 1], target) == target.script)
+            return true;
+    }
+    return false;
+}
+
+// "[export] NAME=VALUE" at the start of a shell line (after blanks), or
+// "NAME=VALUE" in an environment.d file.
+bool parse_assignment(const std::string &line, bool shell, assignment &out) {
+    size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (shell && line.compare(i, 6, "export") == 0 && i + 6 < line.size() &&
+        is_blank(line[i + 6])) {
+        i += 6;
+        while (i < line.size() && is_blank(line[i])) ++i;
+    }
+    if (i >= line.size() || !is_name_start(line[i])) return false;
+    size_t start = i;
+    while (i < line.size() && is_name_char(line[i])) ++i;
+    if (i >= line.size() || line[i] != '=') return false;
+    out.name = line.substr(start, i - start);
+    out.value = line.substr(i + 1);
+    return true;
+}
+
+bool same_file(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Reads one file for the report: its assignments, and whether it loads the
+// exports.  A file that is absent, no regular file or unreadable yields
+// nothing; one that fails part-way yields its complete lines.
+void scan_file(scanned_file &file, bool shell, const load_target &target) {
+    file_contents contents = read_whole_file(file.path.c_str());
+    if (contents.outcome == read_outcome::out_of_memory) throw std::bad_alloc();
+    if (contents.outcome != read_outcome::ok && contents.outcome != read_outcome::failed) return;
+    size_t line_no = 1;
+    for_each_line_piece(contents.text.get(), contents.len, k_piece_max,
+                        contents.outcome == read_outcome::failed,
+                        [&](const char *piece, size_t len) {
+                            std::string line(piece, len);
+                            bool ends_line = !line.empty() && line.back() == '\n';
+                            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                                line.pop_back();
+                            assignment a;
+                            if (parse_assignment(line, shell, a)) {
+                                a.line = line_no;
+                                file.assignments.push_back(std::move(a));
+                            }
+                            if (shell && file.load_line == 0 && line_loads_script(line, target))
+                                file.load_line = line_no;
+                            if (ends_line) ++line_no;
+                            return true;
+                        });
+}
+
+// The names in dir ending in suffix, in byte order; none when dir cannot
+// be read.  Hidden names are skipped, as the session does.
+std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
+    std::vector<std::string> names;
+    errno = 0;
+    DIR *d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return names;
+    }
+    size_t suffix_len = std::strlen(suffix);
+    try {
+        while (struct dirent *e = ::readdir(d)) {
+            size_t len = std::strlen(e->d_name);
+            if (e->d_name[0] == '.' || len <= suffix_len ||
+                std::strcmp(e->d_name + len - suffix_len, suffix) != 0)
+                continue;
+            names.push_back(dir + "/" + e->d_name);
+        }
+    } catch (...) {
+        ::closedir(d);
+        throw;
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool exists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The report under construction: the files once each, the loaders reading
+// them, and the names met.
+class reach_report {
+public:
+    explicit reach_report(const char *scope) : scope_(scope) {}
+
+    char *build() {
+        find_paths();
+        add_loaders();
+        if (store_load(scope_, store_) == status::out_of_memory) return nullptr;
+        // A store that cannot be read reports no stored names; its message
+        // stays in the slot, as the listing leaves it.
+        collect_names();
+        return write();
+    }
+
+private:
+    struct var {
+        std::string name;  // the first spelling met
+        bool stored = false;
+        std::vector<std::pair<size_t, size_t>> assigned;  // (file, assignment index)
+    };
+
+    void find_paths() {
+        char path[k_path_buf];
+        if (export_path(scope_, path) == 0) {
+            target_.script = path;
+            export_file_ = path;
+        }
+        if (session_path(scope_, path) == 0) {
+            session_file_ = path;
+            target_.have_session = ::stat(path, &target_.session) == 0;
+        }
+        target_.home = env_or_empty("HOME");
+        target_.xdg_data_home = env_or_empty("XDG_DATA_HOME");
+        if (session_dir(scope_, path, sizeof path) == 0) {
+            session_dir_ = path;
+            session_link_ = session_dir_ + "/" + session_link_name(scope_);
+        }
+    }
+
+    size_t file_index(const std::string &path, bool shell) {
+        for (size_t i = 0; i < files_.size(); ++i)
+            if (files_[i].path == path) return i;
+        files_.push_back(scanned_file{path, {}, 0});
+        if (!shell) {
+            // The session file itself is where the session loads the
+            // exports, not a file that assigns anything.
+            struct stat st;
+            if (target_.have_session && ::stat(path.c_str(), &st) == 0 &&
+                same_file(st, target_.session))
+                files_.back().load_line = 1;
+            else
+                scan_file(files_.back(), false, target_);
+        } else {
+            scan_file(files_.back(), true, target_);
+        }
+        return files_.size() - 1;
+    }
+
+    void add_loader(const char *name, bool session, const std::vector<std::string> &paths) {
+        loader l{name, session, {}, 0};
+        for (const std::string &p : paths) {
+            l.files.push_back(file_index(p, !session));
+            if (l.loads_at == 0 && files_[l.files.back()].load_line != 0)
+                l.loads_at = l.files.size();
+        }
+        loaders_.push_back(std::move(l));
+    }
+
+    void add_loaders() {
+        std::vector<std::string> none;
+        if (env_valid_scope(scope_) == 2) {
+            const std::string etc = std::string(system_root()) + "/etc";
+            std::vector<std::string> login = {etc + "/profile"};
+            for (std::string &f : files_in(etc + "/profile.d", ".sh")) login.push_back(f);
+            add_loader("login-sh", false, login);
+            add_loader("bash", false, {etc + "/bash.bashrc"});
+            add_loader("zsh", false,
+                       {etc + "/zsh/zshenv", etc + "/zsh/zprofile", etc + "/zsh/zshrc"});
+        } else {
+            const std::string &home = target_.home;
+            if (home.empty()) {
+                for (const char *name : {"login-sh", "login-bash", "bash", "zsh"})
+                    add_loader(name, false, none);
+            } else {
+                add_loader("login-sh", false, {home + "/.profile"});
+                // bash reads the first of these that exists; with none,
+                // ~/.profile is the one to create (login-sh reads it too).
+                std::string login_bash = home + "/.profile";
+                for (const char *f : {"/.bash_profile", "/.bash_login"})
+                    if (exists(home + f)) {
+                        login_bash = home + f;
+                        break;
+                    }
+                add_loader("login-bash", false, {login_bash});
+                add_loader("bash", false, {home + "/.bashrc"});
+                std::string zdot = env_or_empty("ZDOTDIR");
+                if (zdot.empty()) zdot = home;
+                add_loader("zsh", false,
+                           {zdot + "/.zshenv", zdot + "/.zprofile", zdot + "/.zshrc"});
+            }
+        }
+        add_loader("session", true, session_dir_.empty() ? none : files_in(session_dir_, ".conf"));
+    }
+
+    // The var of name, added in the order first met.
+    size_t var_index(const std::string &name) {
+        size_t found = names_.find(vars_.data(), name.c_str(), nullptr);
+        if (found != string_index::npos) return found;
+        vars_.push_back(var{name, false, {}});
+        if (!names_.add(vars_.data(), vars_.size() - 1)) throw std::bad_alloc();
+        return vars_.size() - 1;
+    }
+
+    static const char *var_key(const void *items, size_t i) noexcept {
+        return static_cast<const var *>(items)[i].name.c_str();
+    }
+
+    void collect_names() {
+        for (size_t i = 0; i < store_.count; ++i)
+            vars_[var_index(store_.items[i].name)].stored = true;
+        // Files in the order the loaders read them, each once.
+        std::vector<bool> seen(files_.size(), false);
+        for (const loader &l : loaders_)
+            for (size_t f : l.files) {
+                if (seen[f]) continue;
+                seen[f] = true;
+                for (size_t a = 0; a < files_[f].assignments.size(); ++a)
+                    vars_[var_index(files_[f].assignments[a].name)].assigned.push_back({f, a});
+            }
+    }
+
+    // An assignment of PATH that refers to $PATH or ${PATH} extends it.
+    static bool extends_path(const assignment &a) {
+        if (env_name_casecmp(a.name.c_str(), "PATH") != 0) return false;
+        if (a.value.find("${PATH}") != std::string::npos) return true;
+        for (size_t at = a.value.find("$PATH"); at != std::string::npos;
+             at = a.value.find("$PATH", at + 1))
+            if (at + 5 == a.value.size() || !is_name_char(a.value[at + 5])) return true;
+        return false;
+    }
+
+    // The first assignment of a stored name that comes after the loader has
+    // loaded the exports: (file, line), or file npos when there is none.
+    std::pair<size_t, size_t> override_in(const loader &l, const std::string &name) const {
+        size_t from = l.loads_at - 1;
+        for (size_t pos = from; pos < l.files.size(); ++pos) {
+            const scanned_file &f = files_[l.files[pos]];
+            for (const assignment &a : f.assignments) {
+                if (pos == from && a.line <= f.load_line) continue;
+                if (env_name_casecmp(a.name.c_str(), name.c_str()) == 0 && !extends_path(a))
+                    return {l.files[pos], a.line};
+            }
+        }
+        return {string_index::npos, 0};
+    }
+
+    std::string shell_add_line() const {
+        std::string line = ". '";
+        for (char c : target_.script) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return line + "'";
+    }
+
+    static void path_or_null(json_writer &w, const std::string &path) {
+        if (path.empty())
+            w.null();
+        else
+            w.string(path.data(), path.size());
+    }
+
+    char *write() {
+        json_writer w(json_writer::style::compact);
+        w.begin_object();
+        w.key("scope");
+        w.string(scope_);
+        w.key("export_file");
+        path_or_null(w, export_file_);
+        w.key("session_file");
+        path_or_null(w, session_file_);
+
+        w.key("loaders");
+        w.begin_array();
+        for (const loader &l : loaders_) {
+            w.begin_object();
+            w.key("loader");
+            w.string(l.name);
+            w.key("files");
+            w.begin_array();
+            for (size_t f : l.files) w.string(files_[f].path.data(), files_[f].path.size());
+            w.end_array();
+            w.key("loads");
+            w.integer(l.loads_at != 0 ? 1 : 0);
+            w.key("file");
+            if (l.loads_at != 0)
+                w.string(files_[l.files[l.loads_at - 1]].path.c_str());
+            else
+                w.null();
+            w.key("line");
+            w.integer(l.loads_at != 0 && !l.session
+                          ? static_cast<int64_t>(files_[l.files[l.loads_at - 1]].load_line)
+                          : 0);
+            w.key("add");
+            if (l.session)
+                path_or_null(w, session_link_);
+            else if (target_.script.empty())
+                w.null();
+            else
+                w.string(shell_add_line().c_str());
+            w.end_object();
+        }
+        w.end_array();
+
+        w.key("vars");
+        w.begin_array();
+        for (const var &v : vars_) {
+            w.begin_object();
+            w.key("name");
+            w.string(v.name.data(), v.name.size());
+            w.key("stored");
+            w.integer(v.stored ? 1 : 0);
+            w.key("assigned");
+            w.begin_array();
+            for (const auto &[f, a] : v.assigned) {
+                const assignment &as = files_[f].assignments[a];
+                w.begin_object();
+                w.key("file");
+                w.string(files_[f].path.data(), files_[f].path.size());
+                w.key("line");
+                w.integer(static_cast<int64_t>(as.line));
+                w.key("value");
+                w.string(as.value.data(), as.value.size());
+                w.end_object();
+            }
+            w.end_array();
+            w.key("overridden");
+            w.begin_array();
+            for (const loader &l : loaders_) {
+                if (!v.stored || l.loads_at == 0) continue;
+                auto [f, line] = override_in(l, v.name);
+                if (f == string_index::npos) continue;
+                w.begin_object();
+                w.key("loader");
+                w.string(l.name);
+                w.key("file");
+                w.string(files_[f].path.data(), files_[f].path.size());
+                w.key("line");
+                w.integer(static_cast<int64_t>(line));
+                w.end_object();
+            }
+            w.end_array();
+            w.end_object();
+        }
+        w.end_array();
+
+        w.key("left_out");
+        w.begin_array();
+        for (size_t i = 0; i < store_.count; ++i) {
+            const char *reason = session_skip_reason(store_.items[i]);
+            if (reason == nullptr) continue;
+            w.begin_object();
+            w.key("name");
+            w.string(store_.items[i].name);
+            w.key("reason");
+            w.string(reason);
+            w.end_object();
+        }
+        w.end_array();
+        w.end_object();
+        return w.finish(nullptr, "failed to serialize reach JSON");
+    }
+
+    const char *scope_;
+    load_target target_;
+    std::string export_file_, session_file_, session_dir_, session_link_;
+    std::vector<scanned_file> files_;
+    std::vector<loader> loaders_;
+    kv_list store_;
+    std::vector<var> vars_;
+    string_index names_{var_key, true};
+};
+
+}  // namespace
+
+char *build_reach(const char *scope) {
+    reach_report report(scope);
+    return report.build();
+}

@@ -1,0 +1,349 @@
+// The reach report over fixture homes and system roots: which loader loads
+// the exports in each written form, what assigns and overrides a stored
+// name, the session's link, and files that must yield nothing.
+#include <rapidjson/document.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/internal.hpp"
+#include "core/read_file.hpp"
+#include "core/store.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+class Reach : public isolated_env_test {
+protected:
+    Reach() { setenv("XDG_DATA_HOME", (home() + "/.local/share").c_str(), 1); }
+
+    std::string script() const { return home() + "/.local/share/Quillmere/exports/user-env.sh"; }
+    std::string conf() const { return home() + "/.local/share/Quillmere/exports/user-env.conf"; }
+
+    // Writes path (under the temporary directory), creating its parents.
+    void put(const std::string &rel, const std::string &text) {
+        std::string path = tmp().sub(rel);
+        for (size_t at = path.find('/', tmp().path().size() + 1); at != std::string::npos;
+             at = path.find('/', at + 1))
+            mkdir(path.substr(0, at).c_str(), 0700);
+        write_text(path, text);
+    }
+
+    void store(const std::vector<std::pair<std::string, std::string>> &vars,
+               const char *scope = "user") {
+        kv_list l;
+        for (const auto &[n, v] : vars) ASSERT_EQ(l.push(n.c_str(), v.c_str(), "overlay"), 0);
+        ASSERT_STEP_OK(store_save(scope, l));
+    }
+
+    rapidjson::Document report(const char *scope = "user") {
+        owned_str text(env_reach(scope));
+        rapidjson::Document d;
+        EXPECT_NE(text, nullptr) << env_last_error();
+        if (text != nullptr) d.Parse(text.get());
+        EXPECT_FALSE(d.HasParseError());
+        return d;
+    }
+
+    // A path shown relative to the temporary directory.
+    std::string rel(const rapidjson::Value &v) const {
+        if (v.IsNull()) return "null";
+        std::string s = v.GetString();
+        return s.compare(0, tmp().path().size() + 1, tmp().path() + "/") == 0
+                   ? s.substr(tmp().path().size() + 1)
+                   : s;
+    }
+
+    // "loads file:line" of one loader, or "-" when it does not load.
+    std::string loads(const rapidjson::Document &d, const char *loader) const {
+        for (const auto &l : d["loaders"].GetArray())
+            if (std::string(l["loader"].GetString()) == loader)
+                return l["loads"].GetInt() == 0
+                           ? "-"
+                           : rel(l["file"]) + ":" + std::to_string(l["line"].GetInt());
+        return "(no such loader)";
+    }
+
+    // One var as "name stored=N assigned=[file:line=value ...] overridden=[loader@file:line ...]".
+    std::string var(const rapidjson::Document &d, const char *name) const {
+        for (const auto &v : d["vars"].GetArray()) {
+            if (env_name_casecmp(v["name"].GetString(), name) != 0) continue;
+            std::string out = std::string(v["name"].GetString()) +
+                              " stored=" + std::to_string(v["stored"].GetInt()) + " assigned=[";
+            for (const auto &a : v["assigned"].GetArray())
+                out += rel(a["file"]) + ":" + std::to_string(a["line"].GetInt()) + "=" +
+                       a["value"].GetString() + " ";
+            out += "] overridden=[";
+            for (const auto &o : v["overridden"].GetArray())
+                out += std::string(o["loader"].GetString()) + "@" + rel(o["file"]) + ":" +
+                       std::to_string(o["line"].GetInt()) + " ";
+            return out + "]";
+        }
+        return "(no such var)";
+    }
+};
+
+}  // namespace
+
+// Every written form of a loading line, and lines that only look like one.
+TEST_F(Reach, LoadingLineInEachWrittenForm) {
+    const std::string s = script();
+    const std::string tail = "/Quillmere/exports/user-env.sh";
+    struct row {
+        std::string line;
+        bool loads;
+    } rows[] = {
+        {". " + s, true},
+        {". '" + s + "'", true},
+        {"source \"" + s + "\"", true},
+        {". \"$HOME/.local/share" + tail + "\"", true},
+        {". ${HOME}/.local/share" + tail, true},
+        {"source ~/.local/share" + tail, true},
+        {". \"$XDG_DATA_HOME" + tail + "\"", true},
+        {". ${XDG_DATA_HOME}" + tail, true},
+        {"[ -f ~/.local/share" + tail + " ] && . ~/.local/share" + tail, true},
+        {"if [ -r \"$HOME/.local/share" + tail + "\" ]; then . \"$HOME/.local/share" + tail +
+             "\"; fi",
+         true},
+        {"while false; do source " + s + "; done", true},
+        {"  true ;. " + s + "  # load it", true},
+        {". " + s + "\r", true},
+        {"# . " + s, false},
+        {"echo . " + s, false},
+        {". " + s + ".bak", false},
+        {". '$HOME/.local/share" + tail + "'", false},
+        {". \"~/.local/share" + tail + "\"", false},
+        {". $HOMEX/.local/share" + tail, false},
+        {".  " + s.substr(0, s.size() - 1), false},
+        {"source", false},
+        {". \"" + s, false},
+    };
+    for (const row &r : rows) {
+        put("home/.bashrc", "# my bashrc\n" + r.line + "\n");
+        EXPECT_EQ(loads(report(), "bash"), r.loads ? "home/.bashrc:2" : "-") << r.line;
+    }
+}
+
+TEST_F(Reach, EachUserLoaderReadsItsOwnFiles) {
+    const std::string load = ". " + script() + "\n";
+    rapidjson::Document d = report();
+    // Nothing loads yet; each loader says what to add.
+    std::vector<std::string> names;
+    for (const auto &l : d["loaders"].GetArray()) {
+        names.push_back(l["loader"].GetString());
+        EXPECT_EQ(l["loads"].GetInt(), 0);
+        EXPECT_TRUE(l["file"].IsNull());
+        EXPECT_EQ(l["line"].GetInt(), 0);
+        EXPECT_EQ(l["add"].GetString(),
+                  names.back() == "session"
+                      ? home() + "/.config/environment.d/tarnwick-user-env.conf"
+                      : ". '" + script() + "'");
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"login-sh", "login-bash", "bash", "zsh", "session"}));
+    EXPECT_EQ(rel(d["loaders"][1]["files"][0]), "home/.profile");  // bash's fallback
+
+    put("home/.profile", "x=1\n" + load);
+    put("home/.zprofile", load);
+    d = report();
+    EXPECT_EQ(loads(d, "login-sh"), "home/.profile:2");
+    EXPECT_EQ(loads(d, "login-bash"), "home/.profile:2");
+    EXPECT_EQ(loads(d, "bash"), "-");
+    EXPECT_EQ(loads(d, "zsh"), "home/.zprofile:1");
+
+    // bash takes the first of ~/.bash_profile, ~/.bash_login, ~/.profile.
+    put("home/.bash_login", "true\n");
+    EXPECT_EQ(loads(report(), "login-bash"), "-");
+    put("home/.bash_profile", "\n\n" + load);
+    d = report();
+    EXPECT_EQ(rel(d["loaders"][1]["files"][0]), "home/.bash_profile");
+    EXPECT_EQ(loads(d, "login-bash"), "home/.bash_profile:3");
+
+    // ZDOTDIR moves zsh's files.
+    setenv("ZDOTDIR", tmp().sub("zdot").c_str(), 1);
+    put("zdot/.zshrc", load);
+    d = report();
+    EXPECT_EQ(rel(d["loaders"][3]["files"][2]), "zdot/.zshrc");
+    EXPECT_EQ(loads(d, "zsh"), "zdot/.zshrc:1");
+}
+
+// The session loads the exports through a link to the session file (or the
+// file itself); a copy is only another file that assigns names.
+TEST_F(Reach, SessionLoadsThroughALinkNotACopy) {
+    store({{"FOO", "stored"}});
+    ASSERT_EQ(env_set("user", "BAR", "1"), 1) << env_last_error();  // writes the session file
+    put("home/.config/environment.d/40-early.conf", "FOO=early\n");
+    put("home/.config/environment.d/60-late.conf", "# late\nFOO=late\nBAR=${BAR}:x\n");
+    put("home/.config/environment.d/.hidden.conf", "FOO=hidden\n");
+    put("home/.config/environment.d/notes.txt", "FOO=txt\n");
+    const std::string dir = home() + "/.config/environment.d";
+
+    ASSERT_EQ(std::system(("cp '" + conf() + "' '" + dir + "/50-copy.conf'").c_str()), 0);
+    rapidjson::Document d = report();
+    EXPECT_EQ(loads(d, "session"), "-");
+    EXPECT_EQ(d["loaders"][4]["files"].Size(), 3u);
+    EXPECT_NE(var(d, "FOO").find("home/.config/environment.d/50-copy.conf:"), std::string::npos);
+
+    ASSERT_EQ(unlink((dir + "/50-copy.conf").c_str()), 0);
+    ASSERT_EQ(symlink(conf().c_str(), (dir + "/50-tarnwick.conf").c_str()), 0);
+    d = report();
+    EXPECT_EQ(loads(d, "session"), "home/.config/environment.d/50-tarnwick.conf:0");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.config/environment.d/40-early.conf:1=early "
+              "home/.config/environment.d/60-late.conf:2=late ] "
+              "overridden=[session@home/.config/environment.d/60-late.conf:2 ]");
+    EXPECT_EQ(var(d, "BAR"),
+              "BAR stored=1 assigned=[home/.config/environment.d/60-late.conf:3=${BAR}:x ] "
+              "overridden=[session@home/.config/environment.d/60-late.conf:3 ]");
+
+    // XDG_CONFIG_HOME moves the directory.
+    setenv("XDG_CONFIG_HOME", tmp().sub("cfg").c_str(), 1);
+    d = report();
+    EXPECT_EQ(d["loaders"][4]["files"].Size(), 0u);
+    EXPECT_EQ(rel(d["loaders"][4]["add"]), "cfg/environment.d/tarnwick-user-env.conf");
+}
+
+TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
+    store({{"FOO", "stored"}, {"PATH", "/stored/bin"}, {"Editor", "vi"}});
+    put("home/.bashrc",
+        "export FOO=before\n"
+        ". " +
+            script() +
+            "\n"
+            "FOO=after\n"
+            "PATH=\"$PATH:/opt/bin\"\n"
+            "export PATH=${PATH}:/more\n"
+            "export PATH=/only/this\n"
+            "EDITOR=nano\n"
+            "FOO=again\n");
+    put("home/.zshenv", ". " + script() + "\n");
+    put("home/.zshrc", "  export FOO=zsh\nPATH=$PATHX\n");
+    put("home/.profile", "FOO=profile\n");  // loads nothing: overrides nothing
+    rapidjson::Document d = report();
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.profile:1=profile home/.bashrc:1=before "
+              "home/.bashrc:3=after home/.bashrc:8=again home/.zshrc:1=zsh ] "
+              "overridden=[bash@home/.bashrc:3 zsh@home/.zshrc:1 ]");
+    EXPECT_EQ(var(d, "PATH"),
+              "PATH stored=1 assigned=[home/.bashrc:4=\"$PATH:/opt/bin\" "
+              "home/.bashrc:5=${PATH}:/more home/.bashrc:6=/only/this home/.zshrc:2=$PATHX ] "
+              "overridden=[bash@home/.bashrc:6 zsh@home/.zshrc:2 ]");
+    // Names compare ignoring case; the first spelling met is the one shown.
+    EXPECT_EQ(var(d, "EDITOR"),
+              "Editor stored=1 assigned=[home/.bashrc:7=nano ] overridden=[bash@home/.bashrc:7 ]");
+    // Order: the store first, then names as the loaders' files give them.
+    std::vector<std::string> order;
+    for (const auto &v : d["vars"].GetArray()) order.push_back(v["name"].GetString());
+    EXPECT_EQ(order, (std::vector<std::string>{"FOO", "PATH", "Editor"}));
+}
+
+// The whole document of a small system scope, member order included.
+TEST_F(Reach, WholeSystemDocument) {
+    store({{"JAVA_HOME", "/opt/jdk"}, {"EMPTY", ""}, {"1BAD", "x"}}, "system");
+    const std::string r = system_root_dir();
+    put("root/etc/profile", "export JAVA_HOME=/usr/lib/jvm\n");
+    const std::string dd = home() + "/.local/share/Quillmere";
+    put("root/etc/profile.d/b.sh", ". '" + dd + "/exports/system-env.sh'\n");
+    put("root/etc/profile.d/a.sh", "X=1\n");
+    put("root/etc/profile.d/c.txt", "Y=1\n");
+    put("root/etc/profile.d/d.sh", "export JAVA_HOME=/late\n");
+    put("root/etc/environment.d/10-x.conf", "; comment\nJAVA_HOME=/conf\n");
+    owned_str text(env_reach("SYSTEM"));
+    ASSERT_NE(text, nullptr) << env_last_error();
+    const std::string add = ". '" + dd + "/exports/system-env.sh'";
+    EXPECT_EQ(std::string(text.get()),
+              "{\"scope\":\"system\",\"export_file\":\"" + dd +
+                  "/exports/system-env.sh\",\"session_file\":\"" + dd +
+                  "/exports/system-env.conf\",\"loaders\":["
+                  "{\"loader\":\"login-sh\",\"files\":[\"" +
+                  r + "/etc/profile\",\"" + r + "/etc/profile.d/a.sh\",\"" + r +
+                  "/etc/profile.d/b.sh\",\"" + r +
+                  "/etc/profile.d/d.sh\"],\"loads\":1,\"file\":\"" + r +
+                  "/etc/profile.d/b.sh\",\"line\":1,\"add\":\"" + add +
+                  "\"},"
+                  "{\"loader\":\"bash\",\"files\":[\"" +
+                  r + "/etc/bash.bashrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
+                  "\"},"
+                  "{\"loader\":\"zsh\",\"files\":[\"" +
+                  r + "/etc/zsh/zshenv\",\"" + r + "/etc/zsh/zprofile\",\"" + r +
+                  "/etc/zsh/zshrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
+                  "\"},"
+                  "{\"loader\":\"session\",\"files\":[\"" +
+                  r +
+                  "/etc/environment.d/10-x.conf\"],\"loads\":0,\"file\":null,\"line\":0,"
+                  "\"add\":\"" +
+                  r +
+                  "/etc/environment.d/tarnwick-system-env.conf\"}],"
+                  "\"vars\":["
+                  "{\"name\":\"JAVA_HOME\",\"stored\":1,\"assigned\":["
+                  "{\"file\":\"" +
+                  r +
+                  "/etc/profile\",\"line\":1,\"value\":\"/usr/lib/jvm\"},"
+                  "{\"file\":\"" +
+                  r +
+                  "/etc/profile.d/d.sh\",\"line\":1,\"value\":\"/late\"},"
+                  "{\"file\":\"" +
+                  r +
+                  "/etc/environment.d/10-x.conf\",\"line\":2,\"value\":"
+                  "\"/conf\"}],\"overridden\":[{\"loader\":\"login-sh\",\"file\":\"" +
+                  r +
+                  "/etc/profile.d/d.sh\",\"line\":1}]},"
+                  "{\"name\":\"EMPTY\",\"stored\":1,\"assigned\":[],\"overridden\":[]},"
+                  "{\"name\":\"1BAD\",\"stored\":1,\"assigned\":[],\"overridden\":[]},"
+                  "{\"name\":\"X\",\"stored\":0,\"assigned\":[{\"file\":\"" +
+                  r +
+                  "/etc/profile.d/a.sh\",\"line\":1,\"value\":\"1\"}],\"overridden\":[]}],"
+                  "\"left_out\":[{\"name\":\"EMPTY\",\"reason\":\"empty value\"},"
+                  "{\"name\":\"1BAD\",\"reason\":\"not a shell name\"}]}");
+}
+
+// Files that must give nothing, or only what they hold whole, and never hang.
+TEST_F(Reach, HostileFilesAndAMissingHome) {
+    store({{"FOO", "stored"}});
+    const std::string load = ". " + script();
+    put("home/.bashrc", std::string(10000, '#') + "\n" + load + "\r\nFOO=x\r\n");
+    ASSERT_EQ(mkfifo(tmp().sub("home/.profile").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(tmp().sub("home/.zshenv").c_str(), 0700), 0);
+    put("home/.zshrc", std::string("\xFF\x00garbage 'unterminated\n", 24) + load + "\n");
+    rapidjson::Document d = report();
+    EXPECT_EQ(loads(d, "bash"), "home/.bashrc:2");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.bashrc:3=x ] overridden=[bash@home/.bashrc:3 ]");
+    EXPECT_EQ(loads(d, "login-sh"), "-");
+    EXPECT_EQ(loads(d, "zsh"), "home/.zshrc:2");
+
+    // A read error: the file gives nothing.
+    g_read_fault = [](read_step step, const char *path) {
+        return step == read_step::read && std::string(path).find(".bashrc") != std::string::npos
+                   ? EIO
+                   : 0;
+    };
+    d = report();
+    EXPECT_EQ(loads(d, "bash"), "-");
+    EXPECT_EQ(var(d, "FOO"), "FOO stored=1 assigned=[] overridden=[]");
+    g_read_fault = nullptr;
+
+    // No HOME: the data directory still comes from XDG_DATA_HOME, and no
+    // user start-up file is read.
+    setenv("XDG_DATA_HOME", xdg().c_str(), 1);
+    unsetenv("HOME");
+    d = report();
+    for (const auto &l : d["loaders"].GetArray()) EXPECT_EQ(l["files"].Size(), 0u);
+    EXPECT_TRUE(d["loaders"][4]["add"].IsNull());
+    EXPECT_EQ(rel(d["export_file"]), "xdg/Quillmere/exports/user-env.sh");
+    // Neither HOME nor XDG_DATA_HOME: no paths, and still a report.
+    unsetenv("XDG_DATA_HOME");
+    d = report();
+    EXPECT_TRUE(d["export_file"].IsNull());
+    EXPECT_TRUE(d["session_file"].IsNull());
+    EXPECT_TRUE(d["loaders"][0]["add"].IsNull());
+}
+
+TEST_F(Reach, ScopeIsCheckedFirst) {
+    for (const char *scope : {"nope", "", static_cast<const char *>(nullptr)}) {
+        EXPECT_EQ(env_reach(scope), nullptr);
+        EXPECT_STREQ(env_last_error(), "scope must be 'user' or 'system'");
+    }
+}
