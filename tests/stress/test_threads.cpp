@@ -82,8 +82,10 @@ void worker(int id, clock_type::time_point until, model &m) {
                 ok = env_path_move(scope, entry.c_str(), pick(6)) == 1;
                 break;
             case 5:
-            case 6:
                 ok = parses_as(env_list(scope), true);
+                break;
+            case 6:
+                ok = parses_as(env_reach(scope), true);
                 break;
             case 7:
                 ok = parses_as(env_backups(), false);
@@ -171,6 +173,7 @@ TEST_F(Threads, RestoresAgainstListingsAndChanges) {
     threads.push_back(loop([] { return env_set("user", "CHANGING", "c") == 1; }));
     threads.push_back(loop([] { return parses_as(env_list("user"), true); }));
     threads.push_back(loop([] { return parses_as(env_backups(), false); }));
+    threads.push_back(loop([] { return parses_as(env_reach("user"), true); }));
     for (std::thread &t : threads) t.join();
     EXPECT_EQ(failures.load(), 0);
     kv_list store;

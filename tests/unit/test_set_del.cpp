@@ -366,6 +366,7 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
     const std::vector<std::pair<const char *, std::function<void()>>> ops = {
         {"env_list", [] { env_free_string(env_list("user")); }},
         {"env_backups", [] { env_free_string(env_backups()); }},
+        {"env_reach", [] { env_free_string(env_reach("user")); }},
         {"env_set", [] { env_set("user", "TWLOCK", "1"); }},
         {"env_del", [] { env_del("user", "TWLOCK"); }},
         {"env_path_add", [] { env_path_add("user", "/x", 0); }},
