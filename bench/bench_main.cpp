@@ -71,6 +71,26 @@ void BM_list_system(benchmark::State &st) {
     BM_list(st, "system");
 }
 
+// The reach report over a .bashrc that loads the exports and then assigns
+// every stored name again: each assignment is an override to find.
+void BM_reach(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    {
+        std::string rc =
+            std::string(". '") + std::getenv("XDG_DATA_HOME") + "/Quillmere/exports/user-env.sh'\n";
+        for (int i = 0; i < st.range(0); ++i) rc += "export VAR_" + std::to_string(i) + "=x\n";
+        FILE *f = std::fopen((std::string(std::getenv("HOME")) + "/.bashrc").c_str(), "wb");
+        std::fwrite(rc.data(), 1, rc.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : st) {
+        char *text = env_reach("user");
+        if (text == nullptr) st.SkipWithError(env_last_error());
+        env_free_string(text);
+    }
+    report_store(st, store);
+}
+
 void BM_set(benchmark::State &st) {
     const std::string store = prepare(shape_of(st));
     int i = 0;
@@ -147,6 +167,7 @@ BENCHMARK(BM_floor)->Apply(reads);
 BENCHMARK(BM_list_user)->Apply(reads);
 BENCHMARK(BM_list_system)->Apply(reads);
 BENCHMARK(BM_backups)->Apply(reads);
+BENCHMARK(BM_reach)->Apply(reads);
 BENCHMARK(BM_set)->Apply(changes);
 BENCHMARK(BM_del)->Apply(changes);
 BENCHMARK(BM_path_add)->Apply(changes);

@@ -35,6 +35,7 @@ struct assignment {
     std::string name;
     std::string value;  // as written: everything after "=", line feed and CR removed
     size_t line;
+    size_t var = 0;  // the report's entry for the name
 };
 
 // What one file holds for the report.
@@ -285,6 +286,7 @@ public:
         // A store that cannot be read reports no stored names; its message
         // stays in the slot, as the listing leaves it.
         collect_names();
+        find_overrides();
         return write();
     }
 
@@ -293,6 +295,10 @@ private:
         std::string name;  // the first spelling met
         bool stored = false;
         std::vector<std::pair<size_t, size_t>> assigned;  // (file, assignment index)
+        struct override_at {
+            size_t loader, file, line;
+        };
+        std::vector<override_at> overridden;  // in loader order, one per loader
     };
 
     void find_paths() {
@@ -382,7 +388,7 @@ private:
     size_t var_index(const std::string &name) {
         size_t found = names_.find(vars_.data(), name.c_str(), nullptr);
         if (found != string_index::npos) return found;
-        vars_.push_back(var{name, false, {}});
+        vars_.push_back(var{name, false, {}, {}});
         if (!names_.add(vars_.data(), vars_.size() - 1)) throw std::bad_alloc();
         return vars_.size() - 1;
     }
@@ -400,9 +406,32 @@ private:
             for (size_t f : l.files) {
                 if (seen[f]) continue;
                 seen[f] = true;
-                for (size_t a = 0; a < files_[f].assignments.size(); ++a)
-                    vars_[var_index(files_[f].assignments[a].name)].assigned.push_back({f, a});
+                for (size_t a = 0; a < files_[f].assignments.size(); ++a) {
+                    assignment &as = files_[f].assignments[a];
+                    as.var = var_index(as.name);
+                    vars_[as.var].assigned.push_back({f, a});
+                }
             }
+    }
+
+    // For each loader that loads the exports, the first later assignment
+    // of each stored name: one walk over its files from the loading line.
+    void find_overrides() {
+        for (size_t li = 0; li < loaders_.size(); ++li) {
+            const loader &l = loaders_[li];
+            if (l.loads_at == 0) continue;
+            const size_t from = l.loads_at - 1;
+            for (size_t pos = from; pos < l.files.size(); ++pos) {
+                const scanned_file &f = files_[l.files[pos]];
+                for (const assignment &a : f.assignments) {
+                    if (pos == from && a.line <= f.load_line) continue;
+                    var &v = vars_[a.var];
+                    if (!v.stored || extends_path(a)) continue;
+                    if (!v.overridden.empty() && v.overridden.back().loader == li) continue;
+                    v.overridden.push_back({li, l.files[pos], a.line});
+                }
+            }
+        }
     }
 
     // An assignment of PATH that refers to $PATH or ${PATH} extends it.
@@ -413,21 +442,6 @@ private:
              at = a.value.find("$PATH", at + 1))
             if (at + 5 == a.value.size() || !is_name_char(a.value[at + 5])) return true;
         return false;
-    }
-
-    // The first assignment of a stored name that comes after the loader has
-    // loaded the exports: (file, line), or file npos when there is none.
-    std::pair<size_t, size_t> override_in(const loader &l, const std::string &name) const {
-        size_t from = l.loads_at - 1;
-        for (size_t pos = from; pos < l.files.size(); ++pos) {
-            const scanned_file &f = files_[l.files[pos]];
-            for (const assignment &a : f.assignments) {
-                if (pos == from && a.line <= f.load_line) continue;
-                if (env_name_casecmp(a.name.c_str(), name.c_str()) == 0 && !extends_path(a))
-                    return {l.files[pos], a.line};
-            }
-        }
-        return {string_index::npos, 0};
     }
 
     std::string shell_add_line() const {
@@ -509,17 +523,14 @@ private:
             w.end_array();
             w.key("overridden");
             w.begin_array();
-            for (const loader &l : loaders_) {
-                if (!v.stored || l.loads_at == 0) continue;
-                auto [f, line] = override_in(l, v.name);
-                if (f == string_index::npos) continue;
+            for (const var::override_at &o : v.overridden) {
                 w.begin_object();
                 w.key("loader");
-                w.string(l.name);
+                w.string(loaders_[o.loader].name);
                 w.key("file");
-                w.string(files_[f].path.data(), files_[f].path.size());
+                w.string(files_[o.file].path.data(), files_[o.file].path.size());
                 w.key("line");
-                w.integer(static_cast<int64_t>(line));
+                w.integer(static_cast<int64_t>(o.line));
                 w.end_object();
             }
             w.end_array();
