@@ -161,6 +161,10 @@ int env_restore(const char *backup_path) {
     return run_status_op([&] { return restore_backup(backup_path); });
 }
 
+char *env_backup_diff(const char *backup_path) {
+    return run_text_op([&] { return build_backup_diff(backup_path); });
+}
+
 char *env_reach(const char *scope) {
     return run_text_op([&]() -> char * {
         const char *canonical = canonical_scope(scope);

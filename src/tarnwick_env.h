@@ -245,6 +245,18 @@ TARNWICK_ENV_API char *env_backups(void);
  * reason in env_last_error(). */
 TARNWICK_ENV_API int env_restore(const char *backup_path);
 
+/* What env_restore of BACKUP_PATH would change in the user store, computed
+ * without writing anything: the same checks and messages as env_restore,
+ * then one compact JSON object {"backup": path, "scope": "user", "changes":
+ * [{"name", "change": "added" | "changed" | "removed", "old", "new"}]}
+ * ("old" null when added, "new" null when removed).  Names compare ignoring
+ * case, and the first record of a name on each side counts; added and
+ * changed names come in the backup's order, then the removed ones in the
+ * store's; unchanged names are left out.  A store that cannot be parsed
+ * counts as empty (a restore keeps it aside).  Release it with
+ * env_free_string; null with the reason in env_last_error(). */
+TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
+
 /* Who loads the scope's generated files, as one compact JSON object.  Every
  * change writes, beside the export script, a session file
  * ("exports/<scope>-env.conf") in the environment.d format that a systemd

@@ -55,7 +55,11 @@ char *build_backups_listing() noexcept {
     return w.finish(nullptr, "failed to serialize backups JSON");
 }
 
-int restore_backup(const char *backup_path) noexcept {
+// Reads a backup as a restore takes it: the path checked, the file read
+// whole and parsed, a user-scope backup with a vars array, every value short
+// enough for a process.  0 with the records in doc.vars, or -1 with the
+// message.
+int read_backup_to_restore(const char *backup_path, vars_document &doc) noexcept {
     if (backup_path == nullptr || backup_path[0] == '\0') {
         env_set_error("NULL or empty backup_path");
         return -1;
@@ -68,7 +72,6 @@ int restore_backup(const char *backup_path) noexcept {
         env_set_error("cannot read backup: %s", backup_path);
         return -1;
     }
-    vars_document doc;
     switch (json_read_vars_document(file.text.get(), k_overlay_label, doc)) {
         case json_result::ok:
             break;
@@ -93,6 +96,12 @@ int restore_backup(const char *backup_path) noexcept {
     }
     for (size_t i = 0; i < doc.vars.count; ++i)
         if (check_value_length(doc.vars.items[i].name, doc.vars.items[i].value) != 0) return -1;
+    return 0;
+}
+
+int restore_backup(const char *backup_path) noexcept {
+    vars_document doc;
+    if (read_backup_to_restore(backup_path, doc) != 0) return -1;
 
     // From here on the same road as every change, in the user scope.  A
     // damaged user store is kept aside rather than lost: restoring is the
@@ -103,4 +112,79 @@ int restore_backup(const char *backup_path) noexcept {
     if (store_save("user", doc.vars) != 0) return -1;
     if (env_plat_apply_snapshot(doc.vars.items, doc.vars.count) != 0) return -1;
     return finish_change(change, doc.vars);
+}
+
+namespace {
+
+// One change of a diff: the name and the value on each side (null: absent).
+void write_change(json_writer &w, const char *name, const char *change, const char *old_value,
+                  const char *new_value) noexcept {
+    w.begin_object();
+    w.key("name");
+    w.string(name);
+    w.key("change");
+    w.string(change);
+    w.key("old");
+    if (old_value != nullptr)
+        w.string(old_value);
+    else
+        w.null();
+    w.key("new");
+    if (new_value != nullptr)
+        w.string(new_value);
+    else
+        w.null();
+    w.end_object();
+}
+
+}  // namespace
+
+char *build_backup_diff(const char *backup_path) noexcept {
+    vars_document doc;
+    if (read_backup_to_restore(backup_path, doc) != 0) return nullptr;
+    // The store a restore would replace; a damaged one it would keep aside
+    // and start from nothing.
+    kv_list store;
+    status st = store_load("user", store);
+    if (st == status::damaged) {
+        env_clear_error();
+    } else if (st != status::ok && st != status::missing) {
+        return nullptr;
+    }
+    const kv_list &backup = doc.vars;
+    // The first record of each name on each side is the one that counts.
+    string_index in_store(kv_name_key, true), in_backup(kv_name_key, true);
+    if (!in_store.reserve(store.count) || !in_backup.reserve(backup.count))
+        return fail_oom(), nullptr;
+    for (size_t i = 0; i < store.count; ++i)
+        if (!in_store.add(store.items, i)) return fail_oom(), nullptr;
+    for (size_t i = 0; i < backup.count; ++i)
+        if (!in_backup.add(backup.items, i)) return fail_oom(), nullptr;
+
+    json_writer w(json_writer::style::compact);
+    w.begin_object();
+    w.key("backup");
+    w.string(backup_path);
+    w.key("scope");
+    w.string("user");
+    w.key("changes");
+    w.begin_array();
+    for (size_t i = 0; i < backup.count; ++i) {
+        const env_kv &rec = backup.items[i];
+        if (in_backup.find(backup.items, rec.name) != i) continue;  // a later duplicate
+        size_t old_at = in_store.find(store.items, rec.name);
+        if (old_at == string_index::npos)
+            write_change(w, rec.name, "added", nullptr, rec.value);
+        else if (std::strcmp(store.items[old_at].value, rec.value) != 0)
+            write_change(w, rec.name, "changed", store.items[old_at].value, rec.value);
+    }
+    for (size_t i = 0; i < store.count; ++i) {
+        const env_kv &rec = store.items[i];
+        if (in_store.find(store.items, rec.name) != i) continue;
+        if (in_backup.find(backup.items, rec.name) == string_index::npos)
+            write_change(w, rec.name, "removed", rec.value, nullptr);
+    }
+    w.end_array();
+    w.end_object();
+    return w.finish(nullptr, "failed to serialize diff JSON");
 }

@@ -177,6 +177,12 @@ int main(int argc, char **argv) {
                 CHECK(text != NULL && text[0] == '[');
                 p_env_free_string(text);
                 CHECK(p_env_restore("/nonexistent/backup.json") == 0);
+                {
+                    RESOLVE(env_backup_diff);
+                    CHECK(p_env_backup_diff("/nonexistent/backup.json") == NULL);
+                    CHECK(strcmp(p_env_last_error(),
+                                 "cannot read backup: /nonexistent/backup.json") == 0);
+                }
                 CHECK(strcmp(p_env_last_error(), "cannot read backup: /nonexistent/backup.json") ==
                       0);
             }

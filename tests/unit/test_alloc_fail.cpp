@@ -211,6 +211,19 @@ TEST_F(AllocFail, ReachIsWholeOrOutOfMemory) {
     for_each_failing_report("user", [] { return env_reach("user"); });
 }
 
+// The restore preview likewise: whole or "out of memory".
+TEST_F(AllocFail, BackupDiffIsWholeOrOutOfMemory) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    write_text(
+        store_file(),
+        R"({"vars":[{"name":"A","value":"1"},{"name":"B","value":"2"},{"name":"C","value":"3"}]})");
+    const std::string backup = home() + "/b.json";
+    write_text(
+        backup,
+        R"({"vars":[{"name":"b","value":"9"},{"name":"C","value":"3"},{"name":"D","value":"4"}]})");
+    for_each_failing_report("diff", [&] { return env_backup_diff(backup.c_str()); });
+}
+
 // PATH edits and restores under memory pressure: success, or "out of memory"
 // with the store either untouched or wholly changed; never a PATH cut short.
 TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {

@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "core/internal.hpp"
+#include "core/read_file.hpp"
+#include "core/store.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -170,15 +174,136 @@ TEST_F(Restore, RefusalsChangeNothing) {
         write_text(p, r.text);
         EXPECT_EQ(env_restore(p.c_str()), 0) << r.text;
         EXPECT_STREQ(env_last_error(), r.message) << r.text;
+        // The preview refuses alike.
+        EXPECT_EQ(env_backup_diff(p.c_str()), nullptr) << r.text;
+        EXPECT_STREQ(env_last_error(), r.message) << r.text;
         EXPECT_EQ(snapshot(), before) << r.text;
     }
-    EXPECT_EQ(env_restore(nullptr), 0);
-    EXPECT_STREQ(env_last_error(), "NULL or empty backup_path");
-    EXPECT_EQ(env_restore(""), 0);
-    EXPECT_STREQ(env_last_error(), "NULL or empty backup_path");
-    EXPECT_EQ(env_restore(tmp().path().c_str()), 0);
-    EXPECT_EQ(std::string(env_last_error()), "cannot read backup: " + tmp().path());
+    for (auto call : {+[](const char *p) { return env_restore(p) == 1; },
+                      +[](const char *p) {
+                          char *text = env_backup_diff(p);
+                          env_free_string(text);
+                          return text != nullptr;
+                      }}) {
+        EXPECT_FALSE(call(nullptr));
+        EXPECT_STREQ(env_last_error(), "NULL or empty backup_path");
+        EXPECT_FALSE(call(""));
+        EXPECT_STREQ(env_last_error(), "NULL or empty backup_path");
+        EXPECT_FALSE(call(tmp().path().c_str()));
+        EXPECT_EQ(std::string(env_last_error()), "cannot read backup: " + tmp().path());
+    }
     EXPECT_EQ(snapshot(), before);
+}
+
+// The preview against the restore itself: for each store and backup, the
+// diff writes nothing, and restoring then changes exactly what it said.
+TEST_F(Restore, DiffSaysExactlyWhatRestoreChanges) {
+    struct row {
+        const char *label;
+        std::string store;    // the user store's vars array
+        std::string backup;   // the backup's vars array
+        std::string changes;  // the diff's "changes"
+    } rows[] = {
+        {"empty both", "[]", "[]", "[]"},
+        {"added", "[]", R"([{"name":"A","value":"1"}])",
+         R"([{"name":"A","change":"added","old":null,"new":"1"}])"},
+        {"removed", R"([{"name":"A","value":"1"}])", "[]",
+         R"([{"name":"A","change":"removed","old":"1","new":null}])"},
+        {"changed and unchanged", R"([{"name":"A","value":"1"},{"name":"B","value":"2"}])",
+         R"([{"name":"B","value":"3"},{"name":"A","value":"1"}])",
+         R"([{"name":"B","change":"changed","old":"2","new":"3"}])"},
+        {"case only", R"([{"name":"Foo","value":"1"},{"name":"bar","value":"x"}])",
+         R"([{"name":"FOO","value":"1"},{"name":"BAR","value":"y"}])",
+         R"([{"name":"BAR","change":"changed","old":"x","new":"y"}])"},
+        {"protected names", R"([{"name":"PATH","value":"/a"}])",
+         R"([{"name":"PATH","value":"/b"},{"name":"TEMP","value":"/t"}])",
+         R"([{"name":"PATH","change":"changed","old":"/a","new":"/b"},)"
+         R"({"name":"TEMP","change":"added","old":null,"new":"/t"}])"},
+        {"duplicates: the first counts",
+         R"([{"name":"D","value":"1"},{"name":"d","value":"2"},{"name":"G","value":"g"}])",
+         R"([{"name":"d","value":"1"},{"name":"D","value":"9"},{"name":"N","value":"n"},)"
+         R"({"name":"n","value":"m"}])",
+         R"([{"name":"N","change":"added","old":null,"new":"n"},)"
+         R"({"name":"G","change":"removed","old":"g","new":null}])"},
+        {"empty backup", R"([{"name":"X","value":""},{"name":"Y","value":"y"}])", "[]",
+         R"([{"name":"X","change":"removed","old":"","new":null},)"
+         R"({"name":"Y","change":"removed","old":"y","new":null}])"},
+    };
+    for (const row &r : rows) {
+        write_text(store_file(), "{\"vars\":" + r.store + "}");
+        const std::string backup = tmp().sub("b.json");
+        write_text(backup, "{\"vars\":" + r.backup + "}");
+        const std::string before = snapshot();
+        owned_str diff(env_backup_diff(backup.c_str()));
+        ASSERT_NE(diff, nullptr) << r.label << ": " << env_last_error();
+        EXPECT_EQ(
+            std::string(diff.get()),
+            "{\"backup\":\"" + backup + "\",\"scope\":\"user\",\"changes\":" + r.changes + "}")
+            << r.label;
+        EXPECT_EQ(snapshot(), before) << r.label;
+
+        // Restoring: every name's first value moves exactly as the diff said.
+        auto first_values = [](const kv_list &l) {
+            std::vector<std::pair<std::string, std::string>> out;
+            for (size_t i = 0; i < l.count; ++i) {
+                bool seen = false;
+                for (const auto &e : out)
+                    seen = seen || env_name_casecmp(e.first.c_str(), l.items[i].name) == 0;
+                if (!seen) out.push_back({l.items[i].name, l.items[i].value});
+            }
+            return out;
+        };
+        kv_list old_store, new_store;
+        ASSERT_EQ(store_load("user", old_store), status::ok);
+        ASSERT_EQ(env_restore(backup.c_str()), 1) << env_last_error();
+        ASSERT_EQ(store_load("user", new_store), status::ok);
+        rapidjson::Document d;
+        d.Parse(diff.get());
+        auto olds = first_values(old_store), news = first_values(new_store);
+        size_t said = 0;
+        for (const auto &[name, value] : news) {
+            auto it = std::find_if(olds.begin(), olds.end(), [&](const auto &e) {
+                return env_name_casecmp(e.first.c_str(), name.c_str()) == 0;
+            });
+            if (it != olds.end() && it->second == value) continue;  // unchanged
+            ++said;
+            bool found = false;
+            for (const auto &c : d["changes"].GetArray())
+                found = found || (env_name_casecmp(c["name"].GetString(), name.c_str()) == 0 &&
+                                  c["new"].IsString() && value == c["new"].GetString());
+            EXPECT_TRUE(found) << r.label << ": " << name;
+        }
+        for (const auto &[name, value] : olds)
+            if (std::none_of(news.begin(), news.end(), [&](const auto &e) {
+                    return env_name_casecmp(e.first.c_str(), name.c_str()) == 0;
+                }))
+                ++said;
+        EXPECT_EQ(said, d["changes"].Size()) << r.label;
+    }
+    for (const char *n : {"A", "B", "Foo", "FOO", "BAR", "TEMP", "D", "d", "N", "n", "X", "Y"})
+        unsetenv(n);
+}
+
+// A store that cannot be parsed counts as empty, as the restore keeps it
+// aside; one that cannot be read fails the preview as it fails the restore.
+TEST_F(Restore, DiffOverADamagedOrUnreadableStore) {
+    write_text(store_file(), "{not json");
+    const std::string backup = tmp().sub("b.json");
+    write_text(backup, R"({"vars":[{"name":"K","value":"v"}]})");
+    owned_str diff(env_backup_diff(backup.c_str()));
+    ASSERT_NE(diff, nullptr) << env_last_error();
+    EXPECT_NE(std::string(diff.get()).find(R"("changes":[{"name":"K","change":"added")"),
+              std::string::npos);
+    EXPECT_EQ(read_text(store_file()), "{not json");
+    g_read_fault = [](read_step step, const char *path) {
+        return step == read_step::read &&
+                       std::string(path).find("user-env.json") != std::string::npos
+                   ? EIO
+                   : 0;
+    };
+    EXPECT_EQ(env_backup_diff(backup.c_str()), nullptr);
+    EXPECT_EQ(std::string(env_last_error()),
+              "cannot read store file " + store_file() + ": Input/output error");
 }
 
 TEST_F(Restore, ValuesUpToTheProcessLimitAreRestored) {

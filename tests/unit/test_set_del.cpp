@@ -367,6 +367,7 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
         {"env_list", [] { env_free_string(env_list("user")); }},
         {"env_backups", [] { env_free_string(env_backups()); }},
         {"env_reach", [] { env_free_string(env_reach("user")); }},
+        {"env_backup_diff", [&] { env_free_string(env_backup_diff(backup.c_str())); }},
         {"env_set", [] { env_set("user", "TWLOCK", "1"); }},
         {"env_del", [] { env_del("user", "TWLOCK"); }},
         {"env_path_add", [] { env_path_add("user", "/x", 0); }},
