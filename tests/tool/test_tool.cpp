@@ -1,8 +1,10 @@
 // The command-line tool end to end: each test runs the built binary in a
 // fresh HOME and checks exit status, standard output and standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <rapidjson/document.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "../unit/test_support.hpp"
+#include "core/store.hpp"
 
 namespace {
 
@@ -41,13 +44,23 @@ class Tool : public isolated_env_test {
 protected:
     void SetUp() override { unsetenv("NO_COLOR"); }
 
-    result run(const std::vector<std::string> &args) {
+    // Runs the tool with standard input read from input (when given), and
+    // standard output or error sent to another file (when given) instead of
+    // the captured pipe.
+    result run(const std::vector<std::string> &args, const std::string *input = nullptr,
+               int out_fd = -1, int err_fd = -1) {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return {};
+        const std::string in_file = tmp().sub("stdin");
+        if (input != nullptr) write_text(in_file, *input);
         pid_t pid = fork();
         if (pid == 0) {
-            dup2(out[1], 1);
-            dup2(err[1], 2);
+            dup2(out_fd >= 0 ? out_fd : out[1], 1);
+            dup2(err_fd >= 0 ? err_fd : err[1], 2);
+            if (input != nullptr) {
+                int in = open(in_file.c_str(), O_RDONLY);
+                dup2(in, 0);
+            }
             close(out[0]);
             close(err[0]);
             exec_tool(args);
@@ -91,16 +104,25 @@ bool contains(const std::string &haystack, const std::string &needle) {
 TEST_F(Tool, HelpVersionAndUsageErrors) {
     result r = run({"--help"});
     EXPECT_EQ(r.rc, 0);
-    for (const char *c : {"list [user|system] [--json]", "set SCOPE NAME VALUE", "del SCOPE NAME",
-                          "path add SCOPE ENTRY [INDEX]", "path del SCOPE ENTRY",
-                          "path move SCOPE ENTRY INDEX", "backups [--json]", "restore PATH"})
+    for (const char *c :
+         {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-", "del SCOPE NAME",
+          "path add SCOPE ENTRY [INDEX]", "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX",
+          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run] BACKUP", "reach [SCOPE] [-j]",
+          "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN", "-q, --quiet"})
         EXPECT_TRUE(contains(r.out, c)) << c;
+    EXPECT_FALSE(contains(r.out, "__complete"));
+    // Every line fits 80 columns.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(run({"--version"}).out, "tarnwick-env 0.1.0\n");
     r = run({"list", "--help"});
     EXPECT_EQ(r.rc, 0);
-    EXPECT_TRUE(contains(r.out, "Usage: tarnwick-env list [user|system] [--json]"));
+    EXPECT_TRUE(contains(r.out, "Usage: tarnwick-env list [SCOPE] [-j]"));
     EXPECT_TRUE(contains(run({"path", "--help"}).out, "path move SCOPE ENTRY INDEX"));
-    EXPECT_TRUE(contains(run({"restore", "-h"}).out, "Usage: tarnwick-env restore PATH"));
+    EXPECT_TRUE(
+        contains(run({"restore", "-h"}).out, "Usage: tarnwick-env restore [--dry-run] BACKUP"));
+    EXPECT_TRUE(contains(run({"-h", "get"}).out, "Usage: tarnwick-env get SCOPE NAME"));
+    EXPECT_EQ(run({"list", "--version"}).out, "tarnwick-env 0.1.0\n");
 
     struct row {
         std::vector<std::string> args;
@@ -111,10 +133,24 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"path"}, "tarnwick-env: 'path' needs add, del or move\n"},
         {{"path", "jump", "user", "/x"}, "tarnwick-env: unknown command 'path jump'\n"},
         {{"set", "user", "A"},
-         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE\n"},
-        {{"list", "user", "system"}, "tarnwick-env: wrong number of arguments\n"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE|-\n"},
+        {{"list", "user", "system"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env list [SCOPE] [-j]\n"},
         {{"list", "--yaml"}, "tarnwick-env: unknown option '--yaml'\n"},
-        {{"set", "--json", "user", "A", "1"}, "tarnwick-env: unknown option '--json'\n"},
+        {{"set", "--json", "user", "A", "1"},
+         "tarnwick-env: option '--json' does not apply here\n"},
+        {{"backups", "--dry-run"}, "tarnwick-env: option '--dry-run' does not apply here\n"},
+        {{"--color=sometimes", "list"},
+         "tarnwick-env: --color must be auto, always or never, not 'sometimes'\n"},
+        {{"set", "machine", "A", "1"},
+         "tarnwick-env: scope must be 'user' or 'system', not 'machine'\n"
+         "usage: tarnwick-env set SCOPE NAME VALUE|-\n"},
+        {{"list", "machine"}, "tarnwick-env: scope must be 'user' or 'system', not 'machine'\n"},
+        {{"reach", "nope"}, "tarnwick-env: scope must be 'user' or 'system'"},
+        {{"hook", "fish"}, "tarnwick-env: unknown shell 'fish' (sh, bash or zsh)\n"},
+        {{"enable"}, "tarnwick-env: 'enable' needs session\n"},
+        {{"enable", "desktop"}, "tarnwick-env: unknown command 'enable desktop'\n"},
+        {{"get", "user"}, "tarnwick-env: wrong number of arguments\n"},
         {{"path", "add", "user", "/x", "first"},
          "tarnwick-env: INDEX must be an integer, not 'first'\n"},
         {{"path", "move", "user", "/x", "99999999999"}, "tarnwick-env: INDEX must be an integer"},
@@ -137,8 +173,8 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     // A name the export script leaves out is set, and the tool says so.
     r = run({"set", "user", "MY VAR", "1"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "Set MY VAR in the user store.\n" + script_line() +
-                         "Warning: MY VAR not exported to the shell script: not a shell name\n");
+    EXPECT_EQ(r.out, "Set MY VAR in the user store.\n" + script_line());
+    EXPECT_EQ(r.err, "Warning: MY VAR not exported to the shell script: not a shell name\n");
     ASSERT_EQ(run({"del", "user", "MY VAR"}).rc, 0);
 
     ASSERT_EQ(run({"set", "user", "TW_GO", "$HOME/go"}).rc, 0);
@@ -167,8 +203,6 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
          "tarnwick-env: refused: 'PATH' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) "
          "\xE2\x80\x94 deleting bricks shells\n"},
         {{"del", "user", "TW_NONE"}, "tarnwick-env: variable 'TW_NONE' not found in user store\n"},
-        {{"set", "machine", "A", "1"}, "tarnwick-env: scope must be 'user' or 'system'\n"},
-        {{"list", "machine"}, "tarnwick-env: scope must be 'user' or 'system'\n"},
         {{"set", "user", "A=B", "1"}, "tarnwick-env: illegal character '=' in variable name\n"},
         {{"restore", "/no/such/backup.json"},
          "tarnwick-env: cannot read backup: /no/such/backup.json\n"},
@@ -224,8 +258,12 @@ TEST_F(Tool, BackupsAndRestore) {
     d.Parse(r.out.c_str());
     ASSERT_TRUE(d.IsArray() && d.Size() == 2) << r.out;
     r = run({"backups"});
-    EXPECT_EQ(r.out.rfind("TIME                     PATH\n", 0), 0u) << r.out;
-    EXPECT_TRUE(contains(r.out, d[0]["path"].GetString()));
+    EXPECT_EQ(r.out.rfind("TIME                     SCOPE   VARS  PATH\n", 0), 0u) << r.out;
+    // The newest backup was taken before the second set: one variable.
+    EXPECT_TRUE(contains(r.out, "user    1     " + std::string(d[0]["path"].GetString()) + "\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "user    0     " + std::string(d[1]["path"].GetString()) + "\n"))
+        << r.out;
 
     r = run({"restore", d[0]["path"].GetString()});
     EXPECT_EQ(r.rc, 0) << r.err;
@@ -248,11 +286,219 @@ TEST_F(Tool, HostileValuesAreShownEscaped) {
     EXPECT_TRUE(contains(r.out, "\\u001B]0;pwned\\u0007"));  // JSON escapes, unchanged document
 }
 
-TEST_F(Tool, ColourOnlyOnATerminalAndNeverWithNoColor) {
+TEST_F(Tool, ColourOnATerminalUnlessToldOtherwise) {
+    saved_env term("TERM");
+    setenv("TERM", "xterm", 1);
     ASSERT_EQ(run({"set", "user", "TW_C", "1"}).rc, 0);
     EXPECT_FALSE(contains(run({"list"}).out, "\x1b["));  // a pipe is no terminal
+    EXPECT_TRUE(contains(run({"--color=always", "list"}).out, "\x1b[1m"));
     EXPECT_TRUE(contains(run_on_terminal({"list"}), "\x1b[1m"));
+    EXPECT_FALSE(contains(run_on_terminal({"list", "--color=never"}), "\x1b["));
     setenv("NO_COLOR", "1", 1);
     EXPECT_FALSE(contains(run_on_terminal({"list"}), "\x1b["));
+    EXPECT_TRUE(contains(run_on_terminal({"list", "--color=always"}), "\x1b[1m"));
+    setenv("NO_COLOR", "", 1);  // an empty NO_COLOR asks nothing
+    EXPECT_TRUE(contains(run_on_terminal({"list"}), "\x1b[1m"));
     unsetenv("NO_COLOR");
+    setenv("TERM", "dumb", 1);
+    EXPECT_FALSE(contains(run_on_terminal({"list"}), "\x1b["));
+}
+
+TEST_F(Tool, GetPrintsTheEffectiveValueRaw) {
+    ASSERT_EQ(run({"set", "user", "TW_RAW", "a\tb \xFF"}).rc, 0);
+    result r = run({"get", "USER", "tw_raw"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "a\tb \xFF\n");
+    setenv("TW_NATIVE", "from the process", 1);
+    EXPECT_EQ(run({"get", "user", "TW_NATIVE"}).out, "from the process\n");
+    unsetenv("TW_NATIVE");
+    r = run({"get", "user", "TW_ABSENT"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: TW_ABSENT is not set in user\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// Options anywhere before "--"; a value or entry starting with "-" is an
+// argument once the command has all its options.
+TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"--json", "list"},
+                                               {"list", "--json", "user"},
+                                               {"-j", "list", "user"},
+                                               {"list", "user", "-j"},
+                                               {"-q", "--color=never", "list", "-j"}}) {
+        result r = run(args);
+        EXPECT_EQ(r.rc, 0) << args[0] << " " << r.err;
+        EXPECT_EQ(r.out.rfind("{\"scope\":\"user\"", 0), 0u) << args[0];
+    }
+    struct row {
+        std::vector<std::string> args;
+        const char *name, *value;
+    } rows[] = {
+        {{"set", "user", "GRADLE_OPTS", "--no-daemon"}, "GRADLE_OPTS", "--no-daemon"},
+        {{"set", "user", "TW_H", "-h"}, "TW_H", "-h"},
+        {{"-q", "set", "user", "TW_J", "-j"}, "TW_J", "-j"},
+        {{"set", "--", "user", "TW_D", "--"}, "TW_D", "--"},
+    };
+    for (const row &c : rows) {
+        result r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << c.value << ": " << r.err;
+        EXPECT_EQ(run({"get", "user", c.name}).out, std::string(c.value) + "\n");
+    }
+    ASSERT_EQ(run({"path", "add", "user", "-weird", "0"}).rc, 0);
+    EXPECT_TRUE(contains(read_text(export_file()).value(), "export PATH='-weird:"));
+    // Quiet: no confirmation and no load hint.
+    result r = run({"set", "-q", "user", "TW_Q", "1"});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(run({"--quiet", "del", "user", "TW_Q"}).out, "");
+}
+
+TEST_F(Tool, ValuesFromStandardInput) {
+    std::string big(100 * 1024, 'v');
+    std::string binary;
+    for (int c = 1; c < 256; ++c) binary += static_cast<char>(c);
+    struct row {
+        std::string input, stored;
+    } rows[] = {
+        {big + "\n", big},
+        {binary, binary},      // the final byte is no line feed: kept
+        {"two\n\n", "two\n"},  // only one final line feed goes
+        {"", ""},
+    };
+    for (const row &c : rows) {
+        result r = run({"set", "user", "TW_IN", "-"}, &c.input);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        kv_list store;
+        ASSERT_EQ(store_load("user", store), status::ok);
+        ASSERT_EQ(store.count, 1u);
+        EXPECT_EQ(std::string(store.items[0].value), c.stored) << c.stored.size();
+    }
+    const std::string before = read_text(store_file()).value();
+    const size_t backups_before = backup_names().size();
+    // A NUL cannot be a value: a usage error, nothing written.
+    std::string with_nul("a\0b", 3);
+    result r = run({"set", "user", "TW_IN", "-"}, &with_nul);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err.rfind("tarnwick-env: the value on standard input holds a NUL byte\n", 0), 0u);
+    // Past the process limit: the library's message, nothing changed.
+    std::string too_long(131072 - 6, 'x');  // "TW_IN=" and 131066 bytes: 131072
+    r = run({"set", "user", "TW_IN", "-"}, &too_long);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err,
+              "tarnwick-env: value of 'TW_IN' is too long: 131072 bytes with its name, at most "
+              "131071\n");
+    EXPECT_EQ(read_text(store_file()), before);
+    EXPECT_EQ(backup_names().size(), backups_before);
+}
+
+TEST_F(Tool, DiffAndDryRunShowWhatARestoreWouldChange) {
+    ASSERT_EQ(run({"set", "user", "TW_KEEP", "k"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_CHANGE", "old"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_GONE", "g"}).rc, 0);
+    // The backup taken before the next change holds the three.
+    ASSERT_EQ(run({"set", "user", "TW_CHANGE", "new"}).rc, 0);
+    ASSERT_EQ(run({"del", "user", "TW_GONE"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_NEW", "n"}).rc, 0);
+    rapidjson::Document d;
+    d.Parse(run({"backups", "-j"}).out.c_str());
+    const std::string backup = d[2]["path"].GetString();
+
+    const std::string before = read_text(store_file()).value();
+    // The backup's order (KEEP, CHANGE, GONE), then the store's for removals.
+    const std::string expected = "~ TW_CHANGE=old (was new)\n+ TW_GONE=g\n- TW_NEW (was n)\n";
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"diff", backup},
+                                               {"restore", "--dry-run", backup},
+                                               {"--dry-run", "restore", backup}}) {
+        result r = run(args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << args[0];
+    }
+    EXPECT_EQ(read_text(store_file()), before);
+    result r = run({"diff", "-j", backup});
+    EXPECT_EQ(r.out.rfind("{\"backup\":\"" + backup + "\",\"scope\":\"user\",\"changes\":[", 0),
+              0u);
+    ASSERT_EQ(run({"-q", "restore", backup}).rc, 0);
+    EXPECT_EQ(run({"diff", backup}).out, "No changes.\n");
+    r = run({"diff", "/no/such.json"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: cannot read backup: /no/such.json\n");
+    for (const char *n : {"TW_KEEP", "TW_CHANGE", "TW_GONE", "TW_NEW"}) unsetenv(n);
+}
+
+TEST_F(Tool, HookReachAndEnableSession) {
+    result r = run({"hook", "bash"});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, ". '" + export_file() + "'\n");
+    EXPECT_EQ(run({"hook"}).out, r.out);
+    EXPECT_EQ(run({"hook", "zsh"}).out, r.out);
+    write_text(home() + "/.bashrc", "# mine\n" + r.out + "export TW_R=rc\n");
+    ASSERT_EQ(run({"set", "user", "TW_R", "stored"}).rc, 0);
+
+    r = run({"reach"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "  bash        loads them at " + home() + "/.bashrc:2\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  login-sh    does not load them\n              add to " + home() +
+                                    "/.profile:  . '" + export_file() + "'\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "Overridden after loading\n  TW_R: bash sets it again at " +
+                                    home() + "/.bashrc:3\n"))
+        << r.out;
+    EXPECT_TRUE(contains(run({"reach", "--json"}).out, "\"loader\":\"session\""));
+
+    const std::string link = home() + "/.config/environment.d/tarnwick-user-env.conf";
+    r = run({"enable", "session"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Linked " + link + " -> " + session_file() +
+                         ".\nLog in again for the desktop session to see it.\n");
+    char target[4096];
+    ssize_t n = readlink(link.c_str(), target, sizeof target);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(target, static_cast<size_t>(n)), session_file());
+    EXPECT_EQ(run({"enable", "session", "user"}).rc, 0);  // already that link
+    EXPECT_TRUE(contains(run({"reach"}).out, "  session     loads them at " + link + "\n"));
+
+    // Anything else in its place is never replaced.
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    write_text(link, "MINE=1\n");
+    r = run({"enable", "session"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: " + link + " exists and is not a link to " + session_file() +
+                         "; not replacing it\n");
+    EXPECT_EQ(read_text(link), "MINE=1\n");
+    unsetenv("TW_R");
+}
+
+// A full disk or a closed pipe is a failure, never a silent exit 0.
+TEST_F(Tool, WriteErrorsFailTheRun) {
+    ASSERT_EQ(run({"set", "user", "TW_W", "1"}).rc, 0);
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    result r = run({"list"}, nullptr, full);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: write error\n");
+    // Standard error full: the usage error cannot be told, the exit says so.
+    r = run({"frobnicate"}, nullptr, -1, full);
+    EXPECT_EQ(r.rc, 1);
+    close(full);
+
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    close(p[0]);  // nobody reads
+    r = run({"list"}, nullptr, p[1]);
+    close(p[1]);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: write error\n");
+}
+
+TEST_F(Tool, CountsAndWhereAMovedEntryEnded) {
+    saved_env path("PATH");
+    setenv("PATH", "/usr/bin", 1);
+    EXPECT_TRUE(contains(run({"list"}).out, "PATH (1 entry)\n"));
+    ASSERT_EQ(run({"path", "add", "user", "/opt/a"}).rc, 0);
+    EXPECT_TRUE(contains(run({"list"}).out, "PATH (2 entries)\n"));
+    result r = run({"path", "move", "user", "/usr/bin", "99"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Moved /usr/bin to position 1 of the user PATH.\n" + script_line());
 }

@@ -1,6 +1,11 @@
 // tarnwick-env: the command-line host of libtarnwick_env.  It uses only the
 // library's public header.  Exit status: 0 success, 1 the operation failed
-// (the library's message on stderr), 2 usage error.
+// (the library's message on stderr) or output could not be written, 2 usage
+// error.  Output is gathered and written once at the end, so that a full
+// disk or a closed pipe is always seen and never leaves a half line behind
+// a zero exit.
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,45 +25,72 @@ const char *const k_tool = "tarnwick-env";
 
 enum exit_code { k_ok = 0, k_failed = 1, k_usage = 2 };
 
+// What a command prints, written when it is done.
+struct output {
+    std::string out, err;
+};
+
+// Everything a command is run with.
+struct invocation {
+    std::vector<std::string> args;  // positional arguments after the command
+    bool json = false;
+    bool quiet = false;
+    bool dry_run = false;
+    style st;
+    output *io = nullptr;
+};
+
 struct command {
     const char *name;  // "path add" for the subcommands of path
     const char *usage;
     const char *summary;
-    int (*run)(const std::vector<std::string> &args, bool json, const style &st);
+    int (*run)(invocation &inv);
     size_t min_args, max_args;
     bool takes_json;
+    // Positional arguments from this one on are taken as they are, even when
+    // they start with "-" (a value, a PATH entry, an index); npos: none.
+    size_t literal_from;
+    const char *scope_arg;  // "first" when argument 0 is a scope, else null
 };
 
-int usage_error(const std::string &message, const command *cmd = nullptr) {
-    std::fprintf(stderr, "%s: %s\n", k_tool, message.c_str());
+const size_t k_none = static_cast<size_t>(-1);
+
+const command *g_running = nullptr;  // for the usage line of a usage error
+
+int usage_error(output &io, const std::string &message, const command *cmd = g_running) {
+    io.err += std::string(k_tool) + ": " + message + "\n";
     if (cmd != nullptr)
-        std::fprintf(stderr, "usage: %s %s\n", k_tool, cmd->usage);
+        io.err += std::string("usage: ") + k_tool + " " + cmd->usage + "\n";
     else
-        std::fprintf(stderr, "Try '%s --help'.\n", k_tool);
+        io.err += std::string("Try '") + k_tool + " --help'.\n";
     return k_usage;
 }
 
-int failed() {
-    std::fprintf(stderr, "%s: %s\n", k_tool, env_last_error());
+int fail(output &io, const std::string &message) {
+    io.err += std::string(k_tool) + ": " + message + "\n";
     return k_failed;
 }
 
-// Prints a library text and releases it.
-int print_owned(char *text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
+int failed(output &io) {
+    return fail(io, env_last_error());
+}
+
+// Takes a library text; the empty string for null.
+std::string take(char *text) {
+    std::string s = text != nullptr ? text : "";
     env_free_string(text);
-    return k_ok;
+    return s;
 }
 
 // Tells the user how to load what a change wrote into their shell.
-void print_load_hint(const char *scope) {
+void print_load_hint(invocation &inv, const char *scope) {
+    if (inv.quiet) return;
     char *listing = env_list(scope);
     if (listing == nullptr) return;
     const std::string script = export_file_of(listing);
     env_free_string(listing);
     if (!script.empty())
-        std::printf("Load it into a shell with:  . %s\n", escaped(shell_quoted(script)).c_str());
+        inv.io->out += "Load it into a shell with:  . " + escaped(shell_quoted(script)) + "\n";
 }
 
 bool parse_index(const std::string &text, int32_t *out) {
@@ -71,112 +103,249 @@ bool parse_index(const std::string &text, int32_t *out) {
     return true;
 }
 
-int cmd_list(const std::vector<std::string> &args, bool json, const style &st) {
-    const char *scope = args.empty() ? "user" : args[0].c_str();
+const char *canonical_scope(const std::string &scope) {
+    switch (env_valid_scope(scope.c_str())) {
+        case 1:
+            return "user";
+        case 2:
+            return "system";
+        default:
+            return nullptr;
+    }
+}
+
+int changed(invocation &inv, const char *scope, const std::string &what) {
+    if (!inv.quiet) inv.io->out += escaped(what) + "\n";
+    print_load_hint(inv, scope);
+    return k_ok;
+}
+
+int cmd_list(invocation &inv) {
+    const char *scope = inv.args.empty() ? "user" : inv.args[0].c_str();
     char *listing = env_list(scope);
-    if (listing == nullptr) return failed();
-    if (json) return print_owned(listing);
-    std::fputs(render_listing(listing, st).c_str(), stdout);
+    if (listing == nullptr) return failed(*inv.io);
+    inv.io->out += inv.json ? std::string(listing) + "\n" : render_listing(listing, inv.st);
     env_free_string(listing);
     return k_ok;
 }
 
-int changed(const char *scope, const std::string &what) {
-    std::printf("%s\n", escaped(what).c_str());
-    print_load_hint(scope);
+int cmd_get(invocation &inv) {
+    const std::string listing = take(env_list(inv.args[0].c_str()));
+    if (listing.empty()) return failed(*inv.io);
+    std::string value;
+    if (!listing_value_of(listing.c_str(), inv.args[1], value))
+        return fail(*inv.io,
+                    escaped(inv.args[1]) + " is not set in " + canonical_scope(inv.args[0]));
+    inv.io->out += value + "\n";  // raw: the value as a program would see it
     return k_ok;
 }
 
-int cmd_set(const std::vector<std::string> &a, bool, const style &) {
-    if (!env_set(a[0].c_str(), a[1].c_str(), a[2].c_str())) return failed();
-    int rc = changed(a[0].c_str(), "Set " + a[1] + " in the " + a[0] + " store.");
+// The whole of standard input, less one final line feed.  False when it
+// cannot be read.
+bool read_value_from_stdin(std::string &value) {
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) value.append(buf, n);
+    if (std::ferror(stdin)) return false;
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return true;
+}
+
+int cmd_set(invocation &inv) {
+    const std::string &scope = inv.args[0], &name = inv.args[1];
+    std::string value = inv.args[2];
+    if (value == "-") {
+        value.clear();
+        if (!read_value_from_stdin(value)) return fail(*inv.io, "cannot read standard input");
+        if (value.find('\0') != std::string::npos)
+            return usage_error(*inv.io, "the value on standard input holds a NUL byte");
+    }
+    if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
+    int rc = changed(inv, scope.c_str(), "Set " + name + " in the " + scope + " store.");
     // A name the export script leaves out is stored but reaches no shell.
-    if (char *listing = env_list(a[0].c_str())) {
-        const std::string why = export_warning_of(listing, a[1]);
+    if (char *listing = env_list(scope.c_str())) {
+        const std::string why = export_warning_of(listing, name);
         env_free_string(listing);
-        if (!why.empty()) std::printf("Warning: %s %s\n", escaped(a[1]).c_str(), why.c_str());
+        if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
     }
     return rc;
 }
 
-int cmd_del(const std::vector<std::string> &a, bool, const style &) {
-    if (!env_del(a[0].c_str(), a[1].c_str())) return failed();
-    return changed(a[0].c_str(), "Deleted " + a[1] + " from the " + a[0] + " store.");
+int cmd_del(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    if (!env_del(scope.c_str(), inv.args[1].c_str())) return failed(*inv.io);
+    return changed(inv, scope.c_str(), "Deleted " + inv.args[1] + " from the " + scope + " store.");
 }
 
-int cmd_path_add(const std::vector<std::string> &a, bool, const style &) {
+int cmd_path_add(invocation &inv) {
+    const auto &a = inv.args;
     int32_t index = -1;
     if (a.size() > 2 && !parse_index(a[2], &index))
-        return usage_error("INDEX must be an integer, not '" + escaped(a[2]) + "'");
-    if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed();
-    return changed(a[0].c_str(), "Added " + a[1] + " to the " + a[0] + " PATH.");
+        return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
+    if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
+    return changed(inv, a[0].c_str(), "Added " + a[1] + " to the " + a[0] + " PATH.");
 }
 
-int cmd_path_del(const std::vector<std::string> &a, bool, const style &) {
-    if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed();
-    return changed(a[0].c_str(), "Removed " + a[1] + " from the " + a[0] + " PATH.");
+int cmd_path_del(invocation &inv) {
+    const auto &a = inv.args;
+    if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed(*inv.io);
+    return changed(inv, a[0].c_str(), "Removed " + a[1] + " from the " + a[0] + " PATH.");
 }
 
-int cmd_path_move(const std::vector<std::string> &a, bool, const style &) {
+int cmd_path_move(invocation &inv) {
+    const auto &a = inv.args;
     int32_t index = 0;
     if (!parse_index(a[2], &index))
-        return usage_error("INDEX must be an integer, not '" + escaped(a[2]) + "'");
-    if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed();
-    return changed(a[0].c_str(),
-                   "Moved " + a[1] + " to position " + a[2] + " of the " + a[0] + " PATH.");
+        return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
+    // Past the end means the end: say where the entry really went.
+    const size_t entries = path_entry_count(take(env_list(a[0].c_str())).c_str());
+    if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
+    size_t at = static_cast<size_t>(index);
+    if (entries > 0 && at > entries - 1) at = entries - 1;
+    return changed(
+        inv, a[0].c_str(),
+        "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
 }
 
-int cmd_backups(const std::vector<std::string> &, bool json, const style &st) {
-    char *text = env_backups();
-    if (text == nullptr) return failed();
-    if (json) return print_owned(text);
-    std::fputs(render_backups(text, st).c_str(), stdout);
-    env_free_string(text);
+int cmd_backups(invocation &inv) {
+    const std::string text = take(env_backups());
+    if (text.empty()) return failed(*inv.io);
+    inv.io->out += inv.json ? text + "\n" : render_backups(text.c_str(), inv.st);
     return k_ok;
 }
 
-int cmd_restore(const std::vector<std::string> &a, bool, const style &) {
-    if (!env_restore(a[0].c_str())) return failed();
-    return changed("user", "Restored the user store from " + a[0] + ".");
+int cmd_diff(invocation &inv) {
+    const std::string text = take(env_backup_diff(inv.args[0].c_str()));
+    if (text.empty()) return failed(*inv.io);
+    inv.io->out += inv.json ? text + "\n" : render_diff(text.c_str(), inv.st);
+    return k_ok;
+}
+
+int cmd_restore(invocation &inv) {
+    if (inv.dry_run) return cmd_diff(inv);
+    if (!env_restore(inv.args[0].c_str())) return failed(*inv.io);
+    return changed(inv, "user", "Restored the user store from " + inv.args[0] + ".");
+}
+
+int cmd_reach(invocation &inv) {
+    const char *scope = inv.args.empty() ? "user" : inv.args[0].c_str();
+    const std::string text = take(env_reach(scope));
+    if (text.empty()) return failed(*inv.io);
+    inv.io->out += inv.json ? text + "\n" : render_reach(text.c_str(), inv.st);
+    return k_ok;
+}
+
+int cmd_hook(invocation &inv) {
+    if (!inv.args.empty() && inv.args[0] != "sh" && inv.args[0] != "bash" && inv.args[0] != "zsh")
+        return usage_error(*inv.io,
+                           "unknown shell '" + escaped(inv.args[0]) + "' (sh, bash or zsh)");
+    const std::string text = take(env_reach("user"));
+    if (text.empty()) return failed(*inv.io);
+    // The same POSIX line serves every one of these shells.
+    const std::string line = reach_member(text.c_str(), "bash", "add");
+    if (line.empty()) return fail(*inv.io, "cannot resolve the export script's path");
+    inv.io->out += line + "\n";
+    return k_ok;
+}
+
+int cmd_enable_session(invocation &inv) {
+    const char *scope = inv.args.empty() ? "user" : canonical_scope(inv.args[0]);
+    const std::string text = take(env_reach(scope));
+    if (text.empty()) return failed(*inv.io);
+    const std::string file = reach_member(text.c_str(), nullptr, "session_file");
+    const std::string link = reach_member(text.c_str(), "session", "add");
+    if (file.empty() || link.empty())
+        return fail(*inv.io, "cannot find where the session reads its environment (is HOME set?)");
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n >= 0 && file == std::string(target, static_cast<size_t>(n))) {
+        if (!inv.quiet) inv.io->out += "The session already reads " + escaped(file) + ".\n";
+        return k_ok;
+    }
+    struct stat st;
+    if (n >= 0 || ::lstat(link.c_str(), &st) == 0)
+        return fail(*inv.io, escaped(link) + " exists and is not a link to " + escaped(file) +
+                                 "; not replacing it");
+    const std::string dir = link.substr(0, link.rfind('/'));
+    if (env_mkdir_p(dir.c_str()) != 0 || ::symlink(file.c_str(), link.c_str()) != 0)
+        return fail(*inv.io, "cannot link " + escaped(link) + ": " + std::strerror(errno));
+    if (!inv.quiet)
+        inv.io->out += "Linked " + escaped(link) + " -> " + escaped(file) +
+                       ".\nLog in again for the desktop session to see it.\n";
+    return k_ok;
+}
+
+// Candidates for the shell completion scripts, one a line.
+int cmd_complete(invocation &inv) {
+    const std::string &kind = inv.args[0];
+    std::string text;
+    if (kind == "backups")
+        text = take(env_backups());
+    else if ((kind == "names" || kind == "entries") && inv.args.size() == 2)
+        text = take(env_list(inv.args[1].c_str()));
+    if (!text.empty()) inv.io->out += completion_words(text.c_str(), kind);
+    return k_ok;
 }
 
 const command k_commands[] = {
-    {"list", "list [user|system] [--json]",
-     "Show a scope's variables, PATH entries and warnings (user by default).", cmd_list, 0, 1,
-     true},
-    {"set", "set SCOPE NAME VALUE", "Set NAME to VALUE in the scope's store.", cmd_set, 3, 3,
-     false},
-    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2, false},
-    {"path add", "path add SCOPE ENTRY [INDEX]",
-     "Insert ENTRY into the scope's PATH at INDEX (default: at the end).", cmd_path_add, 2, 3,
-     false},
-    {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from the scope's PATH.",
-     cmd_path_del, 2, 2, false},
-    {"path move", "path move SCOPE ENTRY INDEX",
-     "Move ENTRY to position INDEX of the scope's PATH.", cmd_path_move, 3, 3, false},
-    {"backups", "backups [--json]", "List the backups, newest first.", cmd_backups, 0, 0, true},
-    {"restore", "restore PATH", "Restore the user store from a backup file (see 'backups').",
-     cmd_restore, 1, 1, false},
+    {"list", "list [SCOPE] [-j]", "Show a scope's variables, PATH and warnings.", cmd_list, 0, 1,
+     true, k_none, "first"},
+    {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2, false,
+     k_none, "first"},
+    {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
+     3, 3, false, 2, "first"},
+    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2, false, k_none,
+     "first"},
+    {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
+     cmd_path_add, 2, 3, false, 1, "first"},
+    {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
+     cmd_path_del, 2, 2, false, 1, "first"},
+    {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
+     cmd_path_move, 3, 3, false, 1, "first"},
+    {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, true, k_none,
+     nullptr},
+    {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1, true,
+     k_none, nullptr},
+    {"restore", "restore [--dry-run] BACKUP", "Restore the user store from BACKUP.", cmd_restore, 1,
+     1, false, k_none, nullptr},
+    {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
+     1, true, k_none, "first"},
+    {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1,
+     false, k_none, nullptr},
+    {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
+     cmd_enable_session, 0, 1, false, k_none, "first"},
+    {"__complete", "__complete names|entries SCOPE | __complete backups", nullptr, cmd_complete, 1,
+     2, false, k_none, nullptr},
 };
 
-void print_tool_help() {
-    std::printf(
-        "Usage: %s COMMAND [ARGS]\n\n"
-        "View and edit environment variables in the user and system scopes.\n"
-        "Changes go to the library's store and export script, never to ~/.bashrc,\n"
-        "~/.profile or /etc/environment; load them with '. <export script>'.\n\n"
-        "Commands:\n",
-        k_tool);
-    for (const command &c : k_commands) std::printf("  %-30s %s\n", c.usage, c.summary);
-    std::printf(
-        "\nOptions:\n  -h, --help     show this help, or a command's help after it\n"
-        "  --version      show the version\n\n"
-        "Exit status: 0 success, 1 the operation failed, 2 usage error.\n");
+void print_tool_help(std::string &out) {
+    out += std::string("Usage: ") + k_tool +
+           " [OPTIONS] COMMAND [ARGS]\n\n"
+           "View and edit environment variables in the user and system scopes.\n"
+           "Changes go to the library's store, export script and session file, never\n"
+           "to ~/.bashrc, ~/.profile or /etc/environment.  SCOPE is user or system.\n\n"
+           "Commands:\n";
+    char line[256];
+    for (const command &c : k_commands) {
+        if (c.summary == nullptr) continue;
+        std::snprintf(line, sizeof line, "  %-28s %s\n", c.usage, c.summary);
+        out += line;
+    }
+    out +=
+        "\nOptions (anywhere before --):\n"
+        "  -j, --json          print the library's JSON document unchanged\n"
+        "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
+        "      --color=WHEN    colour output: auto (default), always or never\n"
+        "      --dry-run       restore: show the changes, change nothing\n"
+        "  -h, --help          show this help, or a command's help after it\n"
+        "      --version       show the version\n\n"
+        "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
 }
 
-void print_command_help(const command &c) {
-    std::printf("Usage: %s %s\n\n%s\n", k_tool, c.usage, c.summary);
-    if (c.takes_json) std::printf("\n  --json   print the library's JSON document unchanged\n");
+void print_command_help(std::string &out, const command &c) {
+    out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
+           (c.summary != nullptr ? c.summary : "") + "\n";
+    if (c.takes_json) out += "\n  -j, --json   print the library's JSON document unchanged\n";
 }
 
 const command *find_command(const std::string &name) {
@@ -185,59 +354,138 @@ const command *find_command(const std::string &name) {
     return nullptr;
 }
 
-}  // namespace
+// Writes all of text to fd; false on any failure (EPIPE included: SIGPIPE
+// is ignored so that a closed pipe is an error we see).
+bool write_all(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 
-int main(int argc, char **argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage_error("no command given");
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        print_tool_help();
+// Settings that may come anywhere before "--", and the command words.
+struct parsed {
+    std::vector<std::string> words;  // command name words and positional arguments
+    bool json = false, quiet = false, dry_run = false, help = false, version = false;
+    std::string colour = "auto";
+};
+
+int run(const std::vector<std::string> &args, output &io) {
+    parsed p;
+    // The command is found first, so that its literal arguments (a value or
+    // entry that starts with "-") are known before options are read.
+    const command *cmd = nullptr;
+    size_t command_words = 0;
+    bool options_done = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        size_t positional = p.words.size() - command_words;
+        bool literal =
+            cmd != nullptr && cmd->literal_from != k_none && positional >= cmd->literal_from;
+        if (options_done || literal || a.empty() || a[0] != '-' || a == "-") {
+            p.words.push_back(a);
+            if (cmd == nullptr) {
+                std::string name = p.words[0];
+                if (p.words.size() == 2) name += " " + p.words[1];
+                if (const command *c = find_command(name)) {
+                    cmd = c;
+                    command_words = p.words.size();
+                    g_running = c;
+                } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
+                    return usage_error(io, "unknown command '" + escaped(name) + "'", nullptr);
+                }
+            }
+            continue;
+        }
+        if (a == "--") {
+            options_done = true;
+        } else if (a == "-j" || a == "--json") {
+            p.json = true;
+        } else if (a == "-q" || a == "--quiet") {
+            p.quiet = true;
+        } else if (a == "--dry-run") {
+            p.dry_run = true;
+        } else if (a == "-h" || a == "--help") {
+            p.help = true;
+        } else if (a == "--version") {
+            p.version = true;
+        } else if (a == "--color" || a.rfind("--color=", 0) == 0) {
+            p.colour = a == "--color" ? "always" : a.substr(8);
+            if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
+                return usage_error(
+                    io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
+        } else {
+            return usage_error(io, "unknown option '" + escaped(a) + "'");
+        }
+    }
+    if (p.version) {
+        io.out += std::string(k_tool) + " " + TARNWICK_ENV_VERSION + "\n";
         return k_ok;
     }
-    if (args[0] == "--version") {
-        std::printf("%s %s\n", k_tool, TARNWICK_ENV_VERSION);
-        return k_ok;
-    }
-
-    std::string name = args[0];
-    size_t first_arg = 1;
-    if (name == "path") {
-        if (args.size() < 2) return usage_error("'path' needs add, del or move");
-        if (args[1] == "--help" || args[1] == "-h") {
+    if (cmd == nullptr && !p.words.empty()) {
+        if (p.words[0] == "help") {
+            print_tool_help(io.out);
+            return k_ok;
+        }
+        if (p.help && p.words[0] == "path") {
             for (const char *sub : {"path add", "path del", "path move"}) {
-                print_command_help(*find_command(sub));
-                std::printf("\n");
+                print_command_help(io.out, *find_command(sub));
+                io.out += "\n";
             }
             return k_ok;
         }
-        name += " " + args[1];
-        first_arg = 2;
+        return usage_error(
+            io,
+            "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
+            nullptr);
     }
-    const command *cmd = find_command(name);
-    if (cmd == nullptr) return usage_error("unknown command '" + escaped(name) + "'");
-
-    bool json = false;
-    std::vector<std::string> rest;
-    bool options_done = false;
-    for (size_t i = first_arg; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && (a == "--help" || a == "-h")) {
-            print_command_help(*cmd);
+    if (cmd == nullptr) {
+        if (p.help) {
+            print_tool_help(io.out);
             return k_ok;
-        } else if (!options_done && a == "--json" && cmd->takes_json) {
-            json = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            return usage_error("unknown option '" + escaped(a) + "'", cmd);
-        } else {
-            rest.push_back(a);
         }
+        return usage_error(io, "no command given", nullptr);
     }
-    if (rest.size() < cmd->min_args || rest.size() > cmd->max_args)
-        return usage_error("wrong number of arguments", cmd);
+    if (p.help) {
+        print_command_help(io.out, *cmd);
+        return k_ok;
+    }
+    if (p.json && !cmd->takes_json) return usage_error(io, "option '--json' does not apply here");
+    if (p.dry_run && std::string(cmd->name) != "restore")
+        return usage_error(io, "option '--dry-run' does not apply here");
 
-    style st;
-    st.colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
-    return cmd->run(rest, json, st);
+    invocation inv;
+    inv.args.assign(p.words.begin() + static_cast<long>(command_words), p.words.end());
+    if (inv.args.size() < cmd->min_args || inv.args.size() > cmd->max_args)
+        return usage_error(io, "wrong number of arguments");
+    if (cmd->scope_arg != nullptr && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
+        return usage_error(io,
+                           "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) + "'");
+    inv.json = p.json;
+    inv.quiet = p.quiet;
+    inv.dry_run = p.dry_run;
+    inv.io = &io;
+    const char *no_color = std::getenv("NO_COLOR");
+    const char *term = std::getenv("TERM");
+    inv.st.colour = p.colour == "always" || (p.colour == "auto" && isatty(STDOUT_FILENO) &&
+                                             (no_color == nullptr || no_color[0] == '\0') &&
+                                             (term == nullptr || std::strcmp(term, "dumb") != 0));
+    return cmd->run(inv);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    ::signal(SIGPIPE, SIG_IGN);
+    output io;
+    int rc = run(std::vector<std::string>(argv + 1, argv + argc), io);
+    bool out_ok = write_all(STDOUT_FILENO, io.out);
+    if (!out_ok) io.err += std::string(k_tool) + ": write error\n";
+    bool err_ok = write_all(STDERR_FILENO, io.err);
+    if (!out_ok || !err_ok) return k_failed;
+    return rc;
 }

@@ -2,8 +2,10 @@
 
 #include <rapidjson/document.h>
 
+#include <strings.h>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -135,7 +137,8 @@ std::string render_listing(const char *json, const style &st) {
     }
 
     const auto &path = array(d, "path");
-    out += "\n" + paint(st, k_bold, "PATH (" + std::to_string(path.Size()) + " entries)") + "\n";
+    out +=
+        "\n" + paint(st, k_bold, "PATH (" + counted(path.Size(), "entry", "entries") + ")") + "\n";
     rapidjson::SizeType i = 0;
     for (const auto &e : path.GetArray()) {
         const std::string entry = str(e, "entry"), source = str(e, "source");
@@ -159,16 +162,168 @@ std::string render_listing(const char *json, const style &st) {
     return out;
 }
 
+namespace {
+
+// The scope and number of variables a backup file holds, "?" when unknown.
+void backup_facts(const std::string &path, std::string &scope, std::string &vars) {
+    scope = vars = "?";
+    std::string text;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char buf[1 << 16];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    rapidjson::Document d;
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError() || !d.IsObject()) return;
+    scope = str(d, "scope").empty() ? "user" : escaped(str(d, "scope"));
+    auto it = d.FindMember("vars");
+    if (it != d.MemberEnd() && it->value.IsArray()) vars = std::to_string(it->value.Size());
+}
+
+std::string padded(std::string s, size_t width) {
+    if (s.size() < width) s.resize(width, ' ');
+    return s;
+}
+
+// The first loader of a reach document called name, or null.
+const rapidjson::Value *find_loader(const rapidjson::Document &d, const char *name) {
+    for (const auto &l : array(d, "loaders").GetArray())
+        if (str(l, "loader") == name) return &l;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string counted(size_t n, const char *one, const char *many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string render_backups(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsArray()) return "";
     if (d.Empty()) return "no backups yet\n";
-    std::string out = paint(st, k_bold, "TIME                     PATH") + "\n";
+    std::string out = paint(st, k_bold, "TIME                     SCOPE   VARS  PATH") + "\n";
     for (const auto &b : d.GetArray()) {
-        std::string ts = escaped(str(b, "ts"));
-        if (ts.size() < 24) ts.resize(24, ' ');
-        out += ts + " " + escaped(str(b, "path")) + "\n";
+        std::string scope, vars;
+        backup_facts(str(b, "path"), scope, vars);
+        out += padded(escaped(str(b, "ts")), 24) + " " + padded(scope, 7) + " " + padded(vars, 5) +
+               " " + escaped(str(b, "path")) + "\n";
     }
     return out;
+}
+
+std::string render_diff(const char *json, const style &st) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return "";
+    const auto &changes = array(d, "changes");
+    if (changes.Empty()) return "No changes.\n";
+    std::string out;
+    for (const auto &c : changes.GetArray()) {
+        const std::string name = escaped(str(c, "name")), change = str(c, "change");
+        if (change == "added")
+            out += paint(st, k_cyan, "+ " + name) + "=" + escaped(str(c, "new")) + "\n";
+        else if (change == "changed")
+            out += paint(st, k_yellow, "~ " + name) + "=" + escaped(str(c, "new")) + " (was " +
+                   escaped(str(c, "old")) + ")\n";
+        else
+            out += paint(st, k_red, "- " + name) + " (was " + escaped(str(c, "old")) + ")\n";
+    }
+    return out;
+}
+
+std::string render_reach(const char *json, const style &st) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return "";
+    std::string out = paint(st, k_bold, "Who loads the " + str(d, "scope") + " exports") + "\n";
+    for (const auto &l : array(d, "loaders").GetArray()) {
+        const std::string name = str(l, "loader"), add = escaped(str(l, "add"));
+        const bool session = name == "session";
+        out += "  " + padded(name, 11) + " ";
+        if (integer(l, "loads")) {
+            out += paint(st, k_cyan, "loads them") + " at " + escaped(str(l, "file"));
+            if (!session) out += ":" + std::to_string(integer(l, "line"));
+            out += "\n";
+            continue;
+        }
+        out += paint(st, k_yellow, "does not load them") + "\n";
+        const auto &files = array(l, "files");
+        if (session && !add.empty()) {
+            out += "              link the session file:  ln -s " +
+                   escaped(shell_quoted(str(d, "session_file"))) + " " +
+                   escaped(shell_quoted(str(l, "add"))) + "\n";
+        } else if (!add.empty() && !files.Empty()) {
+            out += "              add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
+        }
+    }
+    std::string overrides;
+    for (const auto &v : array(d, "vars").GetArray())
+        for (const auto &o : array(v, "overridden").GetArray())
+            overrides += "  " + paint(st, k_yellow, escaped(str(v, "name"))) + ": " +
+                         escaped(str(o, "loader")) + " sets it again at " +
+                         escaped(str(o, "file")) + ":" + std::to_string(integer(o, "line")) + "\n";
+    if (!overrides.empty())
+        out += "\n" + paint(st, k_bold, "Overridden after loading") + "\n" + overrides;
+    const auto &left_out = array(d, "left_out");
+    if (!left_out.Empty()) {
+        out += "\n" + paint(st, k_bold, "Left out of the session file") + "\n";
+        for (const auto &x : left_out.GetArray())
+            out += "  " + escaped(str(x, "name")) + ": " + escaped(str(x, "reason")) + "\n";
+    }
+    return out;
+}
+
+bool listing_value_of(const char *json, const std::string &name, std::string &value) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return false;
+    for (const auto &v : array(d, "vars").GetArray()) {
+        const std::string n = str(v, "name");
+        if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) {
+            value = str(v, "value");
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string completion_words(const char *json, const std::string &kind) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError()) return "";
+    std::string out;
+    if (kind == "backups" && d.IsArray()) {
+        for (const auto &b : d.GetArray()) out += str(b, "path") + "\n";
+    } else if (kind == "names" && d.IsObject()) {
+        for (const auto &v : array(d, "vars").GetArray())
+            if (str(v, "source") == "overlay") out += str(v, "name") + "\n";
+    } else if (kind == "entries" && d.IsObject()) {
+        for (const auto &e : array(d, "path").GetArray())
+            if (str(e, "source") == "path" && !str(e, "entry").empty())
+                out += str(e, "entry") + "\n";
+    }
+    return out;
+}
+
+size_t path_entry_count(const char *json) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return 0;
+    size_t n = 0;
+    for (const auto &e : array(d, "path").GetArray())
+        if (str(e, "source") == "path") ++n;
+    return n;
+}
+
+std::string reach_member(const char *json, const char *loader, const char *key) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return "";
+    if (loader == nullptr) return str(d, key);
+    const rapidjson::Value *l = find_loader(d, loader);
+    return l != nullptr ? str(*l, key) : "";
 }

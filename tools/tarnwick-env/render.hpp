@@ -6,7 +6,7 @@
 #include <string>
 
 struct style {
-    bool colour = false;  // ANSI colours, only on a terminal without NO_COLOR
+    bool colour = false;  // ANSI colours (--color, or auto: a terminal, no NO_COLOR, TERM not dumb)
 };
 
 // s with backslashes, control bytes (C0, DEL, C1) and bytes that are not
@@ -17,8 +17,37 @@ std::string escaped(const std::string &s);
 // The listing document as text, or an empty string when it does not parse.
 std::string render_listing(const char *json, const style &st);
 
-// The backups document as a table, or an empty string when it does not parse.
+// The backups document as a table (time, scope and number of variables read
+// from each file, path), or an empty string when it does not parse.
 std::string render_backups(const char *json, const style &st);
+
+// The changes of an env_backup_diff document, one a line: "+ NAME=VALUE",
+// "~ NAME=NEW (was OLD)", "- NAME (was OLD)"; "No changes." when there are
+// none; an empty string when it does not parse.
+std::string render_diff(const char *json, const style &st);
+
+// The env_reach document in words: each loader, whether and where it loads
+// the exports or what to add, the overrides, what the session file leaves
+// out; an empty string when it does not parse.
+std::string render_reach(const char *json, const style &st);
+
+// "1 entry", "2 entries": a count with its noun, singular for one.
+std::string counted(size_t n, const char *one, const char *many);
+
+// The named string member of the listing's first variable called name
+// (compared ignoring ASCII case) into value; false when there is none.
+bool listing_value_of(const char *json, const std::string &name, std::string &value);
+
+// The strings a listing or backups document offers for completion: the
+// stored names ("names"), the PATH entries of the scope's own PATH
+// ("entries"), or the backup paths ("backups"); one a line.
+std::string completion_words(const char *json, const std::string &kind);
+
+// The number of PATH entries of the scope's own PATH in a listing.
+size_t path_entry_count(const char *json);
+
+// A string member of a document's loader (from env_reach), or "".
+std::string reach_member(const char *json, const char *loader, const char *key);
 
 // The "export_file" of a listing, or "" when it is null or absent.
 std::string export_file_of(const char *json);
