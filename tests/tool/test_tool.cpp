@@ -502,3 +502,48 @@ TEST_F(Tool, CountsAndWhereAMovedEntryEnded) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "Moved /usr/bin to position 1 of the user PATH.\n" + script_line());
 }
+
+// The man page describes the program as it is: every command of --help has
+// its synopsis line and its entry, and every option of --help is there.
+TEST_F(Tool, ManPageMatchesTheProgram) {
+    std::string here = __FILE__;
+    const std::string man_path =
+        here.substr(0, here.rfind("/tests/tool/")) + "/tools/tarnwick-env/tarnwick-env.1";
+    const std::string man = read_text(man_path).value_or("");
+    ASSERT_FALSE(man.empty()) << man_path;
+    auto roff = [](std::string s) {  // "-" is written "\-" in the page
+        std::string out;
+        for (char c : s) out += c == '-' ? std::string("\\-") : std::string(1, c);
+        return out;
+    };
+    const std::string help = run({"--help"}).out;
+    std::istringstream lines(help);
+    bool in_commands = false, in_options = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "Commands:") in_commands = true;
+        if (line.rfind("Options", 0) == 0) in_commands = false, in_options = true;
+        if (line.empty() || line[0] != ' ') continue;
+        std::istringstream words(line);
+        std::string first, second;
+        words >> first >> second;
+        if (in_commands) {
+            const bool two = first == "path" || first == "enable";
+            const std::string name = two ? first + " " + second : first;
+            EXPECT_TRUE(contains(man, ".B tarnwick-env " + name + "\n") ||
+                        contains(man, ".B " + name + "\n"))
+                << "synopsis of " << name;
+            EXPECT_TRUE(contains(man, ".TP\n.B " + name) || contains(man, ", " + name))
+                << "entry of " << name;
+        } else if (in_options) {
+            for (const std::string &w : {first, second}) {
+                if (w.rfind("--", 0) != 0) continue;
+                std::string option = w.substr(0, w.find('='));
+                if (option.back() == ',') option.pop_back();
+                EXPECT_TRUE(contains(man, roff(option))) << option;
+            }
+        }
+    }
+    for (const char *section : {".SH ENVIRONMENT", ".SH FILES", ".SH LIMITS", ".SH EXIT STATUS",
+                                ".SH EXAMPLES", ".SH SEE ALSO"})
+        EXPECT_TRUE(contains(man, section)) << section;
+}
