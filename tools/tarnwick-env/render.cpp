@@ -303,7 +303,7 @@ std::string completion_words(const char *json, const std::string &kind) {
             if (str(v, "source") == "overlay") out += str(v, "name") + "\n";
     } else if (kind == "entries" && d.IsObject()) {
         for (const auto &e : array(d, "path").GetArray())
-            if (str(e, "source") == "path" && !str(e, "entry").empty())
+            if (str(e, "source") == "path" && !integer(e, "dup") && !str(e, "entry").empty())
                 out += str(e, "entry") + "\n";
     }
     return out;

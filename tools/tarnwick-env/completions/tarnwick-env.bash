@@ -1,0 +1,87 @@
+# Bash completion for tarnwick-env.  Loaded by bash-completion, whose helpers
+# (_init_completion, _filedir) it uses.  Names, PATH entries and backups come
+# from the tool itself: "tarnwick-env __complete names|entries SCOPE" and
+# "tarnwick-env __complete backups" print them one a line.
+
+# Adds the tool's candidates (for the arguments "$@" of __complete) that
+# start with the word being completed, shell-quoted for the command line.
+# With -f first, they are added unquoted for readline to quote as file names.
+_tarnwick_env_dynamic()
+{
+    local as_files= line quoted
+    if [[ $1 == -f ]]; then
+        as_files=1
+        shift
+    fi
+    while IFS= read -r line; do
+        [[ $line ]] || continue
+        printf -v quoted %q "$line"
+        [[ $quoted == "$cur"* ]] || continue
+        if [[ $as_files ]]; then
+            COMPREPLY+=("$line")
+        else
+            COMPREPLY+=("$quoted")
+        fi
+    done < <("$tool" __complete "$@" 2>/dev/null)
+}
+
+_tarnwick_env()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+    local tool=${words[0]/#\~/$HOME}
+
+    # The command words and arguments before the cursor, options left out.
+    # As in the tool, options end at "--", and set's VALUE and a path
+    # command's ENTRY (and what follows) are taken literally even when they
+    # start with "-".
+    local w args=() literal= dashdash=
+    for w in "${words[@]:1:cword-1}"; do
+        if [[ -z $dashdash$literal && $w == -?* ]]; then
+            [[ $w == -- ]] && dashdash=1
+        else
+            args+=("$w")
+            [[ ${args[0]} == @(set|path) && ${#args[@]} -ge 3 ]] && literal=1
+        fi
+    done
+
+    if [[ $prev == --color && $split == true ]]; then
+        COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
+        return
+    fi
+    if [[ -z $dashdash$literal && $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run -h --help
+            --version --' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
+        return
+    fi
+
+    # The command, its scope argument, and which of its arguments is being
+    # completed: 0 is the first after the command words, -1 the command.
+    local command=${args[0]-} scope=${args[1]-} n=$((${#args[@]} - 1))
+    if [[ $command == @(path|enable) && ${#args[@]} -ge 2 ]]; then
+        command+=" ${args[1]}" scope=${args[2]-} n=$((n - 1))
+    fi
+
+    case $command:$n in
+        :-1)
+            COMPREPLY=($(compgen -W 'list get set del path backups diff restore
+                reach hook enable' -- "$cur"))
+            ;;
+        path:0) COMPREPLY=($(compgen -W 'add del move' -- "$cur")) ;;
+        enable:0) COMPREPLY=($(compgen -W 'session' -- "$cur")) ;;
+        @(list|get|set|del|reach|path add|path del|path move|enable session):0)
+            COMPREPLY=($(compgen -W 'user system' -- "$cur"))
+            ;;
+        @(get|set|del):1) _tarnwick_env_dynamic names "$scope" ;;
+        'path add:1') _filedir -d ;;
+        @(path del|path move):1) _tarnwick_env_dynamic entries "$scope" ;;
+        @(diff|restore):0)
+            compopt -o filenames 2>/dev/null
+            _tarnwick_env_dynamic -f backups
+            _filedir
+            ;;
+        hook:0) COMPREPLY=($(compgen -W 'sh bash zsh' -- "$cur")) ;;
+    esac
+} &&
+    complete -F _tarnwick_env tarnwick-env

@@ -1,0 +1,89 @@
+# Fish completion for tarnwick-env.  Names, PATH entries and backups come
+# from the tool itself: "tarnwick-env __complete names|entries SCOPE" and
+# "tarnwick-env __complete backups" print them one a line.
+
+# Prints where the cursor is, one item a line: "COMMAND:N" (N counts the
+# command's arguments from 0; ":-1" while the command itself is typed), then
+# "options" or "literal" (whether an option may come here), then the scope
+# argument if one was given.
+# As in the tool, options end at "--", and set's VALUE and a path command's
+# ENTRY (and what follows) are taken literally even when they start with "-".
+function __tarnwick_env_state
+    set -l args
+    set -l literal
+    set -l dashdash
+    for word in (commandline -opc)[2..-1]
+        if test -z "$dashdash$literal"; and string match -qr -- '^-.' $word
+            test $word = --; and set dashdash 1
+        else
+            set -a args $word
+            if contains -- $args[1] set path; and test (count $args) -ge 3
+                set literal 1
+            end
+        end
+    end
+    set -l command $args[1]
+    set -l scope $args[2]
+    set -l n (math (count $args) - 1)
+    if contains -- "$command" path enable; and test (count $args) -ge 2
+        set command "$command $args[2]"
+        set scope $args[3]
+        set n (math $n - 1)
+    end
+    echo "$command:$n"
+    if test -z "$dashdash$literal"
+        echo options
+    else
+        echo literal
+    end
+    printf '%s\n' $scope
+end
+
+# True when the cursor is at one of the positions given ("COMMAND:N").
+function __tarnwick_env_at
+    contains -- (__tarnwick_env_state)[1] $argv
+end
+
+function __tarnwick_env_options_allowed
+    test (__tarnwick_env_state)[2] = options
+end
+
+# The tool's candidates of one kind (names, entries or backups).
+function __tarnwick_env_candidates
+    set -l tool (string replace -r '^~' $HOME -- (commandline -opc)[1])
+    set -l scope
+    test $argv[1] = backups; or set scope (__tarnwick_env_state)[3]
+    $tool __complete $argv[1] $scope 2>/dev/null | string match -v ''
+end
+
+set -l c complete -c tarnwick-env
+$c -f
+
+$c -n __tarnwick_env_options_allowed -s j -l json -d 'Print the JSON document unchanged'
+$c -n __tarnwick_env_options_allowed -s q -l quiet -d 'No load hint and no chatter'
+$c -n __tarnwick_env_options_allowed -l color -a 'auto always never' -d 'Colour output'
+$c -n __tarnwick_env_options_allowed -l dry-run -d 'restore: show the changes only'
+$c -n __tarnwick_env_options_allowed -s h -l help -d 'Show help'
+$c -n __tarnwick_env_options_allowed -l version -d 'Show the version'
+
+$c -n '__tarnwick_env_at :-1' -a list -d "Show a scope's variables, PATH and warnings"
+$c -n '__tarnwick_env_at :-1' -a get -d "Print a variable's effective value"
+$c -n '__tarnwick_env_at :-1' -a set -d 'Set a variable in the store'
+$c -n '__tarnwick_env_at :-1' -a del -d "Delete a variable from the store"
+$c -n '__tarnwick_env_at :-1' -a path -d 'Add, remove or move a PATH entry'
+$c -n '__tarnwick_env_at :-1' -a backups -d 'List the backups'
+$c -n '__tarnwick_env_at :-1' -a diff -d 'Show what restoring a backup would change'
+$c -n '__tarnwick_env_at :-1' -a restore -d 'Restore the user store from a backup'
+$c -n '__tarnwick_env_at :-1' -a reach -d 'Show who loads the exports'
+$c -n '__tarnwick_env_at :-1' -a hook -d 'Print the line that loads the user exports'
+$c -n '__tarnwick_env_at :-1' -a enable -d 'Link the session file'
+
+$c -n '__tarnwick_env_at path:0' -a 'add del move'
+$c -n '__tarnwick_env_at enable:0' -a session
+$c -n '__tarnwick_env_at list:0 get:0 set:0 del:0 reach:0 "path add:0" "path del:0" "path move:0" "enable session:0"' \
+    -a 'user system'
+$c -n '__tarnwick_env_at get:1 set:1 del:1' -a '(__tarnwick_env_candidates names)'
+$c -n '__tarnwick_env_at "path add:1"' -a '(__fish_complete_directories (commandline -ct))'
+$c -n '__tarnwick_env_at "path del:1" "path move:1"' -a '(__tarnwick_env_candidates entries)'
+$c -n '__tarnwick_env_at diff:0 restore:0' -F -a '(__tarnwick_env_candidates backups)'
+$c -n '__tarnwick_env_at hook:0' -a 'sh bash zsh'
