@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.  `make demo` and `make test` are the
 # two commands of the README; both install what is missing first.
 
-.PHONY: all deps demo test test-dev test-asan test-tsan test-fuzz fuzz bench release format clean
+.PHONY: all deps demo test test-dev test-asan test-tsan test-fuzz test-deb deb fuzz bench release format clean
 
 all: deps
 	cmake --preset dev
@@ -15,8 +15,9 @@ demo: all
 	./build/dev/tools/tarnwick-env/tarnwick-env list user
 
 # Every test: the normal build, AddressSanitizer + UBSan, ThreadSanitizer,
-# then each fuzz target briefly.
-test: deps test-dev test-asan test-tsan test-fuzz
+# each fuzz target briefly, then the Debian packages built, judged by lintian
+# and used from a staging root.
+test: deps test-dev test-asan test-tsan test-fuzz test-deb
 
 test-dev:
 	cmake --preset dev
@@ -31,6 +32,13 @@ test-asan:
 # Each libFuzzer target for a few seconds (clang, ASan + UBSan).
 test-fuzz:
 	sh fuzz/run.sh $(or $(FUZZ_SECONDS),5)
+
+# The Debian packages (library, -dev, tool) into build/deb.
+deb: deps
+	sh scripts/build-deb.sh . build/deb
+
+test-deb:
+	sh tests/package/run_package_test.sh . build/deb
 
 # A longer fuzzing run: make fuzz FUZZ_SECONDS=600
 fuzz: deps

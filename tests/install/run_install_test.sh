@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a staging prefix, checks what it holds, builds the
 # C example against it through pkg-config and through find_package, runs
-# both, the installed tool and the Python host, and builds the Debian package.
+# both, the installed tool and the Python host (the Debian packages have
+# their own test, tests/package).
 # Usage: run_install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
@@ -19,7 +20,10 @@ libdir=$(sed -n 's/^libdir=\${prefix}\///p' "$stage"/lib*/pkgconfig/tarnwick_env
 for f in "$libdir/libtarnwick_env.so.0.1.0" "include/tarnwick_env.h" \
          "$libdir/pkgconfig/tarnwick_env.pc" "$libdir/cmake/tarnwick_env/tarnwick_envConfig.cmake" \
          "$libdir/cmake/tarnwick_env/tarnwick_envConfigVersion.cmake" \
-         "bin/tarnwick-env" "share/man/man1/tarnwick-env.1"; do
+         "bin/tarnwick-env" "share/man/man1/tarnwick-env.1" \
+         "share/bash-completion/completions/tarnwick-env" \
+         "share/zsh/vendor-completions/_tarnwick-env" \
+         "share/fish/vendor_completions.d/tarnwick-env.fish"; do
   [ -e "$stage/$f" ] || fail "missing $f"
 done
 [ "$(readlink "$stage/$libdir/libtarnwick_env.so")" = libtarnwick_env.so.0 ] || fail "no .so link"
@@ -33,30 +37,19 @@ if command -v groff >/dev/null 2>&1; then
   [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man page warnings"; }
 fi
 
-# pkg-config
-export PKG_CONFIG_PATH="$stage/$libdir/pkgconfig"
-cc -std=c99 -Wall -Wextra -Werror "$src/examples/minimal_host.c" \
-   $(pkg-config --cflags --libs tarnwick_env) -Wl,-rpath,"$stage/$libdir" -o "$work/host_pc"
-"$work/host_pc" | grep -q 'holds TARNWICK_EXAMPLE' || fail "pkg-config host"
+# bash-completion and fish find the completions under the prefix's data
+# directory (zsh's vendor directory is in Debian's fpath, not found this way).
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  XDG_DATA_DIRS="$stage/share" timeout 20 bash --norc --noprofile -c \
+    '. /usr/share/bash-completion/bash_completion; _completion_loader tarnwick-env; complete -p tarnwick-env' \
+    >/dev/null 2>&1 || fail "bash-completion does not load the installed completion"
+fi
+if command -v fish >/dev/null 2>&1; then
+  PATH="$stage/bin:$PATH" XDG_DATA_DIRS="$stage/share" XDG_CONFIG_HOME="$HOME/.config" \
+    timeout 20 fish -c 'complete -C "tarnwick-env pa"' | grep -q '^path' ||
+    fail "fish does not load the installed completion"
+fi
 
-# find_package(tarnwick_env) and the target tarnwick_env::tarnwick_env
-cmake -S "$src/examples/cmake_host" -B "$work/cmake_host" -G Ninja \
-      -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_BUILD_RPATH="$stage/$libdir" >"$work/cmake.log"
-cmake --build "$work/cmake_host" >>"$work/cmake.log"
-"$work/cmake_host/minimal_host" | grep -q 'holds TARNWICK_EXAMPLE' || fail "find_package host"
+sh "$src/tests/install/check_hosts.sh" "$stage" "$libdir" "$src" "$work"
 
-# The Python host loads the library by name.
-LD_LIBRARY_PATH="$stage/$libdir" python3 "$src/examples/python_host.py" >"$work/python.log" ||
-  { cat "$work/python.log" >&2; fail "python host"; }
-grep -q 'PY_HOST is first' "$work/python.log" || fail "python host did not restore"
-
-# The Debian package holds the same files under /usr.
-(cd "$build" && cpack -G DEB -B "$work/pkg" >"$work/cpack.log") || { cat "$work/cpack.log" >&2; fail "cpack"; }
-deb=$(ls "$work"/pkg/*.deb)
-dpkg-deb -c "$deb" >"$work/deb.txt"
-for f in ./usr/bin/tarnwick-env ./usr/include/tarnwick_env.h ./usr/share/man/man1/tarnwick-env.1; do
-  grep -q " $f\$" "$work/deb.txt" || fail "package lacks $f"
-done
-grep -q 'libtarnwick_env.so.0 -> libtarnwick_env.so.0.1.0' "$work/deb.txt" || fail "package lacks SONAME link"
-
-echo "install test: staged install, pkg-config and find_package builds, Python host and Debian package all good"
+echo "install test: staged install, completions, pkg-config and find_package builds and the Python host all good"

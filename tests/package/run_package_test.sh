@@ -1,0 +1,76 @@
+#!/bin/sh
+# Builds the Debian packages with the distribution's own tools, has lintian
+# judge them, unpacks them into a staging root and uses them from there: the
+# example hosts against the -dev package, the Python host against the runtime
+# package, the tool from its package.  Also shows that the symbols file
+# catches an export added or removed.
+# Usage: run_package_test.sh SOURCE_DIR OUT_DIR
+set -eu
+src=$(cd "$1" && pwd)
+out=$2
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package test: $*" >&2; exit 1; }
+
+sh "$src/scripts/build-deb.sh" "$src" "$out" >"$work/build.log" 2>&1 ||
+  { tail -40 "$work/build.log" >&2; fail "package build"; }
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=$out/libtarnwick-env0_${version}_$arch.deb
+dev=$out/libtarnwick-env-dev_${version}_$arch.deb
+tool=$out/tarnwick-env_${version}_$arch.deb
+for deb in "$lib" "$dev" "$tool"; do [ -f "$deb" ] || fail "missing $deb"; done
+
+# lintian: no error and no warning (info and pedantic tags are printed).
+lintian --fail-on error,warning --info --pedantic "$lib" "$dev" "$tool" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian"; }
+grep -v 'running with root privileges' "$work/lintian.log" || true
+
+# What each package holds.
+dpkg-deb -c "$lib" >"$work/lib.txt"
+dpkg-deb -c "$dev" >"$work/dev.txt"
+dpkg-deb -c "$tool" >"$work/tool.txt"
+grep -q " ./usr/lib/$multiarch/libtarnwick_env.so.0 -> libtarnwick_env.so.0.1.0\$" "$work/lib.txt" ||
+  fail "runtime package lacks the SONAME link"
+grep -q "/usr/include/tarnwick_env.h\$" "$work/lib.txt" && fail "runtime package holds the header"
+for f in "usr/include/tarnwick_env.h" "usr/lib/$multiarch/pkgconfig/tarnwick_env.pc" \
+         "usr/lib/$multiarch/cmake/tarnwick_env/tarnwick_envConfig.cmake"; do
+  grep -q " ./$f\$" "$work/dev.txt" || fail "-dev package lacks $f"
+done
+grep -q " ./usr/lib/$multiarch/libtarnwick_env.so -> libtarnwick_env.so.0\$" "$work/dev.txt" ||
+  fail "-dev package lacks the .so link"
+dpkg-deb -f "$dev" Depends | grep -q "libtarnwick-env0 (= $version)" ||
+  fail "-dev package does not depend on the exact library version"
+for f in usr/bin/tarnwick-env usr/share/man/man1/tarnwick-env.1.gz \
+         usr/share/bash-completion/completions/tarnwick-env \
+         usr/share/zsh/vendor-completions/_tarnwick-env \
+         usr/share/fish/vendor_completions.d/tarnwick-env.fish; do
+  grep -q " ./$f\$" "$work/tool.txt" || fail "tool package lacks $f"
+done
+dpkg-deb --ctrl-tarfile "$lib" | tar -t | grep -q '^./triggers$' || fail "no ldconfig trigger"
+
+# Unpacked into a staging root and used from there.
+stage=$work/root
+for deb in "$lib" "$dev" "$tool"; do dpkg -x "$deb" "$stage"; done
+export HOME=$work/home XDG_DATA_HOME=
+mkdir -p "$HOME"
+sh "$src/tests/install/check_hosts.sh" "$stage/usr" "lib/$multiarch" "$src" "$work"
+"$stage/usr/bin/tarnwick-env" --version | grep -q "^tarnwick-env 0\.1\.0\$" || fail "tool --version"
+
+# The symbols file is the judge of the exported surface: a symbol missing
+# from it, or one it lists that the library lacks, fails dpkg-gensymbols.
+so=$stage/usr/lib/$multiarch/libtarnwick_env.so.0.1.0
+gensymbols() {
+  dpkg-gensymbols -c4 -q -plibtarnwick-env0 -v"$version" -e"$so" -P"$work/none" -I"$1" \
+    -O"$work/out.symbols" >/dev/null 2>&1
+}
+gensymbols "$src/debian/libtarnwick-env0.symbols" || fail "symbols file disagrees with the library"
+grep -v ' env_reach@Base' "$src/debian/libtarnwick-env0.symbols" >"$work/fewer.symbols"
+gensymbols "$work/fewer.symbols" && fail "a new export went unnoticed"
+{ cat "$src/debian/libtarnwick-env0.symbols"; echo " env_gone@Base 0.1.0~"; } >"$work/more.symbols"
+gensymbols "$work/more.symbols" && fail "a removed export went unnoticed"
+
+echo "package test: three packages built, lintian clean, used from a staging root, symbols checked"
