@@ -64,9 +64,9 @@ TEST_F(Hostile, Stores) {
         if (rc == 0 && m.rfind("store file ", 0) == 0) {
             EXPECT_TRUE(after == h.text) << h.label;  // refused, never overwritten
         } else {
-            // Stored; a value too long for the export script is reported as such.
-            EXPECT_TRUE(rc == 1 || m == "value too long to quote for export")
-                << h.label << ": " << m;
+            // Stored: a value the export script cannot carry is left out of
+            // it, never a reason to fail the change.
+            EXPECT_EQ(rc, 1) << h.label << ": " << m;
             EXPECT_NE(after.find("HOSTILE_SET"), std::string::npos) << h.label;
         }
         unsetenv("HOSTILE_SET");

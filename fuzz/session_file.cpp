@@ -1,0 +1,67 @@
+// The session file over arbitrary values: each value it writes reads back
+// exactly by the environment.d quoting rules (\\, \", $$ inside double
+// quotes), and each one it leaves out has its reason.
+#include <string>
+
+#include "core/internal.hpp"
+#include "core/session_file.hpp"
+#include "fuzz_support.hpp"
+
+namespace {
+
+// Reads one NAME="..." line back as environment.d would.
+bool read_back(const std::string &line, std::string &name, std::string &value) {
+    size_t eq = line.find("=\"");
+    if (eq == std::string::npos || line.back() != '"') return false;
+    name = line.substr(0, eq);
+    value.clear();
+    for (size_t i = eq + 2; i + 1 < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\') {
+            if (i + 2 >= line.size()) return false;
+            c = line[++i];
+            if (c != '\\' && c != '"') return false;
+        } else if (c == '$') {
+            if (line[i + 1] != '$') return false;
+            ++i;
+        } else if (c == '"') {
+            return false;  // an unescaped quote would end the value early
+        }
+        value += c;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const std::string home = fuzz_dir();
+    const std::string value = input_text(data, size);
+    kv_list store;
+    FUZZ_CHECK(store.push("FUZZ_VALUE", value.c_str(), "overlay") == 0);
+    FUZZ_CHECK(emit_session("user", store) == 0);
+    char path[k_path_buf];
+    FUZZ_CHECK(session_path("user", path) == 0);
+    FILE *f = std::fopen(path, "rb");
+    FUZZ_CHECK(f != nullptr);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+
+    // The lines after the header's blank line are the variables.
+    const size_t body = text.find("\n\n");
+    FUZZ_CHECK(body != std::string::npos);
+    const std::string vars = text.substr(body + 2);
+    const char *reason = session_skip_reason(store.items[0]);
+    if (reason != nullptr) {
+        FUZZ_CHECK(vars.empty());
+        return 0;
+    }
+    FUZZ_CHECK(!vars.empty() && vars.back() == '\n');
+    std::string name, back;
+    FUZZ_CHECK(read_back(vars.substr(0, vars.size() - 1), name, back));
+    FUZZ_CHECK(name == "FUZZ_VALUE" && back == value);
+    return 0;
+}
