@@ -144,6 +144,13 @@ int export_path(const char *scope, char *path_out) noexcept {
     return env_join_path(path_out, k_path_buf, exports, file);
 }
 
+bool append_generated_line(text_buf &out, const char *scope) noexcept {
+    char stamp[32];
+    format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
+    return out.append("# Generated: ") && out.append(stamp) && out.append("  scope=") &&
+           out.append(env_valid_scope(scope) == 2 ? "system" : "user") && out.append('\n');
+}
+
 int emit_export(const char *scope, const kv_list &store) noexcept {
     char path[k_path_buf];
     if (export_path(scope, path) != 0) {
@@ -152,9 +159,6 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
     }
     char shown_path[k_path_buf];
     show_path_safely(path, shown_path);
-
-    char stamp[32];
-    format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
 
     // The fixed text is ASCII: yash refuses a script holding a byte its
     // locale does not decode, quoted or not, and the C locale decodes none
@@ -166,10 +170,9 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
                   "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
                   "# ~/.profile, or /etc/environment. Source this file instead:\n"
                   "#   . ") &&
-              append_single_quoted(text, shown_path) && text.append("\n# Generated: ") &&
-              text.append(stamp) && text.append("  scope=") &&
-              text.append(env_valid_scope(scope) == 2 ? "system" : "user") &&
-              text.append("\n# Process PATH is not modified by the library.\n\n");
+              append_single_quoted(text, shown_path) && text.append('\n') &&
+              append_generated_line(text, scope) &&
+              text.append("# Process PATH is not modified by the library.\n\n");
     for (size_t i = 0; ok && i < store.count; ++i) {
         const env_kv &kv = store.items[i];
         // Names a shell cannot take or keeps as its own, and values no

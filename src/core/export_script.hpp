@@ -25,6 +25,10 @@ bool append_single_quoted(text_buf &out, const char *value) noexcept;
 // rest of the path into commands or assignments.
 void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept;
 
+// Appends "# Generated: <UTC time>  scope=<user|system>" and a line feed,
+// the line both generated files carry.  False when memory runs out.
+bool append_generated_line(text_buf &out, const char *scope) noexcept;
+
 // Rewrites the scope's export script from the store as saved, leaving out
 // the records export_skip_reason names.  0, or -1 with "cannot resolve
 // export path", "out of memory" or "failed to write export file %s".

@@ -144,10 +144,6 @@ int emit_session(const char *scope, const kv_list &store) noexcept {
     show_path_safely(link, shown_link);
     env_clear_error();  // a link path that does not resolve is no failure
 
-    char stamp[32];
-    format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
-    const bool system = env_valid_scope(scope) == 2;
-
     text_buf text;
     if (!text.reserve(4096)) return fail_oom();
     bool ok = text.append(
@@ -156,9 +152,8 @@ int emit_session(const char *scope, const kv_list &store) noexcept {
                   "# Link it where the session reads its environment, then log in again:\n"
                   "#   ln -s ") &&
               append_single_quoted(text, shown_path) && text.append(' ') &&
-              append_single_quoted(text, shown_link) && text.append("\n# Generated: ") &&
-              text.append(stamp) && text.append("  scope=") &&
-              text.append(system ? "system" : "user") && text.append("\n\n");
+              append_single_quoted(text, shown_link) && text.append('\n') &&
+              append_generated_line(text, scope) && text.append('\n');
     for (size_t i = 0; ok && i < store.count; ++i) {
         const env_kv &kv = store.items[i];
         if (session_skip_reason(kv) != nullptr) continue;
