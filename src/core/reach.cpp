@@ -444,10 +444,12 @@ private:
         return false;
     }
 
+    // ". '<script>'", quoted as the export script quotes its values.
     std::string shell_add_line() const {
-        std::string line = ". '";
-        for (char c : target_.script) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return line + "'";
+        text_buf line;
+        if (!line.append(". ") || !append_single_quoted(line, target_.script.c_str()))
+            throw std::bad_alloc();
+        return std::string(line.data, line.len);
     }
 
     static void path_or_null(json_writer &w, const std::string &path) {
