@@ -82,13 +82,11 @@ std::string take(char *text) {
     return s;
 }
 
-// Tells the user how to load what a change wrote into their shell.
-void print_load_hint(invocation &inv, const char *scope) {
-    if (inv.quiet) return;
-    char *listing = env_list(scope);
-    if (listing == nullptr) return;
-    const std::string script = export_file_of(listing);
-    env_free_string(listing);
+// Tells the user how to load what a change wrote into their shell, from
+// the scope's listing.
+void print_load_hint(invocation &inv, const std::string &listing) {
+    if (inv.quiet || listing.empty()) return;
+    const std::string script = export_file_of(listing.c_str());
     if (!script.empty())
         inv.io->out += "Load it into a shell with:  . " + escaped(shell_quoted(script)) + "\n";
 }
@@ -114,9 +112,15 @@ const char *canonical_scope(const std::string &scope) {
     }
 }
 
-int changed(invocation &inv, const char *scope, const std::string &what) {
+// Reports a change; the scope's listing after it goes to listing_out when
+// the caller wants more from it.
+int changed(invocation &inv, const char *scope, const std::string &what,
+            std::string *listing_out = nullptr) {
     if (!inv.quiet) inv.io->out += escaped(what) + "\n";
-    print_load_hint(inv, scope);
+    if (inv.quiet && listing_out == nullptr) return k_ok;
+    const std::string listing = take(env_list(scope));
+    print_load_hint(inv, listing);
+    if (listing_out != nullptr) *listing_out = listing;
     return k_ok;
 }
 
@@ -161,13 +165,11 @@ int cmd_set(invocation &inv) {
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
-    int rc = changed(inv, scope.c_str(), "Set " + name + " in the " + scope + " store.");
+    std::string listing;
+    int rc = changed(inv, scope.c_str(), "Set " + name + " in the " + scope + " store.", &listing);
     // A name the export script leaves out is stored but reaches no shell.
-    if (char *listing = env_list(scope.c_str())) {
-        const std::string why = export_warning_of(listing, name);
-        env_free_string(listing);
-        if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
-    }
+    const std::string why = listing.empty() ? "" : export_warning_of(listing.c_str(), name);
+    if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
     return rc;
 }
 

@@ -1,11 +1,13 @@
 #include "render.hpp"
 
 #include <rapidjson/document.h>
-
 #include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "tarnwick_env.h"
 
 namespace {
 
@@ -167,15 +169,12 @@ namespace {
 // The scope and number of variables a backup file holds, "?" when unknown.
 void backup_facts(const std::string &path, std::string &scope, std::string &vars) {
     scope = vars = "?";
-    std::string text;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        char buf[1 << 16];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
+    size_t len = 0;
+    char *text = env_read_file(path.c_str(), &len);
+    if (text == nullptr) return;
     rapidjson::Document d;
-    d.Parse(text.c_str(), text.size());
+    d.Parse(text, len);
+    env_free_string(text);
     if (d.HasParseError() || !d.IsObject()) return;
     scope = str(d, "scope").empty() ? "user" : escaped(str(d, "scope"));
     auto it = d.FindMember("vars");
