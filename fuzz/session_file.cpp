@@ -42,13 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(emit_session("user", store) == 0);
     char path[k_path_buf];
     FUZZ_CHECK(session_path("user", path) == 0);
-    FILE *f = std::fopen(path, "rb");
-    FUZZ_CHECK(f != nullptr);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    size_t len = 0;
+    char *raw = env_read_file(path, &len);
+    FUZZ_CHECK(raw != nullptr);
+    const std::string text(raw, len);
+    env_free_string(raw);
 
     // The lines after the header's blank line are the variables.
     const size_t body = text.find("\n\n");
