@@ -71,7 +71,7 @@ std::string prepare(const fixture_shape &s, const char *scope) {
     static std::map<std::string, bool> written;
     if (!written[store]) {
         kv_list l = store_list(s.store_vars);
-        store_save(scope, l);
+        store_save(open_context(scope), l);
         written[store] = true;
     }
     return store;

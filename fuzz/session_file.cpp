@@ -39,11 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string value = input_text(data, size);
     kv_list store;
     FUZZ_CHECK(store.push("FUZZ_VALUE", value.c_str(), "overlay") == 0);
-    FUZZ_CHECK(emit_session("user", store) == 0);
-    char path[k_path_buf];
-    FUZZ_CHECK(session_path("user", path) == 0);
+    const op_context ctx = open_context("user");
+    FUZZ_CHECK(emit_session(ctx, store) == 0);
     size_t len = 0;
-    char *raw = env_read_file(path, &len);
+    char *raw = env_read_file(ctx.session_file.get(), &len);
     FUZZ_CHECK(raw != nullptr);
     const std::string text(raw, len);
     env_free_string(raw);

@@ -12,6 +12,7 @@
 #include "core/reach.hpp"
 #include "core/restore.hpp"
 #include "core/store.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 
@@ -65,12 +66,17 @@ int set_variable(const char *scope_arg, const char *name, const char *value) noe
         env_set_error("NULL value");
         return -1;
     }
+    if (env_name_is_path(name) && check_path_has_entries(value) != 0) return -1;
     if (check_value_length(name, value) != 0) return -1;
     store_change change;
     if (begin_change(change, scope) != 0) return -1;
     if (store_upsert(change.store, name, value) != 0) return -1;
-    if (store_save(scope, change.store) != 0) return -1;
-    if (env_plat_native_set(scope, name, value) != 0) return -1;
+    if (store_save(change.ctx, change.store) != 0) return -1;
+    // The process gets the name as the store spells it, and no other
+    // spelling of it: the export script exports that one.
+    const env_kv *stored = env_kv_find(change.store.items, change.store.count, name);
+    if (env_plat_native_set(scope, stored->name, value) != 0) return -1;
+    if (env_valid_scope(scope) == 1 && unset_other_spellings(stored, 1) != 0) return -1;
     return finish_change(change, change.store);
 }
 
@@ -110,7 +116,7 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
             store.items[kept++] = kv;
     }
     store.count = kept;
-    if (store_save(scope, store) != 0) return -1;
+    if (store_save(change.ctx, store) != 0) return -1;
     if (env_plat_native_del(scope, name) != 0) env_clear_error();
     for (size_t i = 0; i < dropped.count; ++i)
         if (env_plat_native_del(scope, dropped.items[i].name) != 0) env_clear_error();
@@ -169,6 +175,13 @@ char *env_reach(const char *scope) {
     return run_text_op([&]() -> char * {
         const char *canonical = canonical_scope(scope);
         return canonical != nullptr ? build_reach(canonical) : nullptr;
+    });
+}
+
+int env_regenerate(const char *scope) {
+    return run_status_op([&] {
+        const char *canonical = canonical_scope(scope);
+        return canonical != nullptr ? regenerate_files(canonical) : -1;
     });
 }
 

@@ -203,8 +203,14 @@ TARNWICK_ENV_API int env_plat_rc_meta(char ***paths, int32_t **written, size_t *
 TARNWICK_ENV_API char *env_list(const char *scope);
 
 /* Sets NAME to VALUE in the scope's store ("" is a valid value; null is
- * refused).  In the "user" scope the process gets it too, except protected
- * names, which are stored and exported but never changed in the process.
+ * refused).  A stored record of the name in another letter case keeps its
+ * spelling and takes the value.  In the "user" scope the process gets it
+ * too, under the stored spelling and no other (a twin in another case is
+ * unset), except protected names, which are stored and exported but never
+ * changed in the process.  A PATH (any case) with no non-empty entry is
+ * refused: "refused: PATH would have no entries — an empty PATH bricks
+ * shells".  Every file of the change lives in the data directory found when
+ * the call began, even when NAME is HOME or XDG_DATA_HOME.
  * 1 on success, 0 with the reason in env_last_error(). */
 TARNWICK_ENV_API int env_set(const char *scope, const char *name, const char *value);
 
@@ -221,10 +227,13 @@ TARNWICK_ENV_API int env_del(const char *scope, const char *name);
  * reason in env_last_error(). */
 
 /* Inserts ENTRY at INDEX (0..n; anything else appends).  An entry already in
- * PATH is refused. */
+ * PATH is refused, and so is one that does not begin with '/' ("refused:
+ * PATH entry '...' is not an absolute path") or holds ':' ("refused: PATH
+ * entry '...' holds the separator ':'"). */
 TARNWICK_ENV_API int env_path_add(const char *scope, const char *entry, int32_t index);
 
-/* Removes every occurrence of ENTRY. */
+/* Removes every occurrence of ENTRY.  A PATH left with no non-empty entry is
+ * refused, as by env_set. */
 TARNWICK_ENV_API int env_path_del(const char *scope, const char *entry);
 
 /* Moves the first occurrence of ENTRY to NEW_INDEX (>= 0; past the end means
@@ -239,10 +248,11 @@ TARNWICK_ENV_API char *env_backups(void);
 /* Makes the variables of a user-scope backup file the user store again: a
  * backup of the current store is taken first (so a restore can be undone),
  * then the store is replaced, the variables are set in the process
- * (protected names skipped, nothing unset) and the export script is
- * regenerated.  A damaged user store is kept aside as
- * "user-env.json.damaged-..." rather than lost.  1 on success, 0 with the
- * reason in env_last_error(). */
+ * (protected names skipped; a name held twice is set once, under its first
+ * spelling with its last value, and other spellings of a backup's names are
+ * unset; nothing else is unset) and the export script is regenerated.  A damaged user store is kept
+ * aside as "user-env.json.damaged-..." rather than lost.  1 on success, 0 with the reason in
+ * env_last_error(). */
 TARNWICK_ENV_API int env_restore(const char *backup_path);
 
 /* What env_restore of BACKUP_PATH would change in the user store, computed
@@ -250,7 +260,8 @@ TARNWICK_ENV_API int env_restore(const char *backup_path);
  * then one compact JSON object {"backup": path, "scope": "user", "changes":
  * [{"name", "change": "added" | "changed" | "removed", "old", "new"}]}
  * ("old" null when added, "new" null when removed).  Names compare ignoring
- * case, and the first record of a name on each side counts; added and
+ * case; a name held twice on one side counts once, under its first spelling
+ * with its last value (what the listing shows and the restore leaves); added and
  * changed names come in the backup's order, then the removed ones in the
  * store's; unchanged names are left out.  A store that cannot be parsed
  * counts as empty (a restore keeps it aside).  Release it with
@@ -286,6 +297,12 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  * memory" rather than a shorter report).  May leave a message in the slot
  * when the store cannot be read. */
 TARNWICK_ENV_API char *env_reach(const char *scope);
+
+/* Writes the scope's export script and session file from its store, as a
+ * change would (the same writer and the same left-out rules), creating them
+ * when missing.  No backup is taken and the store is not touched.  1 on
+ * success, 0 with the writer's message in env_last_error(). */
+TARNWICK_ENV_API int env_regenerate(const char *scope);
 
 #ifdef __cplusplus
 }

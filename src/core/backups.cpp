@@ -68,12 +68,9 @@ void backup_ents_free(backup_ent *list, size_t count) {
     std::free(list);
 }
 
-int backup_dir(char *buf, size_t size) noexcept {
-    char data[k_path_buf];
-    if (env_plat_data_dir(data, sizeof data) != 0) return -1;
-    if (size > k_backup_path) size = k_backup_path;
-    if (env_join_path(buf, size, data, "backups") != 0) return -1;
-    return env_mkdir_p(buf);
+int ensure_backup_dir(const op_context &ctx) noexcept {
+    if (!ctx.resolved() || std::strlen(ctx.backup_dir.get()) >= k_backup_path) return -1;
+    return env_mkdir_p(ctx.backup_dir.get());
 }
 
 int list_backup_ents(const char *dir, backup_list &out) noexcept {

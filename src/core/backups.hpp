@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "context.hpp"
 #include "internal.hpp"
 
 // Counter that keeps backup names unique; guarded by g_mu.
@@ -26,9 +27,9 @@ void backup_ents_free(backup_ent *list, size_t count);
 // Owns the scan's records.
 using backup_list = owned_array<backup_ent, backup_ents_free>;
 
-// "<data dir>/backups", created with its parents, into buf (at most 4095
-// bytes).  0, or -1 with a lower step's message.
-int backup_dir(char *buf, size_t size) noexcept;
+// Creates the context's backup directory with its parents (its path at most
+// 4095 bytes).  0, or -1 without a message.
+int ensure_backup_dir(const op_context &ctx) noexcept;
 
 // The JSON files of dir, newest first (modification time, then counter, then
 // name, each descending).  An unreadable directory gives none.  0, or -1

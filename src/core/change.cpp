@@ -21,9 +21,9 @@ namespace {
 
 // Moves a damaged store out of the way under a name that exists nowhere yet,
 // so that nothing it held is lost.  0, or -1 with a message.
-int keep_damaged_store(const char *scope) noexcept {
-    char link[k_path_buf], path[k_path_buf];
-    if (store_path(scope, link) != 0) return -1;
+int keep_damaged_store(const op_context &ctx) noexcept {
+    const char *link = ctx.store_file.get();
+    char path[k_path_buf];
     // A store that is a symbolic link keeps its link: the file it points to
     // is the one moved aside, and the restored store is written there anew.
     if (resolve_final_link(link, path, sizeof path) != 0) {
@@ -48,18 +48,15 @@ int keep_damaged_store(const char *scope) noexcept {
 // Removes the temporary files that a process killed in the middle of a
 // write left behind.  Only a holder of the data-directory lock writes, so
 // while we hold it every temporary file there is stale.
-void sweep_stale_temporaries(const char *backups) noexcept {
-    char data[k_path_buf], exports[k_path_buf];
-    if (env_plat_data_dir(data, sizeof data) != 0) return;
-    if (env_join_path(exports, sizeof exports, data, "exports") != 0) return;
-    for (const char *dir :
-         {static_cast<const char *>(data), static_cast<const char *>(exports), backups}) {
+void sweep_stale_temporaries(const op_context &ctx) noexcept {
+    for (const char *dir : {ctx.data_dir.get(), ctx.exports_dir.get(), ctx.backup_dir.get()}) {
         DIR *d = ::opendir(dir);
         if (d == nullptr) continue;
         while (struct dirent *e = ::readdir(d)) {
             if (!is_temporary_name(e->d_name)) continue;
             char path[k_path_buf];
-            if (env_join_path(path, sizeof path, dir, e->d_name) == 0) (void)::unlink(path);
+            int n = std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
+            if (n > 0 && static_cast<size_t>(n) < sizeof path) (void)::unlink(path);
         }
         ::closedir(d);
     }
@@ -68,17 +65,19 @@ void sweep_stale_temporaries(const char *backups) noexcept {
 }  // namespace
 
 int open_change(store_change &change, const char *scope, damaged_store policy) noexcept {
-    change.scope = scope;
-    if (backup_dir(change.backup_dir, sizeof change.backup_dir) != 0) {
+    // Every file of the change is found here, once: a change that sets
+    // HOME or XDG_DATA_HOME must not move its later files elsewhere.
+    const status found = open_context(change.ctx, scope);
+    if (found == status::out_of_memory) return -1;
+    if (found != status::ok || ensure_backup_dir(change.ctx) != 0) {
         env_set_error("cannot create backup directory");
         return -1;
     }
-    if (change.lock.acquire() != 0) return -1;
-    sweep_stale_temporaries(change.backup_dir);
-    env_clear_error();  // a sweep that could not look leaves no message behind
-    status st = store_load(scope, change.store);
+    if (change.lock.acquire(change.ctx) != 0) return -1;
+    sweep_stale_temporaries(change.ctx);
+    status st = store_load(change.ctx, change.store);
     if (st == status::damaged && policy == damaged_store::keep_aside) {
-        if (keep_damaged_store(scope) != 0) return -1;
+        if (keep_damaged_store(change.ctx) != 0) return -1;
         env_clear_error();  // the damaged store's message no longer applies
         return 0;
     }
@@ -86,7 +85,7 @@ int open_change(store_change &change, const char *scope, damaged_store policy) n
 }
 
 int backup_change(store_change &change) noexcept {
-    return make_backup(change.scope, change.store, change.backup_dir);
+    return make_backup(change.ctx.scope, change.store, change.ctx.backup_dir.get());
 }
 
 int begin_change(store_change &change, const char *scope) noexcept {
@@ -94,10 +93,14 @@ int begin_change(store_change &change, const char *scope) noexcept {
     return backup_change(change);
 }
 
-int finish_change(store_change &change, const kv_list &saved) noexcept {
+int emit_generated_files(const op_context &ctx, const kv_list &saved) noexcept {
     // The two generated files always come from the same saved store.
-    int rc = emit_export(change.scope, saved);
-    if (rc == 0) rc = emit_session(change.scope, saved);
+    if (emit_export(ctx, saved) != 0) return -1;
+    return emit_session(ctx, saved);
+}
+
+int finish_change(store_change &change, const kv_list &saved) noexcept {
+    int rc = emit_generated_files(change.ctx, saved);
     change.lock.release();
     if (rc != 0) return -1;
     env_plat_broadcast();
@@ -107,10 +110,16 @@ int finish_change(store_change &change, const kv_list &saved) noexcept {
 int write_path(store_change &change, const char *new_path) noexcept {
     if (backup_change(change) != 0) return -1;
     if (store_upsert(change.store, "PATH", new_path) != 0) return -1;
-    if (store_save(change.scope, change.store) != 0) return -1;
+    if (store_save(change.ctx, change.store) != 0) return -1;
     // The process PATH is protected; only a system-scope refusal counts.
-    if (env_plat_native_set(change.scope, "PATH", new_path) != 0 &&
-        env_valid_scope(change.scope) == 2)
+    if (env_plat_native_set(change.ctx.scope, "PATH", new_path) != 0 &&
+        env_valid_scope(change.ctx.scope) == 2)
         return -1;
+    return finish_change(change, change.store);
+}
+
+int regenerate_files(const char *scope) noexcept {
+    store_change change;
+    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
     return finish_change(change, change.store);
 }

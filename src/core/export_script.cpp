@@ -134,14 +134,8 @@ const char *export_skip_reason(const env_kv &rec) noexcept {
     return nullptr;
 }
 
-int export_path(const char *scope, char *path_out) noexcept {
-    char dir[k_path_buf];
-    if (env_plat_data_dir(dir, sizeof dir) != 0) return -1;
-    char exports[k_path_buf];
-    if (env_join_path(exports, sizeof exports, dir, "exports") != 0) return -1;
-    if (env_mkdir_p(exports) != 0) return -1;
-    const char *file = env_valid_scope(scope) == 2 ? "system-env.sh" : "user-env.sh";
-    return env_join_path(path_out, k_path_buf, exports, file);
+int ensure_exports_dir(const op_context &ctx) noexcept {
+    return ctx.resolved() ? env_mkdir_p(ctx.exports_dir.get()) : -1;
 }
 
 bool append_generated_line(text_buf &out, const char *scope) noexcept {
@@ -151,12 +145,12 @@ bool append_generated_line(text_buf &out, const char *scope) noexcept {
            out.append(env_valid_scope(scope) == 2 ? "system" : "user") && out.append('\n');
 }
 
-int emit_export(const char *scope, const kv_list &store) noexcept {
-    char path[k_path_buf];
-    if (export_path(scope, path) != 0) {
+int emit_export(const op_context &ctx, const kv_list &store) noexcept {
+    if (ensure_exports_dir(ctx) != 0) {
         env_set_error("cannot resolve export path");
         return -1;
     }
+    const char *path = ctx.export_file.get();
     char shown_path[k_path_buf];
     show_path_safely(path, shown_path);
 
@@ -171,7 +165,7 @@ int emit_export(const char *scope, const kv_list &store) noexcept {
                   "# ~/.profile, or /etc/environment. Source this file instead:\n"
                   "#   . ") &&
               append_single_quoted(text, shown_path) && text.append('\n') &&
-              append_generated_line(text, scope) &&
+              append_generated_line(text, ctx.scope) &&
               text.append("# Process PATH is not modified by the library.\n\n");
     for (size_t i = 0; ok && i < store.count; ++i) {
         const env_kv &kv = store.items[i];

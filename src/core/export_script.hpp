@@ -2,13 +2,12 @@
 // leaves out, and its regeneration from the store.
 #pragma once
 
+#include "context.hpp"
 #include "internal.hpp"
 
-// The scope's export script ("exports/system-env.sh" or
-// "exports/user-env.sh"), creating the exports directory.  0, or -1 with the
-// data directory's message, "path too long", or no message when the
-// directory cannot be created.
-int export_path(const char *scope, char *path_out) noexcept;
+// Creates the context's exports directory when missing.  0, or -1 without a
+// message (also for a context whose data directory was not found).
+int ensure_exports_dir(const op_context &ctx) noexcept;
 
 // Why the export script leaves a stored record out: "not a shell name", "a
 // name the shell owns", "not a number the shell takes" or "value too long";
@@ -29,7 +28,7 @@ void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept;
 // the line both generated files carry.  False when memory runs out.
 bool append_generated_line(text_buf &out, const char *scope) noexcept;
 
-// Rewrites the scope's export script from the store as saved, leaving out
+// Rewrites the context's export script from the store as saved, leaving out
 // the records export_skip_reason names.  0, or -1 with "cannot resolve
 // export path", "out of memory" or "failed to write export file %s".
-int emit_export(const char *scope, const kv_list &store) noexcept;
+int emit_export(const op_context &ctx, const kv_list &store) noexcept;

@@ -228,16 +228,11 @@ int rename_no_replace(const char *from, const char *to) noexcept {
     return ::unlink(from);
 }
 
-int data_dir_lock::acquire() noexcept {
+int data_dir_lock::acquire(const op_context &ctx) noexcept {
     release();
-    char dir[k_path_buf];
-    if (env_plat_data_dir(dir, sizeof dir) != 0) return -1;
-    char path[k_path_buf];
-    if (env_join_path(path, sizeof path, dir, ".lock") != 0) {
-        env_set_error("cannot lock data dir %s", dir);
-        return -1;
-    }
-    int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!ctx.resolved()) return -1;
+    const char *dir = ctx.data_dir.get();
+    int fd = ::open(ctx.lock_file.get(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
         int rc;
         while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "context.hpp"
+
 // "%s/%s" of dir and name into buf.  0, or -1 with "path too long" when it
 // does not fit (a null name gives -1 without a message).
 int env_join_path(char *buf, size_t size, const char *dir, const char *name) noexcept;
@@ -53,9 +55,10 @@ public:
     data_dir_lock &operator=(const data_dir_lock &) = delete;
     ~data_dir_lock() { release(); }
 
-    // Waits for the lock.  0, or -1 with the data directory's message or
-    // "cannot lock data dir %s".
-    int acquire() noexcept;
+    // Waits for the lock on the context's lock file.  0, or -1 with "cannot
+    // lock data dir %s" (or, for a context without a data directory, the
+    // message its opening left).
+    int acquire(const op_context &ctx) noexcept;
     void release() noexcept;
 
 private:

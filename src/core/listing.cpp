@@ -35,8 +35,10 @@ char *build_listing(const char *scope) noexcept {
 
     // A store that cannot be resolved or read leaves the native view, its
     // message in the slot; only running out of memory fails the listing.
+    op_context ctx;
+    if (open_context(ctx, scope) == status::out_of_memory) return nullptr;
     kv_list store;
-    if (store_load(scope, store) == status::out_of_memory) return nullptr;
+    if (store_load(ctx, store) == status::out_of_memory) return nullptr;
     // What the export script leaves out, named before the store's strings
     // move into the view (name, and the reason as the value).
     kv_list skipped;
@@ -69,9 +71,8 @@ char *build_listing(const char *scope) noexcept {
     w.key("rc_write");
     w.string("never");
     w.key("export_file");
-    char export_file[k_path_buf];
-    if (export_path(scope, export_file) == 0)
-        w.string(export_file);
+    if (ensure_exports_dir(ctx) == 0)
+        w.string(ctx.export_file.get());
     else
         w.null();  // its message stays in the slot; the listing goes on
 

@@ -78,13 +78,13 @@ int merged(const char *scope, const kv_list &store, kv_list *stealable, kv_list 
 
 }  // namespace
 
-int collect_merged(const char *scope, kv_list &out, string_index *index) noexcept {
+int collect_merged(const op_context &ctx, kv_list &out, string_index *index) noexcept {
     out.clear();
     kv_list store;
     // A store that cannot be resolved or read leaves the native view (its
     // message stays in the slot); only running out of memory fails the view.
-    if (store_load(scope, store) == status::out_of_memory) return -1;
-    return merge_view_taking(scope, store, out, index);
+    if (store_load(ctx, store) == status::out_of_memory) return -1;
+    return merge_view_taking(ctx.scope, store, out, index);
 }
 
 int merge_view_taking(const char *scope, kv_list &store, kv_list &out,

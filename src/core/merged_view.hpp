@@ -2,15 +2,16 @@
 // them) and the effective PATH taken from it.
 #pragma once
 
+#include "context.hpp"
 #include "internal.hpp"
 
-// The scope's effective variables: native ones in platform order, the store
+// The context's scope's effective variables: native ones in platform order, the store
 // laid over them (first case-insensitive match takes the stored value and
 // the label "overlay"), then stored names the platform lacks.  When index is
 // given it is filled with the first index of every name, for lookups.  0, or
 // -1 with "out of memory": never a view that silently lacks a variable.  A
 // store that cannot be read leaves the native view, its message in the slot.
-int collect_merged(const char *scope, kv_list &out, string_index *index) noexcept;
+int collect_merged(const op_context &ctx, kv_list &out, string_index *index) noexcept;
 
 // The same view over a store already loaded by the caller.
 int merge_view(const char *scope, const kv_list &store, kv_list &out, string_index *index) noexcept;

@@ -67,7 +67,31 @@ int move_entry(path_list &l, const char *entry, int32_t new_index) noexcept {
     return 0;
 }
 
+// An entry to add must name one directory wherever the shell stands: a
+// relative one makes every command depend on the current directory, and
+// one holding the separator would become two entries that no later edit
+// could name.
+int check_new_entry(const char *entry, char sep) noexcept {
+    if (entry[0] != '/') {
+        env_set_error("refused: PATH entry '%s' is not an absolute path", entry);
+        return -1;
+    }
+    if (std::strchr(entry, sep) != nullptr) {
+        env_set_error("refused: PATH entry '%s' holds the separator '%c'", entry, sep);
+        return -1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int check_path_has_entries(const char *value) noexcept {
+    const char sep = env_plat_path_sep();
+    for (const char *p = value; *p != '\0'; ++p)
+        if (*p != sep) return 0;
+    env_set_error("refused: PATH would have no entries — an empty PATH bricks shells");
+    return -1;
+}
 
 int edit_path(const char *scope, const char *entry, path_edit op, int32_t index) noexcept {
     if (entry == nullptr || entry[0] == '\0') {
@@ -78,6 +102,8 @@ int edit_path(const char *scope, const char *entry, path_edit op, int32_t index)
         env_set_error("new_index must be >= 0");
         return -1;
     }
+    const char sep = env_plat_path_sep();
+    if (op == path_edit::add && check_new_entry(entry, sep) != 0) return -1;
     store_change change;
     if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
     owned_str text;
@@ -86,7 +112,6 @@ int edit_path(const char *scope, const char *entry, path_edit op, int32_t index)
         if (logical_path(scope, change.store, &raw) != 0) return -1;
         text.reset(raw);
     }
-    const char sep = env_plat_path_sep();
     path_list entries;
     if (path_split(text.get(), sep, entries) != 0) return fail_oom();
     int rc = op == path_edit::add   ? add_entry(entries, entry, index)
@@ -95,6 +120,7 @@ int edit_path(const char *scope, const char *entry, path_edit op, int32_t index)
     if (rc != 0) return -1;
     owned_str joined(path_join(entries.items, entries.count, sep));
     if (joined == nullptr) return fail_oom();
+    if (check_path_has_entries(joined.get()) != 0) return -1;
     if (check_value_length("PATH", joined.get()) != 0) return -1;
     return write_path(change, joined.get());
 }

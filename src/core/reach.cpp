@@ -282,7 +282,7 @@ public:
     char *build() {
         find_paths();
         add_loaders();
-        if (store_load(scope_, store_) == status::out_of_memory) return nullptr;
+        if (store_load(ctx_, store_) == status::out_of_memory) return nullptr;
         // A store that cannot be read reports no stored names; its message
         // stays in the slot, as the listing leaves it.
         collect_names();
@@ -302,15 +302,17 @@ private:
     };
 
     void find_paths() {
+        // A data directory that cannot be found leaves its message in the
+        // slot; the report goes on without the generated files.
+        const status found = open_context(ctx_, scope_);
+        if (found == status::out_of_memory) throw std::bad_alloc();
+        if (found == status::ok && ensure_exports_dir(ctx_) == 0) {
+            target_.script = ctx_.export_file.get();
+            export_file_ = ctx_.export_file.get();
+            session_file_ = ctx_.session_file.get();
+            target_.have_session = ::stat(session_file_.c_str(), &target_.session) == 0;
+        }
         char path[k_path_buf];
-        if (export_path(scope_, path) == 0) {
-            target_.script = path;
-            export_file_ = path;
-        }
-        if (session_path(scope_, path) == 0) {
-            session_file_ = path;
-            target_.have_session = ::stat(path, &target_.session) == 0;
-        }
         target_.home = env_or_empty("HOME");
         target_.xdg_data_home = env_or_empty("XDG_DATA_HOME");
         if (session_dir(scope_, path, sizeof path) == 0) {
@@ -559,6 +561,7 @@ private:
 
     const char *scope_;
     load_target target_;
+    op_context ctx_;
     std::string export_file_, session_file_, session_dir_, session_link_;
     std::vector<scanned_file> files_;
     std::vector<loader> loaders_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../platform/platform.hpp"
 #include "backups.hpp"
 #include "change.hpp"
 #include "files.hpp"
@@ -24,11 +25,14 @@ constexpr size_t k_ts_max = 39;
 }  // namespace
 
 char *build_backups_listing() noexcept {
-    char dir[4096];
-    if (backup_dir(dir, sizeof dir) != 0) {
+    op_context ctx;
+    const status found = open_context(ctx, "user");
+    if (found == status::out_of_memory) return nullptr;
+    if (found != status::ok || ensure_backup_dir(ctx) != 0) {
         env_set_error("cannot resolve backup directory");
         return nullptr;
     }
+    const char *dir = ctx.backup_dir.get();
     backup_list ents;
     if (list_backup_ents(dir, ents) != 0) return fail_oom(), nullptr;
 
@@ -109,8 +113,13 @@ int restore_backup(const char *backup_path) noexcept {
     store_change change;
     if (open_change(change, "user", damaged_store::keep_aside) != 0) return -1;
     if (backup_change(change) != 0) return -1;
-    if (store_save("user", doc.vars) != 0) return -1;
-    if (env_plat_apply_snapshot(doc.vars.items, doc.vars.count) != 0) return -1;
+    if (store_save(change.ctx, doc.vars) != 0) return -1;
+    // The process gets each name once, as the merged view sees a backup
+    // that holds one twice: the first spelling with the last value.
+    kv_list effective;
+    if (collapse_case_twins(doc.vars.items, doc.vars.count, effective) != 0) return -1;
+    if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
+    if (unset_other_spellings(effective.items, effective.count) != 0) return -1;
     return finish_change(change, doc.vars);
 }
 
@@ -144,15 +153,21 @@ char *build_backup_diff(const char *backup_path) noexcept {
     if (read_backup_to_restore(backup_path, doc) != 0) return nullptr;
     // The store a restore would replace; a damaged one it would keep aside
     // and start from nothing.
-    kv_list store;
-    status st = store_load("user", store);
+    op_context ctx;
+    kv_list loaded;
+    if (open_context(ctx, "user") == status::out_of_memory) return nullptr;
+    status st = store_load(ctx, loaded);
     if (st == status::damaged) {
         env_clear_error();
     } else if (st != status::ok && st != status::missing) {
         return nullptr;
     }
-    const kv_list &backup = doc.vars;
-    // The first record of each name on each side is the one that counts.
+    // Each side as the restore leaves it seen: one record a name, the first
+    // spelling with the last value.
+    kv_list store, backup;
+    if (collapse_case_twins(loaded.items, loaded.count, store) != 0 ||
+        collapse_case_twins(doc.vars.items, doc.vars.count, backup) != 0)
+        return nullptr;
     string_index in_store(kv_name_key, true), in_backup(kv_name_key, true);
     if (!in_store.reserve(store.count) || !in_backup.reserve(backup.count))
         return fail_oom(), nullptr;
@@ -171,7 +186,6 @@ char *build_backup_diff(const char *backup_path) noexcept {
     w.begin_array();
     for (size_t i = 0; i < backup.count; ++i) {
         const env_kv &rec = backup.items[i];
-        if (in_backup.find(backup.items, rec.name) != i) continue;  // a later duplicate
         size_t old_at = in_store.find(store.items, rec.name);
         if (old_at == string_index::npos)
             write_change(w, rec.name, "added", nullptr, rec.value);
@@ -180,7 +194,6 @@ char *build_backup_diff(const char *backup_path) noexcept {
     }
     for (size_t i = 0; i < store.count; ++i) {
         const env_kv &rec = store.items[i];
-        if (in_store.find(store.items, rec.name) != i) continue;
         if (in_backup.find(backup.items, rec.name) == string_index::npos)
             write_change(w, rec.name, "removed", rec.value, nullptr);
     }

@@ -77,20 +77,6 @@ void set_system_root(const char *root) noexcept {
     }
 }
 
-int session_path(const char *scope, char *path_out) noexcept {
-    char script[k_path_buf];
-    if (export_path(scope, script) != 0) return -1;
-    // Beside the script, with the same stem.
-    size_t len = std::strlen(script);
-    if (len < 3 || len + 3 >= k_path_buf) {
-        env_set_error("path too long");
-        return -1;
-    }
-    std::memcpy(path_out, script, len - 3);
-    std::memcpy(path_out + len - 3, ".conf", 6);
-    return 0;
-}
-
 int session_dir(const char *scope, char *out, size_t size) noexcept {
     int n;
     if (env_valid_scope(scope) == 2) {
@@ -129,20 +115,17 @@ const char *session_skip_reason(const env_kv &rec) noexcept {
     return nullptr;
 }
 
-int emit_session(const char *scope, const kv_list &store) noexcept {
-    char path[k_path_buf];
-    if (session_path(scope, path) != 0) {
+int emit_session(const op_context &ctx, const kv_list &store) noexcept {
+    if (ensure_exports_dir(ctx) != 0) {
         env_set_error("cannot resolve session path");
         return -1;
     }
-    char shown_path[k_path_buf], link[k_path_buf], shown_link[k_path_buf];
+    const char *path = ctx.session_file.get();
+    char shown_path[k_path_buf], shown_link[k_path_buf];
     show_path_safely(path, shown_path);
-    char dir[k_path_buf];
-    if (session_dir(scope, dir, sizeof dir) != 0 ||
-        env_join_path(link, sizeof link, dir, session_link_name(scope)) != 0)
-        std::snprintf(link, sizeof link, "%s", session_link_name(scope));
-    show_path_safely(link, shown_link);
-    env_clear_error();  // a link path that does not resolve is no failure
+    show_path_safely(
+        ctx.session_link != nullptr ? ctx.session_link.get() : session_link_name(ctx.scope),
+        shown_link);
 
     text_buf text;
     if (!text.reserve(4096)) return fail_oom();
@@ -153,7 +136,7 @@ int emit_session(const char *scope, const kv_list &store) noexcept {
                   "#   ln -s ") &&
               append_single_quoted(text, shown_path) && text.append(' ') &&
               append_single_quoted(text, shown_link) && text.append('\n') &&
-              append_generated_line(text, scope) && text.append('\n');
+              append_generated_line(text, ctx.scope) && text.append('\n');
     for (size_t i = 0; ok && i < store.count; ++i) {
         const env_kv &kv = store.items[i];
         if (session_skip_reason(kv) != nullptr) continue;

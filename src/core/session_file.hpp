@@ -4,17 +4,13 @@
 
 #include <cstddef>
 
+#include "context.hpp"
 #include "internal.hpp"
 
 // Where system-wide configuration is read from ("" for the real root).  Only
 // tests change it, to point at fixtures; the shipped library reads /etc.
 const char *system_root() noexcept;
 void set_system_root(const char *root) noexcept;
-
-// The scope's session file ("exports/system-env.conf" or
-// "exports/user-env.conf"), creating the exports directory.  0, or -1 as
-// export_path.
-int session_path(const char *scope, char *path_out) noexcept;
 
 // The directory whose *.conf files the scope's session reads: for "user"
 // $XDG_CONFIG_HOME/environment.d, else ~/.config/environment.d; for
@@ -36,7 +32,7 @@ const char *session_skip_reason(const env_kv &rec) noexcept;
 // U+xxFFFE, U+xxFFFF).
 bool is_session_utf8(const char *text) noexcept;
 
-// Rewrites the scope's session file from the store as saved.  0, or -1 with
+// Rewrites the context's session file from the store as saved.  0, or -1 with
 // "cannot resolve session path", "out of memory" or "failed to write session
 // file %s".
-int emit_session(const char *scope, const kv_list &store) noexcept;
+int emit_session(const op_context &ctx, const kv_list &store) noexcept;

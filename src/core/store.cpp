@@ -12,13 +12,6 @@
 #include "json.hpp"
 #include "read_file.hpp"
 
-int store_path(const char *scope, char *path_out) noexcept {
-    char dir[k_path_buf];
-    if (env_plat_data_dir(dir, sizeof dir) != 0) return -1;
-    const char *file = env_valid_scope(scope) == 2 ? "system-env.json" : "user-env.json";
-    return env_join_path(path_out, k_path_buf, dir, file);
-}
-
 status read_vars_file(const char *path, const char *source, vars_document &doc, char *why,
                       size_t why_size) noexcept {
     doc = vars_document{};
@@ -46,10 +39,10 @@ status read_vars_file(const char *path, const char *source, vars_document &doc, 
     return doc.root_is_object && doc.vars_is_array ? status::ok : status::damaged;
 }
 
-status store_load(const char *scope, kv_list &out) noexcept {
+status store_load(const op_context &ctx, kv_list &out) noexcept {
     out.clear();
-    char path[k_path_buf];
-    if (store_path(scope, path) != 0) return status::failed;
+    if (!ctx.resolved()) return status::failed;
+    const char *path = ctx.store_file.get();
     vars_document doc;
     char why[256] = "";
     status st = read_vars_file(path, k_overlay_label, doc, why, sizeof why);
@@ -101,12 +94,12 @@ char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, 
     return w.finish(len, failure_message);
 }
 
-int store_save(const char *scope, const kv_list &list) noexcept {
-    char path[k_path_buf];
-    if (store_path(scope, path) != 0) {
+int store_save(const op_context &ctx, const kv_list &list) noexcept {
+    if (!ctx.resolved()) {
         env_set_error("cannot resolve store path (is HOME set?)");
         return -1;
     }
+    const char *path = ctx.store_file.get();
     size_t len = 0;
     owned_str text(
         vars_to_json(list.items, list.count, nullptr, &len, "failed to serialize store"));
@@ -127,5 +120,24 @@ int store_upsert(kv_list &list, const char *name, const char *value) noexcept {
         return 0;
     }
     if (list.push(name, value, "overlay") != 0) return fail_oom();
+    return 0;
+}
+
+int collapse_case_twins(const env_kv *list, size_t count, kv_list &out) noexcept {
+    out.clear();
+    string_index seen(kv_name_key, true);
+    if (!seen.reserve(count)) return fail_oom();
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = seen.find_or_add(out.items, list[i].name, out.count);
+        if (at == string_index::npos) return out.clear(), fail_oom();
+        if (at < out.count) {
+            char *copy = env_strdup(list[i].value);
+            if (copy == nullptr) return out.clear(), fail_oom();
+            std::free(out.items[at].value);
+            out.items[at].value = copy;
+        } else if (out.push(list[i].name, list[i].value, k_overlay_label) != 0) {
+            return out.clear(), fail_oom();
+        }
+    }
     return 0;
 }

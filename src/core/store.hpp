@@ -4,14 +4,10 @@
 
 #include <cstddef>
 
+#include "context.hpp"
 #include "internal.hpp"
 
 struct vars_document;
-
-// The scope's store file ("system-env.json" for scope 2, else
-// "user-env.json") in the data directory, into an 8192-byte buffer.
-// 0, or -1 with the data directory's message or "path too long".
-int store_path(const char *scope, char *path_out) noexcept;
 
 // Reads a store-shaped JSON file (a store or a backup).  ok when it parses
 // and its root is an object whose first "vars" is an array; missing when the
@@ -22,13 +18,13 @@ int store_path(const char *scope, char *path_out) noexcept;
 status read_vars_file(const char *path, const char *source, vars_document &doc, char *why = nullptr,
                       size_t why_size = 0) noexcept;
 
-// Loads the scope's store into out (records labelled "overlay", file order).
+// Loads the context's store into out (records labelled "overlay", file order).
 // ok or missing (an empty store) leave the slot alone; damaged sets "store
 // file %s cannot be parsed; refusing to overwrite it"; read_error sets
 // "cannot read store file %s: %s"; out_of_memory sets "out of memory";
-// failed keeps the data directory's message.  out is empty on every result
-// but ok.
-status store_load(const char *scope, kv_list &out) noexcept;
+// failed (a context whose data directory was not found) leaves the slot
+// alone.  out is empty on every result but ok.
+status store_load(const op_context &ctx, kv_list &out) noexcept;
 
 // Members written in front of "vars" by a backup.
 struct vars_header {
@@ -42,12 +38,20 @@ struct vars_header {
 char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
                    const char *failure_message) noexcept;
 
-// Replaces the scope's store file with the list, durably.  0, or -1 with
+// Replaces the context's store file with the list, durably.  0, or -1 with
 // "cannot resolve store path (is HOME set?)", "out of memory", "failed to
 // serialize store" or "failed to write store %s".
-int store_save(const char *scope, const kv_list &list) noexcept;
+int store_save(const op_context &ctx, const kv_list &list) noexcept;
 
 // Sets name to value in a loaded store: the first record equal ignoring case
 // gets the value and keeps its spelling and place; otherwise the record is
 // appended.  0, or -1 with "out of memory" (the list is then unchanged).
 int store_upsert(kv_list &list, const char *name, const char *value) noexcept;
+
+// One record per name of list, names compared ignoring case: the first
+// spelling with the last value, in the order names first appear.  That is
+// what a store holding one name twice means to the merged view (a later
+// record lays its value over the earlier one), so a restore leaves the
+// process this way and a diff compares it.  0, or -1 with "out of memory"
+// (out is then empty).
+int collapse_case_twins(const env_kv *list, size_t count, kv_list &out) noexcept;

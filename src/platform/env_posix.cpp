@@ -176,6 +176,27 @@ status native_vars(const char *scope, kv_list &list) noexcept {
     return status::ok;
 }
 
+int unset_other_spellings(const env_kv *list, size_t count) noexcept {
+    string_index names(kv_name_key, true);
+    if (!names.reserve(count)) return fail_oom();
+    for (size_t i = 0; i < count; ++i)
+        if (!env_name_is_protected(list[i].name) && !names.add(list, i)) return fail_oom();
+    // Collected first: unsetenv moves the entries of environ under our feet.
+    kv_list twins;
+    text_buf name;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
+        const char *eq = std::strchr(*e, '=');
+        if (eq == nullptr || eq == *e) continue;
+        name.clear();
+        if (!name.append(*e, static_cast<size_t>(eq - *e))) return fail_oom();
+        size_t at = names.find(list, name.data);
+        if (at == string_index::npos || std::strcmp(list[at].name, name.data) == 0) continue;
+        if (twins.push(name.data, "", "") != 0) return fail_oom();
+    }
+    for (size_t i = 0; i < twins.count; ++i) (void)unsetenv(twins.items[i].name);
+    return 0;
+}
+
 extern "C" {
 
 const char *env_plat_name(void) {

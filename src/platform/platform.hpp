@@ -21,6 +21,12 @@ status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept
 // before the failure; out_of_memory with "out of memory" and an empty list.
 status native_vars(const char *scope, kv_list &list) noexcept;
 
+// Unsets from the process every variable whose name equals a name of list
+// ignoring case but is spelled otherwise, so that each of list's names is
+// held under its own spelling alone.  Protected names are never touched.
+// 0, or -1 with "out of memory" (nothing is unset then).
+int unset_other_spellings(const env_kv *list, size_t count) noexcept;
+
 // Where the PATH a login gets is read from.  Only tests change it; the
 // shipped library always reads /etc/login.defs.
 const char *login_defs_path() noexcept;

@@ -172,6 +172,12 @@ int main(int argc, char **argv) {
                 p_env_free_string(text);
                 CHECK(p_env_reach("nope") == NULL);
                 CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
+                {
+                    RESOLVE(env_regenerate);
+                    CHECK(p_env_regenerate("System") == 1);
+                    CHECK(p_env_regenerate("nope") == 0);
+                    CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
+                }
                 CHECK(p_env_path_add("system", "/opt/abi", 0) == 1);
                 text = p_env_backups();
                 CHECK(text != NULL && text[0] == '[');

@@ -90,7 +90,7 @@ TEST_F(Processes, ALockHolderThatDiesBlocksNoOne) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         data_dir_lock lock;
-        if (lock.acquire() != 0) _exit(1);
+        if (lock.acquire(open_context("user")) != 0) _exit(1);
         raise(SIGKILL);  // dies holding the lock
     }
     int st = 0;
@@ -110,7 +110,7 @@ TEST_F(Processes, ALiveLockHolderMakesOthersWait) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         data_dir_lock lock;
-        if (lock.acquire() != 0) _exit(1);
+        if (lock.acquire(open_context("user")) != 0) _exit(1);
         (void)!write(ready[1], "x", 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         _exit(0);  // the lock goes with the process
@@ -146,7 +146,7 @@ TEST_F(Processes, KilledAtRandomMomentsEveryFileStaysWhole) {
         // Every store and backup parses; every export script is whole.
         for (const char *scope : {"user", "system"}) {
             kv_list store;
-            status s = store_load(scope, store);
+            status s = store_load(open_context(scope), store);
             ASSERT_TRUE(s == status::ok || s == status::missing)
                 << "kill " << k << ": " << env_last_error();
             if (auto script = read_text(export_file(scope))) {

@@ -55,7 +55,7 @@ void worker(int id, clock_type::time_point until, model &m) {
         const std::string entry = "/stress/" + std::to_string(id) + "/" + std::to_string(pick(3));
         const bool has_var = m.vars[s].count(name) > 0, has_entry = m.entries[s].count(entry) > 0;
         bool expected = true, ok = true;
-        switch (pick(9)) {
+        switch (pick(10)) {
             case 0: {
                 const std::string value = "v" + std::to_string(rng());
                 ok = env_set(scope, name.c_str(), value.c_str()) == 1;
@@ -94,6 +94,9 @@ void worker(int id, clock_type::time_point until, model &m) {
                 expected = false;  // a system-scope backup is always refused
                 ok = env_restore(getenv("STRESS_SYSTEM_BACKUP")) == 1;
                 break;
+            case 9:
+                ok = env_regenerate(scope) == 1;
+                break;
         }
         ++m.calls;
         if (ok != expected) ++m.bad;
@@ -123,7 +126,7 @@ TEST_F(Threads, EveryOperationAtOnceLosesNothing) {
     long calls = 0;
     for (int s = 0; s < 2; ++s) {
         kv_list store;
-        ASSERT_EQ(store_load(k_scopes[s], store), status::ok) << env_last_error();
+        ASSERT_EQ(store_load(open_context(k_scopes[s]), store), status::ok) << env_last_error();
         std::map<std::string, std::string> want, got;
         std::set<std::string> want_entries, got_entries;
         for (const model &m : models) {
@@ -177,7 +180,7 @@ TEST_F(Threads, RestoresAgainstListingsAndChanges) {
     for (std::thread &t : threads) t.join();
     EXPECT_EQ(failures.load(), 0);
     kv_list store;
-    EXPECT_EQ(store_load("user", store), status::ok);
+    EXPECT_EQ(store_load(open_context("user"), store), status::ok);
     unsetenv("RESTORED");
     unsetenv("CHANGING");
 }

@@ -345,8 +345,9 @@ TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
         EXPECT_EQ(r.rc, 0) << c.value << ": " << r.err;
         EXPECT_EQ(run({"get", "user", c.name}).out, std::string(c.value) + "\n");
     }
-    ASSERT_EQ(run({"path", "add", "user", "-weird", "0"}).rc, 0);
-    EXPECT_TRUE(contains(read_text(export_file()).value(), "export PATH='-weird:"));
+    ASSERT_EQ(run({"set", "user", "PATH", "-weird:/usr/bin"}).rc, 0);
+    ASSERT_EQ(run({"path", "del", "user", "-weird"}).rc, 0);
+    EXPECT_TRUE(contains(read_text(export_file()).value(), "export PATH='/usr/bin'\n"));
     // Quiet: no confirmation and no load hint.
     result r = run({"set", "-q", "user", "TW_Q", "1"});
     EXPECT_EQ(r.rc, 0);
@@ -370,7 +371,7 @@ TEST_F(Tool, ValuesFromStandardInput) {
         result r = run({"set", "user", "TW_IN", "-"}, &c.input);
         EXPECT_EQ(r.rc, 0) << r.err;
         kv_list store;
-        ASSERT_EQ(store_load("user", store), status::ok);
+        ASSERT_EQ(store_load(open_context("user"), store), status::ok);
         ASSERT_EQ(store.count, 1u);
         EXPECT_EQ(std::string(store.items[0].value), c.stored) << c.stored.size();
     }

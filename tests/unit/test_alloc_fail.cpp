@@ -163,6 +163,7 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
     } ops[] = {
         {"set", [] { return env_set("user", "NEW", "value"); }},
         {"del", [] { return env_del("user", "KEEP1"); }},
+        {"regenerate", [] { return env_regenerate("user"); }},
     };
     for (const op &o : ops) {
         for_each_failing_change(o.label, o.run, [&] {
@@ -170,8 +171,9 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
             // the store step leaves the change in place).
             if (read_text(store_file()) != old_store) {
                 kv_list l;
-                EXPECT_EQ(store_load("user", l), status::ok);
+                EXPECT_EQ(store_load(open_context("user"), l), status::ok);
                 EXPECT_EQ(l.count, std::string(o.label) == "set" ? 3u : 1u) << o.label;
+                EXPECT_STRNE(o.label, "regenerate");  // which never writes the store
             }
             write_text(store_file(), old_store);  // the next run starts alike
             unsetenv("NEW");
@@ -253,7 +255,7 @@ TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
             [&] {
                 if (read_text(store_file()) != old_store) {
                     kv_list l;
-                    ASSERT_EQ(store_load("user", l), status::ok) << o.label;
+                    ASSERT_EQ(store_load(open_context("user"), l), status::ok) << o.label;
                     ASSERT_EQ(l.count, o.vars_after) << o.label;
                     if (std::string(o.label) != "restore") {
                         const env_kv *p = env_kv_find(l.items, l.count, "PATH");

@@ -15,9 +15,9 @@ namespace {
 class Backups : public isolated_env_test {
 protected:
     void SetUp() override {
-        char buf[4096];
-        ASSERT_STEP_OK(backup_dir(buf, sizeof buf));
-        ASSERT_EQ(std::string(buf), backups());
+        const op_context ctx = open_context("user");
+        ASSERT_STEP_OK(ensure_backup_dir(ctx));
+        ASSERT_EQ(std::string(ctx.backup_dir.get()), backups());
     }
 
     int backup(const kv_list &store, const char *scope = "user") {

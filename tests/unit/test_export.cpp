@@ -33,7 +33,7 @@ protected:
     std::string emit(const records &rs, const char *scope = "user") {
         kv_list l;
         for (const auto &r : rs) EXPECT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
-        EXPECT_STEP_OK(emit_export(scope, l));
+        EXPECT_STEP_OK(emit_export(open_context(scope), l));
         return read_text(export_file(scope)).value_or("(missing)");
     }
 };
@@ -97,7 +97,7 @@ TEST_F(Export, LeavesOutWhatShellsCannotTake) {
 
     kv_list l;
     for (const auto &r : stored) ASSERT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
-    ASSERT_STEP_OK(store_save("user", l));
+    ASSERT_STEP_OK(store_save(open_context("user"), l));
     owned_str listing(env_list("user"));
     ASSERT_NE(listing, nullptr) << env_last_error();
     std::string text = listing.get();
@@ -147,7 +147,7 @@ TEST_F(Export, PathLineCannotBreakOutOfItsComment) {
     const std::string base = tmp().sub("evil\ntouch pwned\r\x1b'$(id)\x7f");
     setenv("XDG_DATA_HOME", base.c_str(), 1);
     kv_list l;
-    ASSERT_STEP_OK(emit_export("user", l));
+    ASSERT_STEP_OK(emit_export(open_context("user"), l));
     const std::string real = base + "/Quillmere/exports/user-env.sh";
     const std::string shown = tmp().sub(
                                   "evil?touch pwned?"
@@ -158,13 +158,13 @@ TEST_F(Export, PathLineCannotBreakOutOfItsComment) {
 
 TEST_F(Export, Failures) {
     kv_list l;
-    ASSERT_STEP_OK(emit_export("user", l));
+    ASSERT_STEP_OK(emit_export(open_context("user"), l));
     const std::string before = read_text(export_file()).value();
     g_write_fault = [](write_step step, const char *) {
         return step == write_step::write ? EIO : 0;
     };
     ASSERT_EQ(l.push("A", "1", "overlay"), 0);
-    EXPECT_EQ(emit_export("user", l), -1);
+    EXPECT_EQ(emit_export(open_context("user"), l), -1);
     EXPECT_EQ(std::string(env_last_error()), "failed to write export file " + export_file());
     EXPECT_EQ(read_text(export_file()), before);
     EXPECT_EQ(dir_names(data_dir() + "/exports"), std::vector<std::string>{"user-env.sh"});
@@ -172,7 +172,7 @@ TEST_F(Export, Failures) {
 
     write_text(tmp().sub("file"), "");
     setenv("XDG_DATA_HOME", tmp().sub("file").c_str(), 1);
-    EXPECT_EQ(emit_export("user", l), -1);
+    EXPECT_EQ(emit_export(open_context("user"), l), -1);
     EXPECT_STREQ(env_last_error(), "cannot resolve export path");
 }
 
@@ -322,7 +322,7 @@ TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
                 if (yash && (name == "V7" || (c_locale && name == "V6"))) continue;
                 ASSERT_EQ(l.push(name.c_str(), value.c_str(), "overlay"), 0);
             }
-            ASSERT_STEP_OK(emit_export("user", l));
+            ASSERT_STEP_OK(emit_export(open_context("user"), l));
             std::vector<std::pair<std::string, std::string>> exported;
             for (size_t i = 0; i < l.count; ++i)
                 if (export_skip_reason(l.items[i]) == nullptr)

@@ -43,7 +43,7 @@ protected:
 
     records merged(const char *scope) {
         kv_list l;
-        EXPECT_STEP_OK(collect_merged(scope, l, nullptr));
+        EXPECT_STEP_OK(collect_merged(open_context(scope), l, nullptr));
         records out;
         for (size_t i = 0; i < l.count; ++i)
             out.emplace_back(l.items[i].name, l.items[i].value, l.items[i].source);
@@ -85,7 +85,7 @@ TEST_F(Listing, MergedViewLaysTheStoreOverTheNativeVariables) {
                                        {"BAR", "4", "overlay"}}));
     char *path = nullptr;
     kv_list store;
-    ASSERT_EQ(store_load("user", store), status::ok);
+    ASSERT_EQ(store_load(open_context("user"), store), status::ok);
     ASSERT_STEP_OK(logical_path("user", store, &path));
     EXPECT_STREQ(path, "/b");
     env_free_string(path);

@@ -18,7 +18,7 @@ protected:
     // The PATH the user store holds, or "(none)".
     std::string stored_path(const char *scope = "user") {
         kv_list l;
-        store_load(scope, l);
+        store_load(open_context(scope), l);
         const env_kv *p = env_kv_find(l.items, l.count, "PATH");
         return p != nullptr ? p->value : "(none)";
     }
@@ -61,7 +61,10 @@ TEST_F(PathEdit, EditsOfUsrBinBin) {
         {op::add, "/opt/x", 99, "/usr/bin:/bin:/opt/x", true},
         {op::add, "/opt/x", -1, "/usr/bin:/bin:/opt/x", true},
         {op::add, "/usr/bin/", 0, "/usr/bin/:/usr/bin:/bin", true},
-        {op::add, "/a:/b", 1, "/usr/bin:/a:/b:/bin", true},
+        {op::add, "/a:/b", 1, "refused: PATH entry '/a:/b' holds the separator ':'", false},
+        {op::add, ".", 0, "refused: PATH entry '.' is not an absolute path", false},
+        {op::add, "bin", 0, "refused: PATH entry 'bin' is not an absolute path", false},
+        {op::add, "~/bin", 0, "refused: PATH entry '~/bin' is not an absolute path", false},
         {op::add, "/usr/bin", 0, "refused: duplicate PATH entry '/usr/bin'", false},
         {op::del, "/bin", 0, "/usr/bin", true},
         {op::del, "/sbin", 0, "PATH entry not found: '/sbin'", false},
@@ -105,10 +108,9 @@ TEST_F(PathEdit, OtherStartingPaths) {
         int32_t index;
         const char *result;
     } rows[] = {
-        {"", op::add, "/x", 7, "/x"},        {"a:b:a", op::del, "a", 0, "b"},
-        {"a", op::del, "a", 0, ""},          {"a:b:a", op::move, "a", 2, "b:a:a"},
-        {"a::b", op::add, "c", 2, "a::c:b"}, {"a::b", op::move, "b", 0, "b:a:"},
-        {":", op::add, "x", 1, ":x:"},
+        {"", op::add, "/x", 7, "/x"},         {"a:b:a", op::del, "a", 0, "b"},
+        {"a:b:a", op::move, "a", 2, "b:a:a"}, {"a::b", op::add, "/c", 2, "a::/c:b"},
+        {"a::b", op::move, "b", 0, "b:a:"},   {":", op::add, "/x", 1, ":/x:"},
     };
     for (const row &r : rows) {
         store_path_value(r.start);
@@ -126,10 +128,19 @@ TEST_F(PathEdit, StoredPathAndScriptAfterAnEdit) {
     ASSERT_EQ(env_path_del("user", "/bin"), 1) << env_last_error();
     std::string script = read_text(export_file()).value();
     EXPECT_NE(script.find("\nexport PATH='/usr/bin'\n"), std::string::npos);
-    ASSERT_EQ(env_path_del("user", "/usr/bin"), 1) << env_last_error();
-    EXPECT_EQ(stored_path(), "");
-    script = read_text(export_file()).value();
-    EXPECT_NE(script.find("\nexport PATH=''\n"), std::string::npos);
+    // The last entry stays: a PATH with no entry finds no command, or the
+    // current directory's.
+    const auto backups_before = backup_names();
+    const std::pair<const char *, const char *> last_entries[] = {
+        {"/usr/bin", "/usr/bin"}, {"a", "a"}, {"::a:", "a"}};
+    for (const auto &[start, entry] : last_entries) {
+        store_path_value(start);
+        EXPECT_EQ(env_path_del("user", entry), 0) << start;
+        EXPECT_STREQ(env_last_error(),
+                     "refused: PATH would have no entries — an empty PATH bricks shells");
+        EXPECT_EQ(stored_path(), start);
+    }
+    EXPECT_EQ(backup_names(), backups_before);
 
     store_path_value("/a", "path");  // a lower-case stored name keeps its spelling
     ASSERT_EQ(env_path_add("user", "/b", -1), 1) << env_last_error();
@@ -189,13 +200,13 @@ TEST_F(PathEdit, NoPathYetStartsFromTheLoginPath) {
 
 // The PATH an edit would write must fit a process environment too.
 TEST_F(PathEdit, TooLongAPathIsRefusedBeforeAnythingIsWritten) {
-    const std::string start = "/" + std::string(131066 - 3, 'p');  // "PATH=" + 131064 bytes
+    const std::string start = "/" + std::string(131066 - 4, 'p');  // "PATH=" + 131063 bytes
     store_path_value(start);
-    ASSERT_EQ(env_path_add("user", "b", -1), 1) << env_last_error();  // 131066: the limit
-    EXPECT_EQ(stored_path(), start + ":b");
+    ASSERT_EQ(env_path_add("user", "/b", -1), 1) << env_last_error();  // 131066: the limit
+    EXPECT_EQ(stored_path(), start + ":/b");
     store_path_value(start + "p");
     const auto backups_before = backup_names();
-    EXPECT_EQ(env_path_add("user", "b", -1), 0);
+    EXPECT_EQ(env_path_add("user", "/b", -1), 0);
     EXPECT_STREQ(env_last_error(),
                  "value of 'PATH' is too long: 131072 bytes with its name, at most 131071");
     EXPECT_EQ(stored_path(), start + "p");

@@ -35,7 +35,7 @@ protected:
                const char *scope = "user") {
         kv_list l;
         for (const auto &[n, v] : vars) ASSERT_EQ(l.push(n.c_str(), v.c_str(), "overlay"), 0);
-        ASSERT_STEP_OK(store_save(scope, l));
+        ASSERT_STEP_OK(store_save(open_context(scope), l));
     }
 
     rapidjson::Document report(const char *scope = "user") {

@@ -219,11 +219,12 @@ TEST_F(Restore, DiffSaysExactlyWhatRestoreChanges) {
          R"([{"name":"PATH","value":"/b"},{"name":"TEMP","value":"/t"}])",
          R"([{"name":"PATH","change":"changed","old":"/a","new":"/b"},)"
          R"({"name":"TEMP","change":"added","old":null,"new":"/t"}])"},
-        {"duplicates: the first counts",
+        {"duplicates: the first spelling with the last value",
          R"([{"name":"D","value":"1"},{"name":"d","value":"2"},{"name":"G","value":"g"}])",
          R"([{"name":"d","value":"1"},{"name":"D","value":"9"},{"name":"N","value":"n"},)"
          R"({"name":"n","value":"m"}])",
-         R"([{"name":"N","change":"added","old":null,"new":"n"},)"
+         R"([{"name":"d","change":"changed","old":"2","new":"9"},)"
+         R"({"name":"N","change":"added","old":null,"new":"m"},)"
          R"({"name":"G","change":"removed","old":"g","new":null}])"},
         {"empty backup", R"([{"name":"X","value":""},{"name":"Y","value":"y"}])", "[]",
          R"([{"name":"X","change":"removed","old":"","new":null},)"
@@ -242,21 +243,26 @@ TEST_F(Restore, DiffSaysExactlyWhatRestoreChanges) {
             << r.label;
         EXPECT_EQ(snapshot(), before) << r.label;
 
-        // Restoring: every name's first value moves exactly as the diff said.
+        // Restoring: every name's value, as the listing sees it (the first
+        // spelling with the last value), moves exactly as the diff said, and
+        // the process holds that spelling alone.
         auto first_values = [](const kv_list &l) {
             std::vector<std::pair<std::string, std::string>> out;
             for (size_t i = 0; i < l.count; ++i) {
-                bool seen = false;
-                for (const auto &e : out)
-                    seen = seen || env_name_casecmp(e.first.c_str(), l.items[i].name) == 0;
-                if (!seen) out.push_back({l.items[i].name, l.items[i].value});
+                auto it = std::find_if(out.begin(), out.end(), [&](const auto &e) {
+                    return env_name_casecmp(e.first.c_str(), l.items[i].name) == 0;
+                });
+                if (it == out.end())
+                    out.push_back({l.items[i].name, l.items[i].value});
+                else
+                    it->second = l.items[i].value;
             }
             return out;
         };
         kv_list old_store, new_store;
-        ASSERT_EQ(store_load("user", old_store), status::ok);
+        ASSERT_EQ(store_load(open_context("user"), old_store), status::ok);
         ASSERT_EQ(env_restore(backup.c_str()), 1) << env_last_error();
-        ASSERT_EQ(store_load("user", new_store), status::ok);
+        ASSERT_EQ(store_load(open_context("user"), new_store), status::ok);
         rapidjson::Document d;
         d.Parse(diff.get());
         auto olds = first_values(old_store), news = first_values(new_store);
@@ -279,6 +285,18 @@ TEST_F(Restore, DiffSaysExactlyWhatRestoreChanges) {
                 }))
                 ++said;
         EXPECT_EQ(said, d["changes"].Size()) << r.label;
+        for (size_t i = 0; i < new_store.count; ++i) {
+            const char *name = new_store.items[i].name;
+            if (env_name_is_protected(name)) continue;
+            auto it = std::find_if(news.begin(), news.end(), [&](const auto &e) {
+                return env_name_casecmp(e.first.c_str(), name) == 0;
+            });
+            const char *held = std::getenv(name);
+            if (it->first == name)
+                EXPECT_STREQ(held, it->second.c_str()) << r.label << ": " << name;
+            else
+                EXPECT_EQ(held, nullptr) << r.label << ": " << name << " is a twin";
+        }
     }
     for (const char *n : {"A", "B", "Foo", "FOO", "BAR", "TEMP", "D", "d", "N", "n", "X", "Y"})
         unsetenv(n);

@@ -74,7 +74,7 @@ protected:
     std::string emit(const records &rs, const char *scope = "user") {
         kv_list l;
         for (const auto &r : rs) EXPECT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
-        EXPECT_STEP_OK(emit_session(scope, l));
+        EXPECT_STEP_OK(emit_session(open_context(scope), l));
         return read_text(session_file(scope)).value_or("(missing)");
     }
 
@@ -190,7 +190,7 @@ TEST_F(Session, TheRealGeneratorReadsBackEveryValue) {
         kv_list l;
         for (const auto &r : stored)
             ASSERT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
-        ASSERT_STEP_OK(store_save(scope, l));
+        ASSERT_STEP_OK(store_save(open_context(scope), l));
         // A real change writes the file: set the last variable once more.
         ASSERT_EQ(env_set(scope, "TARNWICK_LAST", "the last line"), 1) << env_last_error();
         auto [rc, seen] = generate(session_file(scope));

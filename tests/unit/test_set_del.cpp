@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,7 +31,7 @@ protected:
     void SetUp() override { ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0); }
     records stored(const char *scope = "user") {
         kv_list l;
-        EXPECT_EQ(store_load(scope, l), status::ok) << env_last_error();
+        EXPECT_EQ(store_load(open_context(scope), l), status::ok) << env_last_error();
         records out;
         for (size_t i = 0; i < l.count; ++i) out.emplace_back(l.items[i].name, l.items[i].value);
         return out;
@@ -93,7 +95,9 @@ TEST_F(SetDel, SetKeepsTheStoredSpellingAndPlace) {
     ASSERT_OP_OK(env_set("user", "Twmixed", "3"));
     EXPECT_EQ(stored(), (records{{"TWMIXED", "3"}, {"OTHER_TW", "2"}}));
     EXPECT_EQ(exports(), "export TWMIXED='3'\nexport OTHER_TW='2'\n");
-    EXPECT_STREQ(process("Twmixed"), "3");  // the process gets the caller's spelling
+    // The process holds the name as the script exports it, and no twin.
+    EXPECT_STREQ(process("TWMIXED"), "3");
+    EXPECT_STREQ(process("Twmixed"), "(unset)");
     unsetenv("OTHER_TW");
 }
 
@@ -232,7 +236,7 @@ TEST_F(SetDel, LongValuesUpToWhatAProcessCanCarry) {
     // A store edited by hand to hold such a value blocks no other change.
     kv_list l;
     ASSERT_EQ(l.push("TWV", over.c_str(), "overlay"), 0);
-    ASSERT_STEP_OK(store_save("user", l));
+    ASSERT_STEP_OK(store_save(open_context("user"), l));
     ASSERT_OP_OK(env_set("user", "OTHER", "1"));
     EXPECT_EQ(exports(), "export OTHER='1'\n");
     unsetenv("OTHER");
@@ -374,6 +378,7 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
         {"env_path_del", [] { env_path_del("user", "/x"); }},
         {"env_path_move", [] { env_path_move("user", "/x", 0); }},
         {"env_restore", [&] { env_restore(backup.c_str()); }},
+        {"env_regenerate", [] { env_regenerate("user"); }},
     };
     for (const auto &[label, op] : ops) {
         std::atomic<bool> done{false};
@@ -389,4 +394,115 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
         EXPECT_TRUE(done) << label;
     }
     unsetenv("TWLOCK");
+}
+
+// A change that moves the data directory of later programs still writes all
+// of its files in the directory it began in.
+TEST_F(SetDel, EveryFileOfAChangeStaysInTheDataDirectoryItBeganIn) {
+    struct row {
+        const char *name;  // set to the other directory, or deleted when del
+        bool del;
+    } rows[] = {
+        {"XDG_DATA_HOME", false}, {"xdg_data_home", false}, {"HOME", false}, {"HOME", true}};
+    for (const row &r : rows) {
+        saved_env home("HOME"), data("XDG_DATA_HOME"), lower("xdg_data_home");
+        const temp_dir h1, h2;
+        setenv("HOME", h1.path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        const std::string dir = h1.path() + "/.local/share/Quillmere";
+        ASSERT_OP_OK(env_set("user", "HOME", h1.path().c_str()));  // something to delete
+        ASSERT_OP_OK(r.del ? env_del("user", r.name) : env_set("user", r.name, h2.path().c_str()));
+        for (const char *file :
+             {"/user-env.json", "/exports/user-env.sh", "/exports/user-env.conf"})
+            EXPECT_EQ(env_file_exists((dir + file).c_str()), 1) << r.name << file;
+        EXPECT_EQ(dir_names(dir + "/backups").size(), 2u) << r.name;
+        EXPECT_EQ(dir_names(h2.path()), std::vector<std::string>{}) << r.name;
+        // The script users load holds the change.
+        const std::string script = read_text(dir + "/exports/user-env.sh").value();
+        const std::string line = std::string("export ") + r.name + "='" + h2.path() + "'\n";
+        if (r.del)
+            EXPECT_EQ(script.find("export HOME="), std::string::npos) << script;
+        else
+            EXPECT_NE(script.find(line), std::string::npos) << script;
+    }
+}
+
+// After a set in another letter case the process holds one spelling, the
+// stored one, with the new value.
+TEST_F(SetDel, ASetInAnotherCaseLeavesNoTwinInTheProcess) {
+    saved_env upper("TW_X"), lower("tw_x");
+    ASSERT_OP_OK(env_set("user", "TW_X", "1"));
+    ASSERT_OP_OK(env_set("user", "tw_x", "2"));
+    EXPECT_STREQ(process("TW_X"), "2");
+    EXPECT_STREQ(process("tw_x"), "(unset)");
+    owned_str listing(env_list("user"));
+    ASSERT_NE(listing, nullptr);
+    const std::string text = listing.get();
+    EXPECT_NE(text.find(R"({"name":"TW_X","value":"2","expanded":"2","source":"overlay"})"),
+              std::string::npos);
+    EXPECT_EQ(text.find(R"("name":"tw_x")"), std::string::npos);
+
+    // A twin that came from elsewhere goes too; the protected names are never touched.
+    setenv("Tw_X", "0", 1);
+    ASSERT_OP_OK(env_set("user", "tw_X", "3"));
+    EXPECT_STREQ(process("TW_X"), "3");
+    EXPECT_STREQ(process("Tw_X"), "(unset)");
+    saved_env tmp("TMP"), tmp_lower("tmp");
+    setenv("tmp", "/keep", 1);
+    ASSERT_OP_OK(env_set("user", "TMP", "/t"));
+    EXPECT_STREQ(process("tmp"), "/keep");
+}
+
+// PATH must keep an entry: an empty one finds no command, or searches the
+// current directory.  The refusal comes before anything is written.
+TEST_F(SetDel, APathWithNoEntryIsRefused) {
+    for (const char *value : {"", ":", ":::"}) {
+        for (const char *name : {"PATH", "path"}) {
+            for (const char *scope : {"user", "system"}) {
+                EXPECT_EQ(env_set(scope, name, value), 0) << name << "=" << value;
+                EXPECT_STREQ(env_last_error(),
+                             "refused: PATH would have no entries — an empty PATH bricks shells");
+            }
+        }
+    }
+    EXPECT_EQ(env_file_exists(store_file().c_str()), 0);
+    EXPECT_TRUE(backup_names().empty());
+    ASSERT_OP_OK(env_set("user", "PATH", "::/bin"));  // one entry is enough
+    EXPECT_EQ(stored(), (records{{"PATH", "::/bin"}}));
+}
+
+TEST_F(SetDel, RegenerateWritesTheGeneratedFilesFromTheStore) {
+    ASSERT_OP_OK(env_set("user", "TW_R", "1"));
+    const std::string store = read_text(store_file()).value();
+    const std::string script = read_text(export_file()).value();
+    const std::string session = read_text(session_file()).value();
+    const auto backups_before = backup_names();
+    std::remove(export_file().c_str());
+    std::remove(session_file().c_str());
+    ASSERT_OP_OK(env_regenerate("User"));
+    EXPECT_EQ(read_text(export_file()), script);
+    EXPECT_EQ(read_text(session_file()), session);
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names(), backups_before);
+
+    // A scope with no store gets files that export nothing.
+    ASSERT_OP_OK(env_regenerate("system"));
+    EXPECT_EQ(exports("system"), "");
+    EXPECT_EQ(env_file_exists(store_file("system").c_str()), 0);
+
+    EXPECT_EQ(env_regenerate("machine"), 0);
+    EXPECT_STREQ(env_last_error(), "scope must be 'user' or 'system'");
+    write_text(store_file(), "{\"vars\":[");
+    EXPECT_EQ(env_regenerate("user"), 0);
+    EXPECT_EQ(std::string(env_last_error()),
+              "store file " + store_file() + " cannot be parsed; refusing to overwrite it");
+    EXPECT_EQ(read_text(export_file()), script);
+    g_write_fault = [](write_step step, const char *target) {
+        return step == write_step::write && std::strstr(target, ".conf") ? EIO : 0;
+    };
+    write_text(store_file(), store);
+    EXPECT_EQ(env_regenerate("user"), 0);
+    EXPECT_EQ(std::string(env_last_error()), "failed to write session file " + session_file());
+    g_write_fault = nullptr;
+    unsetenv("TW_R");
 }

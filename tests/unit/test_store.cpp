@@ -18,7 +18,7 @@ protected:
     std::pair<status, records> load(const std::string &text) {
         write_text(store_file(), text);
         kv_list l;
-        status st = store_load("user", l);
+        status st = store_load(open_context("user"), l);
         records out;
         for (size_t i = 0; i < l.count; ++i) {
             EXPECT_STREQ(l.items[i].source, "overlay");
@@ -30,7 +30,7 @@ protected:
     std::string save(const records &rs) {
         kv_list l;
         for (const auto &r : rs) EXPECT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
-        EXPECT_STEP_OK(store_save("user", l));
+        EXPECT_STEP_OK(store_save(open_context("user"), l));
         return read_text(store_file()).value_or("(missing)");
     }
 };
@@ -68,7 +68,7 @@ TEST_F(Store, SaveThenLoadGivesTheSameRecords) {
                         {"DUP", "2"}};
     save(rs);
     kv_list l;
-    ASSERT_EQ(store_load("user", l), status::ok);
+    ASSERT_EQ(store_load(open_context("user"), l), status::ok);
     records back;
     for (size_t i = 0; i < l.count; ++i) back.emplace_back(l.items[i].name, l.items[i].value);
     EXPECT_EQ(back, rs);
@@ -149,13 +149,13 @@ TEST_F(Store, DeepNestingIsReadAndADirectoryIsAReadError) {
     std::remove(store_file().c_str());
     ASSERT_EQ(mkdir(store_file().c_str(), 0700), 0);
     kv_list l;
-    EXPECT_EQ(store_load("user", l), status::read_error);
+    EXPECT_EQ(store_load(open_context("user"), l), status::read_error);
     EXPECT_EQ(env_last_error(), "cannot read store file " + store_file() + ": Is a directory");
 }
 
 TEST_F(Store, MissingFileIsAnEmptyStoreWithoutMessage) {
     kv_list l;
-    EXPECT_EQ(store_load("user", l), status::missing);
+    EXPECT_EQ(store_load(open_context("user"), l), status::missing);
     EXPECT_EQ(l.count, 0u);
     EXPECT_STREQ(env_last_error(), "");
 }
@@ -173,17 +173,14 @@ TEST_F(Store, UpsertReplacesInPlaceOrAppends) {
 }
 
 TEST_F(Store, PathsFollowTheScopeAndTheEnvironment) {
-    char path[k_path_buf];
-    ASSERT_STEP_OK(store_path("system", path));
-    EXPECT_EQ(std::string(path), store_file("system"));
-    ASSERT_STEP_OK(store_path("anything", path));
-    EXPECT_EQ(std::string(path), store_file("user"));
+    EXPECT_EQ(std::string(open_context("system").store_file.get()), store_file("system"));
+    EXPECT_EQ(std::string(open_context("anything").store_file.get()), store_file("user"));
 
     unsetenv("HOME");
     unsetenv("XDG_DATA_HOME");
     kv_list l;
-    EXPECT_EQ(store_save("user", l), -1);
+    EXPECT_EQ(store_save(open_context("user"), l), -1);
     EXPECT_STREQ(env_last_error(), "cannot resolve store path (is HOME set?)");
-    EXPECT_EQ(store_load("user", l), status::failed);
+    EXPECT_EQ(store_load(open_context("user"), l), status::failed);
     EXPECT_STREQ(env_last_error(), "HOME and XDG_DATA_HOME are unset; cannot locate data dir");
 }

@@ -1,0 +1,74 @@
+// Resolving an operation's files once, before it reads or changes anything.
+#include "context.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "internal.hpp"
+#include "session_file.hpp"
+
+namespace {
+
+// Builds "dir/name" paths into a context, remembering the first failure.
+struct path_joiner {
+    status st = status::ok;
+
+    // "%s/%s" as an owned string; null with "path too long" when it would
+    // not fit the library's path buffers, or "out of memory".
+    owned_str operator()(const char *dir, const char *name) noexcept {
+        if (st != status::ok) return nullptr;
+        const size_t len = std::strlen(dir) + 1 + std::strlen(name);
+        if (len >= k_path_buf) {
+            env_set_error("path too long");
+            st = status::failed;
+            return nullptr;
+        }
+        owned_str out(static_cast<char *>(std::malloc(len + 1)));
+        if (out == nullptr) {
+            fail_oom();
+            st = status::out_of_memory;
+            return nullptr;
+        }
+        std::snprintf(out.get(), len + 1, "%s/%s", dir, name);
+        return out;
+    }
+};
+
+}  // namespace
+
+status open_context(op_context &ctx, const char *scope) noexcept {
+    ctx = op_context{};
+    ctx.scope = scope;
+    char dir[k_path_buf];
+    if (env_plat_data_dir(dir, sizeof dir) != 0) return status::failed;
+    const bool system = env_valid_scope(scope) == 2;
+    op_context found;
+    found.scope = scope;
+    found.data_dir.reset(env_strdup(dir));
+    if (found.data_dir == nullptr) return fail_oom(), status::out_of_memory;
+    path_joiner join;
+    found.store_file = join(dir, system ? "system-env.json" : "user-env.json");
+    found.exports_dir = join(dir, "exports");
+    found.backup_dir = join(dir, "backups");
+    found.lock_file = join(dir, ".lock");
+    if (join.st != status::ok) return join.st;
+    const char *exports = found.exports_dir.get();
+    found.export_file = join(exports, system ? "system-env.sh" : "user-env.sh");
+    found.session_file = join(exports, system ? "system-env.conf" : "user-env.conf");
+    // Without a place to link it from (no HOME), the session file is still
+    // written; it then names the link by its file name alone.
+    char link_dir[k_path_buf];
+    const char *link_name = session_link_name(scope);
+    if (session_dir(scope, link_dir, sizeof link_dir) == 0 &&
+        std::strlen(link_dir) + 1 + std::strlen(link_name) < k_path_buf)
+        found.session_link = join(link_dir, link_name);
+    if (join.st != status::ok) return join.st;
+    ctx = static_cast<op_context &&>(found);
+    return status::ok;
+}
+
+op_context open_context(const char *scope) noexcept {
+    op_context ctx;
+    (void)open_context(ctx, scope);
+    return ctx;
+}
