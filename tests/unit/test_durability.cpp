@@ -89,3 +89,32 @@ TEST_F(Durability, EachFileIsSyncedBeforeItIsPublishedAndItsDirectoryAfter) {
     };
     EXPECT_EQ(g_calls, expected);
 }
+
+// A store that is a link into another directory is written there, and that
+// directory is the one synced: syncing the link's own would not make the
+// new file's name durable.
+TEST_F(Durability, AStoreBehindALinkSyncsTheDirectoryOfItsTarget) {
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    const std::string elsewhere = tmp().sub("elsewhere");
+    ASSERT_EQ(env_mkdir_p(elsewhere.c_str()), 0);
+    ASSERT_EQ(symlink((elsewhere + "/real.json").c_str(), store_file().c_str()), 0);
+    g_recording = true;
+    int rc = env_set("user", "TWDUR", "1");
+    g_recording = false;
+    unsetenv("TWDUR");
+    ASSERT_EQ(rc, 1) << env_last_error();
+    std::vector<std::string> store_calls;
+    bool in_store = false;
+    for (const std::string &c : g_calls) {
+        if (c == "fsync .real.json.tmp-XXXXXX") in_store = true;
+        if (in_store) store_calls.push_back(c);
+        if (in_store && c.rfind("fsync ", 0) == 0 && c != "fsync .real.json.tmp-XXXXXX") break;
+    }
+    const std::vector<std::string> expected = {
+        "fsync .real.json.tmp-XXXXXX", "rename .real.json.tmp-XXXXXX real.json", "fsync elsewhere"};
+    EXPECT_EQ(store_calls, expected);
+    char target[4096];
+    ssize_t n = readlink(store_file().c_str(), target, sizeof target - 1);
+    ASSERT_GT(n, 0);  // the link stays
+    EXPECT_EQ(std::string(target, static_cast<size_t>(n)), elsewhere + "/real.json");
+}

@@ -138,6 +138,14 @@ TEST_F(Export, IntegerSettingsOnlyAsPlainDecimals) {
             EXPECT_STREQ(why, "not a number the shell takes");
         }
     }
+    // Every one of those settings, in any shell that keeps it.
+    for (const char *name : {"COLUMNS", "FUNCNEST", "HISTSIZE", "KEYTIMEOUT", "LINES", "LISTMAX",
+                             "MAILCHECK", "SAVEHIST", "TMOUT", "ZLE_RPROMPT_INDENT"}) {
+        env_kv bad{const_cast<char *>(name), const_cast<char *>("a b"), nullptr};
+        env_kv good{const_cast<char *>(name), const_cast<char *>("12"), nullptr};
+        EXPECT_STREQ(export_skip_reason(bad), "not a number the shell takes") << name;
+        EXPECT_EQ(export_skip_reason(good), nullptr) << name;
+    }
     // Only those settings: any other name takes any value.
     env_kv other{const_cast<char *>("TMOUTX"), const_cast<char *>("a b"), nullptr};
     EXPECT_EQ(export_skip_reason(other), nullptr);
@@ -194,6 +202,10 @@ TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
                                     {"HISTSIZE", ""},
                                     {"SAVEHIST", "0x10"},
                                     {"MAILCHECK", "080"},
+                                    {"KEYTIMEOUT", "a b"},
+                                    {"FUNCNEST", "x"},
+                                    {"LISTMAX", "1 2"},
+                                    {"ZLE_RPROMPT_INDENT", "-"},
                                     {"PATH", "/usr/bin:/bin"},
                                 });
     // Every name the shells own, each with a value a shell would act on.

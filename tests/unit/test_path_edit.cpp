@@ -176,6 +176,9 @@ TEST_F(PathEdit, NoPathYetStartsFromTheLoginPath) {
          "/usr/local/bin:/usr/bin:/bin:/usr/games:/opt/s"},
         {"  ENV_PATH   /a:/b  \nENV_PATH PATH=/c\n", "/c:/opt/s"},  // the last line counts
         {"ENV_PATHX PATH=/x\nENV_PATH\n", "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+        {"ENV_PATH PATH=/t:/u \t \n", "/t:/u:/opt/s"},  // trailing blanks are no part of it
+        {"ENV_PATH PATH=/keep\nENV_PATH PATH=\nENV_PATH PATH=  \n", "/keep:/opt/s"},
+        {"ENV_PATH PATH=", "/usr/local/bin:/usr/bin:/bin:/opt/s"},
     };
     for (const row &r : rows) {
         std::remove(store_file("system").c_str());

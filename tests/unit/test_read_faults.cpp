@@ -305,3 +305,23 @@ TEST_F(ReadFaults, FifosNeverBlock) {
             _exit(2);
     }));
 }
+
+// A file that shrinks between its size check and its read ends the read
+// (the change holds the lock meanwhile) and is never taken for the whole
+// file.
+TEST_F(ReadFaults, AFileThatShrinksWhileReadEndsTheRead) {
+    reset();
+    static std::string shrinking;
+    shrinking = store_file();
+    g_read_fault = [](read_step step, const char *path) {
+        if (step == read_step::read && shrinking == path) (void)truncate(path, 10);
+        return 0;
+    };
+    EXPECT_TRUE(finishes([this] {
+        if (env_set("user", "A", "9") != 0) _exit(1);
+        if (env_last_error() !=
+            "cannot read store file " + store_file() + ": the file ended before its size")
+            _exit(2);
+    }));
+    g_read_fault = nullptr;
+}

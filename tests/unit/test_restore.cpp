@@ -305,9 +305,19 @@ TEST_F(Restore, DiffSaysExactlyWhatRestoreChanges) {
 // A store that cannot be parsed counts as empty, as the restore keeps it
 // aside; one that cannot be read fails the preview as it fails the restore.
 TEST_F(Restore, DiffOverADamagedOrUnreadableStore) {
-    write_text(store_file(), "{not json");
     const std::string backup = tmp().sub("b.json");
-    write_text(backup, R"({"vars":[{"name":"K","value":"v"}]})");
+    write_text(backup, R"({"vars":[{"name":"K","value":"v"},{"name":"L","value":""}]})");
+    // No store at all: everything the backup holds is added.
+    owned_str none(env_backup_diff(backup.c_str()));
+    ASSERT_NE(none, nullptr) << env_last_error();
+    EXPECT_EQ(
+        std::string(none.get()),
+        "{\"backup\":\"" + backup +
+            R"(","scope":"user","changes":[{"name":"K","change":"added","old":null,"new":"v"},)"
+            R"({"name":"L","change":"added","old":null,"new":""}]})");
+    EXPECT_EQ(env_file_exists(store_file().c_str()), 0);
+
+    write_text(store_file(), "{not json");
     owned_str diff(env_backup_diff(backup.c_str()));
     ASSERT_NE(diff, nullptr) << env_last_error();
     EXPECT_NE(std::string(diff.get()).find(R"("changes":[{"name":"K","change":"added")"),

@@ -169,6 +169,15 @@ TEST_F(Session, Utf8AsSystemdTakesIt) {
         {"\xF0\x9F\xBF\xBE", false},  // U+1FFFE
         {"\xF4\x8F\xBF\xBF", false},  // U+10FFFF
         {"\x80", false},
+        // Both edges of every range.
+        {"\xC2\x80\xDF\xBF", true},          // U+0080, U+07FF
+        {"\xC1\xBF", false},                 // overlong U+007F
+        {"\xE0\xA0\x80\xED\x9F\xBF", true},  // U+0800, U+D7FF
+        {"\xE0\x9F\xBF", false},             // overlong U+07FF
+        {"\xED\xBF\xBF", false},             // U+DFFF, the last surrogate
+        {"\xEE\x80\x80", true},              // U+E000
+        {"\xF0\x90\x80\x80", true},          // U+10000
+        {"\xF0\x8F\xBF\xBD", false},         // overlong U+FFFD
     };
     for (const row &r : rows) EXPECT_EQ(is_session_utf8(r.text), r.valid) << r.text;
 }
