@@ -172,4 +172,8 @@ char *env_reach(const char *scope) {
     });
 }
 
+int env_regenerate(const char *scope) {
+    return run_status_op([&] { return canonical_scope(scope) != nullptr ? 0 : -1; });
+}
+
 }  // extern "C"

@@ -287,6 +287,12 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  * when the store cannot be read. */
 TARNWICK_ENV_API char *env_reach(const char *scope);
 
+/* Writes the scope's export script and session file from its store, as a
+ * change would (the same writer and the same left-out rules), creating them
+ * when missing.  No backup is taken and the store is not touched.  1 on
+ * success, 0 with the writer's message in env_last_error(). */
+TARNWICK_ENV_API int env_regenerate(const char *scope);
+
 #ifdef __cplusplus
 }
 #endif
