@@ -44,6 +44,9 @@ cases() {
   check 'tarnwick-env del bogus ' =
   check 'tarnwick-env path del user ' + /opt/tw-one "$spaced" - TW_ALPHA
   check 'tarnwick-env path move user /opt/tw' = /opt/tw-one "$spaced"
+  # The first "--" is dropped, even where an ENTRY may start with "-".
+  check 'tarnwick-env path del user -- ' + /opt/tw-one "$spaced"
+  check 'tarnwick-env -- path move ' = user system
   check 'tarnwick-env path del user /opt/tw\ t' = "$spaced"
   check 'tarnwick-env path add user ' + "$dir" - saved.json /opt/tw-one
   check 'tarnwick-env restore ' + "${backups[@]}" saved.json

@@ -136,6 +136,8 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
          "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE|-\n"},
         {{"list", "user", "system"},
          "tarnwick-env: wrong number of arguments\nusage: tarnwick-env list [SCOPE] [-j]\n"},
+        // The first "--" is dropped wherever it stands: VALUE is missing.
+        {{"set", "user", "A", "--"}, "tarnwick-env: wrong number of arguments\n"},
         {{"list", "--yaml"}, "tarnwick-env: unknown option '--yaml'\n"},
         {{"set", "--json", "user", "A", "1"},
          "tarnwick-env: option '--json' does not apply here\n"},
@@ -319,7 +321,8 @@ TEST_F(Tool, GetPrintsTheEffectiveValueRaw) {
 }
 
 // Options anywhere before "--"; a value or entry starting with "-" is an
-// argument once the command has all its options.
+// argument once the command has the arguments before it.  The first "--"
+// ends the options wherever it stands and is dropped.
 TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
     for (const std::vector<std::string> &args :
          std::vector<std::vector<std::string>>{{"--json", "list"},
@@ -339,6 +342,8 @@ TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
         {{"set", "user", "TW_H", "-h"}, "TW_H", "-h"},
         {{"-q", "set", "user", "TW_J", "-j"}, "TW_J", "-j"},
         {{"set", "--", "user", "TW_D", "--"}, "TW_D", "--"},
+        {{"set", "user", "TW_V", "--", "--val"}, "TW_V", "--val"},
+        {{"set", "user", "TW_E", "--", "--"}, "TW_E", "--"},
     };
     for (const row &c : rows) {
         result r = run(c.args);
@@ -347,8 +352,16 @@ TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
     }
     ASSERT_EQ(run({"path", "add", "user", "-weird", "0"}).rc, 0);
     EXPECT_TRUE(contains(read_text(export_file()).value(), "export PATH='-weird:"));
+    result r = run({"path", "del", "user", "--", "-weird"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Removed -weird from the user PATH.\n" + script_line());
+    EXPECT_FALSE(contains(read_text(export_file()).value(), "-weird"));
+    // Before "--", -h asks for help; after it, it is the name asked for.
+    r = run({"get", "user", "--", "-h"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: -h is not set in user\n");
     // Quiet: no confirmation and no load hint.
-    result r = run({"set", "-q", "user", "TW_Q", "1"});
+    r = run({"set", "-q", "user", "TW_Q", "1"});
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(run({"--quiet", "del", "user", "TW_Q"}).out, "");

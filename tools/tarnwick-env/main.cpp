@@ -340,7 +340,8 @@ void print_tool_help(std::string &out) {
         "      --color=WHEN    colour output: auto (default), always or never\n"
         "      --dry-run       restore: show the changes, change nothing\n"
         "  -h, --help          show this help, or a command's help after it\n"
-        "      --version       show the version\n\n"
+        "      --version       show the version\n"
+        "  --                  end of options: every later word is an argument\n\n"
         "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
 }
 
@@ -385,6 +386,12 @@ int run(const std::vector<std::string> &args, output &io) {
     bool options_done = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
+        // The first "--" ends the options wherever it stands, even among a
+        // command's literal arguments, and is dropped (as GNU tools take it).
+        if (a == "--" && !options_done) {
+            options_done = true;
+            continue;
+        }
         size_t positional = p.words.size() - command_words;
         bool literal =
             cmd != nullptr && cmd->literal_from != k_none && positional >= cmd->literal_from;
@@ -403,9 +410,7 @@ int run(const std::vector<std::string> &args, output &io) {
             }
             continue;
         }
-        if (a == "--") {
-            options_done = true;
-        } else if (a == "-j" || a == "--json") {
+        if (a == "-j" || a == "--json") {
             p.json = true;
         } else if (a == "-q" || a == "--quiet") {
             p.quiet = true;
