@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,7 +21,8 @@
 namespace {
 
 struct result {
-    int rc = -1;
+    int rc = -1;     // the exit status, -1 when a signal ended the run
+    int signal = 0;  // the signal that ended it, else 0
     std::string out, err;
 };
 
@@ -75,6 +77,7 @@ protected:
         int st = 0;
         waitpid(pid, &st, 0);
         r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
         return r;
     }
 
@@ -483,8 +486,9 @@ TEST_F(Tool, HookReachAndEnableSession) {
     unsetenv("TW_R");
 }
 
-// A full disk or a closed pipe is a failure, never a silent exit 0.
-TEST_F(Tool, WriteErrorsFailTheRun) {
+// A full disk is a failure, never a silent exit 0; a reader that went away
+// ends the tool by SIGPIPE with nothing said, as it ends git or ls.
+TEST_F(Tool, WriteErrorsFailTheRunAndAClosedPipeEndsItQuietly) {
     ASSERT_EQ(run({"set", "user", "TW_W", "1"}).rc, 0);
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
@@ -500,9 +504,23 @@ TEST_F(Tool, WriteErrorsFailTheRun) {
     ASSERT_EQ(pipe(p), 0);
     close(p[0]);  // nobody reads
     r = run({"list"}, nullptr, p[1]);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    // What goes to standard error is still said first.
+    r = run({"set", "user", "MY VAR", "1"}, nullptr, p[1]);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "Warning: MY VAR not exported to the shell script: not a shell name\n");
+    // Even when this run was started with SIGPIPE ignored.
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        dup2(p[1], 1);
+        exec_tool({"list"});
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGPIPE) << st;
     close(p[1]);
-    EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.err, "tarnwick-env: write error\n");
 }
 
 TEST_F(Tool, CountsAndWhereAMovedEntryEnded) {

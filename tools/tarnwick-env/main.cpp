@@ -2,8 +2,8 @@
 // library's public header.  Exit status: 0 success, 1 the operation failed
 // (the library's message on stderr) or output could not be written, 2 usage
 // error.  Output is gathered and written once at the end, so that a full
-// disk or a closed pipe is always seen and never leaves a half line behind
-// a zero exit.
+// disk is always seen and never leaves a half line behind a zero exit; a
+// reader that closed the pipe ends the tool by SIGPIPE, as it ends git or ls.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,17 +357,34 @@ const command *find_command(const std::string &name) {
     return nullptr;
 }
 
-// Writes all of text to fd; false on any failure (EPIPE included: SIGPIPE
-// is ignored so that a closed pipe is an error we see).
-bool write_all(int fd, const std::string &text) {
+// How writing an output stream went.
+enum class written { ok, closed_pipe, failed };
+
+// Writes all of text to fd.  SIGPIPE is ignored while the tool runs, so a
+// reader that went away shows as EPIPE here, after which the rest is still
+// said on the other stream.
+written write_all(int fd, const std::string &text) {
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EPIPE) return written::closed_pipe;
+        if (n <= 0) return written::failed;
         done += static_cast<size_t>(n);
     }
-    return true;
+    return written::ok;
+}
+
+// Ends the tool as a closed pipe ends git or ls: by SIGPIPE, with nothing
+// said, so a pipeline sees the same status it sees for them.
+[[noreturn]] void end_by_closed_pipe() {
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+    ::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);  // what a shell reports for it, should the signal not end us
 }
 
 // Settings that may come anywhere before "--", and the command words.
@@ -490,9 +507,10 @@ int main(int argc, char **argv) {
     ::signal(SIGPIPE, SIG_IGN);
     output io;
     int rc = run(std::vector<std::string>(argv + 1, argv + argc), io);
-    bool out_ok = write_all(STDOUT_FILENO, io.out);
-    if (!out_ok) io.err += std::string(k_tool) + ": write error\n";
-    bool err_ok = write_all(STDERR_FILENO, io.err);
-    if (!out_ok || !err_ok) return k_failed;
+    const written out = write_all(STDOUT_FILENO, io.out);
+    if (out == written::failed) io.err += std::string(k_tool) + ": write error\n";
+    const written err = write_all(STDERR_FILENO, io.err);
+    if (out == written::closed_pipe || err == written::closed_pipe) end_by_closed_pipe();
+    if (out != written::ok || err != written::ok) return k_failed;
     return rc;
 }
