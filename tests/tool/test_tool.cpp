@@ -95,7 +95,7 @@ protected:
         return s;
     }
 
-    std::string script_line() { return "Load it into a shell with:  . " + export_file() + "\n"; }
+    std::string script_line() { return "Load it into a shell with:  . '" + export_file() + "'\n"; }
 };
 
 bool contains(const std::string &haystack, const std::string &needle) {
@@ -577,4 +577,21 @@ TEST_F(Tool, ManPageMatchesTheProgram) {
     for (const char *section : {".SH ENVIRONMENT", ".SH FILES", ".SH LIMITS", ".SH EXIT STATUS",
                                 ".SH EXAMPLES", ".SH SEE ALSO"})
         EXPECT_TRUE(contains(man, section)) << section;
+}
+
+// The load hint is a line the user pastes: a data directory with a quote
+// in its name gives a line a shell runs as it stands.
+TEST_F(Tool, TheLoadHintCanBePastedWhateverThePathHolds) {
+    const std::string odd = tmp().sub("it's \\ $HOME");
+    setenv("XDG_DATA_HOME", odd.c_str(), 1);
+    result r = run({"set", "user", "TW_PASTE", "pasted"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string prefix = "Set TW_PASTE in the user store.\nLoad it into a shell with:  ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    const std::string line = r.out.substr(prefix.size(), r.out.size() - prefix.size() - 1);
+    EXPECT_EQ(line, ". '" + tmp().sub("it'\\''s \\ $HOME") + "/Quillmere/exports/user-env.sh'");
+    unsetenv("TW_PASTE");
+    const auto shell = run_capture({"sh", "-c", line + " && printf %s \"$TW_PASTE\""});
+    EXPECT_EQ(shell.first, 0);
+    EXPECT_EQ(shell.second, "pasted");
 }

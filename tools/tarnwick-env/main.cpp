@@ -83,12 +83,13 @@ std::string take(char *text) {
 }
 
 // Tells the user how to load what a change wrote into their shell, from
-// the scope's listing.
+// the scope's listing.  The line is quoted as the hook line is, so that it
+// can be pasted whatever the path holds.
 void print_load_hint(invocation &inv, const std::string &listing) {
     if (inv.quiet || listing.empty()) return;
     const std::string script = export_file_of(listing.c_str());
     if (!script.empty())
-        inv.io->out += "Load it into a shell with:  . " + escaped(shell_quoted(script)) + "\n";
+        inv.io->out += "Load it into a shell with:  . " + pasteable(single_quoted(script)) + "\n";
 }
 
 bool parse_index(const std::string &text, int32_t *out) {

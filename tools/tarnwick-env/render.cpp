@@ -51,9 +51,9 @@ size_t utf8_len(const unsigned char *p, size_t n) {
     return len;
 }
 
-}  // namespace
-
-std::string escaped(const std::string &s) {
+// escaped() and pasteable(): the same escapes, with or without the
+// backslash's own.
+std::string escape(const std::string &s, bool keep_backslash) {
     std::string out;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
     size_t n = s.size();
@@ -61,7 +61,7 @@ std::string escaped(const std::string &s) {
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
         if (c == '\\') {
-            out += "\\\\";
+            out += keep_backslash ? "\\" : "\\\\";
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
@@ -92,13 +92,26 @@ std::string escaped(const std::string &s) {
     return out;
 }
 
+}  // namespace
+
+std::string escaped(const std::string &s) {
+    return escape(s, false);
+}
+
+std::string pasteable(const std::string &s) {
+    return escape(s, true);
+}
+
 std::string shell_quoted(const std::string &s) {
     bool plain = !s.empty();
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
               c == '-' || c == '+' || c == ',' || c == ':' || c == '@'))
             plain = false;
-    if (plain) return s;
+    return plain ? s : single_quoted(s);
+}
+
+std::string single_quoted(const std::string &s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
@@ -240,7 +253,7 @@ std::string render_reach(const char *json, const style &st) {
     if (d.HasParseError() || !d.IsObject()) return "";
     std::string out = paint(st, k_bold, "Who loads the " + str(d, "scope") + " exports") + "\n";
     for (const auto &l : array(d, "loaders").GetArray()) {
-        const std::string name = str(l, "loader"), add = escaped(str(l, "add"));
+        const std::string name = str(l, "loader"), add = pasteable(str(l, "add"));
         const bool session = name == "session";
         out += "  " + padded(name, 11) + " ";
         if (integer(l, "loads")) {

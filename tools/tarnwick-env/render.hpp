@@ -14,6 +14,11 @@ struct style {
 // text is kept as it is.
 std::string escaped(const std::string &s);
 
+// s for a line the user pastes into a shell: control bytes and invalid UTF-8
+// escaped as escaped() does, but a backslash kept as it is, since the quoting
+// the line already has (inside single quotes, '\'' for a quote) needs it.
+std::string pasteable(const std::string &s);
+
 // The listing document as text, or an empty string when it does not parse.
 std::string render_listing(const char *json, const style &st);
 
@@ -58,3 +63,6 @@ std::string export_warning_of(const char *json, const std::string &name);
 
 // s quoted for a POSIX shell when it needs quoting.
 std::string shell_quoted(const std::string &s);
+
+// s in single quotes, each quote written '\'' as the export script writes it.
+std::string single_quoted(const std::string &s);
