@@ -185,6 +185,7 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     ASSERT_EQ(run({"set", "user", "TW_GO", "$HOME/go"}).rc, 0);
     r = run({"list"});
     EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, "");  // a store that reads well leaves nothing to warn of
     EXPECT_TRUE(contains(r.out, "user scope (linux)\n"));
     EXPECT_TRUE(contains(r.out, "  TW_EDITOR=vim  [overlay]\n"));
     EXPECT_TRUE(contains(r.out, "  TW_GO=$HOME/go  [overlay]\n      -> " + home() + "/go\n"));
@@ -594,4 +595,43 @@ TEST_F(Tool, TheLoadHintCanBePastedWhateverThePathHolds) {
     const auto shell = run_capture({"sh", "-c", line + " && printf %s \"$TW_PASTE\""});
     EXPECT_EQ(shell.first, 0);
     EXPECT_EQ(shell.second, "pasted");
+}
+
+// A store that cannot be read or parsed is never silent: list and reach
+// warn with the library's message, and get cannot tell any value.
+TEST_F(Tool, AStoreThatCannotBeReadIsNeverSilent) {
+    ASSERT_EQ(run({"set", "user", "TW_S", "stored"}).rc, 0);
+    struct row {
+        const char *what;
+        void (*spoil)(const std::string &store);
+        std::string message;
+    } rows[] = {
+        {"damaged", [](const std::string &store) { write_text(store, "{\"vars\": [}"); },
+         "store file " + store_file() + " cannot be parsed; refusing to overwrite it"},
+        {"a directory",
+         [](const std::string &store) {
+             ASSERT_EQ(unlink(store.c_str()), 0);
+             ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+         },
+         "cannot read store file " + store_file() + ": Is a directory"},
+    };
+    for (const row &c : rows) {
+        c.spoil(store_file());
+        result r = run({"list"});
+        EXPECT_EQ(r.rc, 0) << c.what;
+        EXPECT_EQ(r.err, "Warning: " + c.message + "\n") << c.what;
+        EXPECT_FALSE(contains(r.out, "TW_S")) << c.what;
+        EXPECT_EQ(run({"list", "-j"}).err, r.err) << c.what;
+        r = run({"reach"});
+        EXPECT_EQ(r.rc, 0) << c.what;
+        EXPECT_EQ(r.err, "Warning: " + c.message + "\n") << c.what;
+        for (const char *name : {"TW_S", "HOME"}) {
+            r = run({"get", "user", name});
+            EXPECT_EQ(r.rc, 1) << c.what << " " << name;
+            EXPECT_EQ(r.err, "tarnwick-env: " + c.message + "\n") << c.what << " " << name;
+            EXPECT_EQ(r.out, "");
+        }
+        rmdir(store_file().c_str());
+    }
+    unsetenv("TW_S");
 }

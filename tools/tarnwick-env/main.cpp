@@ -82,6 +82,23 @@ std::string take(char *text) {
     return s;
 }
 
+// A warning on standard error; nothing for an empty message.
+void warn(invocation &inv, const std::string &message) {
+    if (!message.empty()) inv.io->err += "Warning: " + escaped(message) + "\n";
+}
+
+// The scope's listing into listing.  A store that cannot be read or parsed
+// still gives a listing (of the native variables alone), its message left in
+// the slot: that message goes to store_problem.  False, with the reason in
+// the slot, when there is no listing.
+bool read_listing(const char *scope, std::string &listing, std::string &store_problem) {
+    char *text = env_list(scope);
+    if (text == nullptr) return false;
+    store_problem = env_last_error();
+    listing = take(text);
+    return true;
+}
+
 // Tells the user how to load what a change wrote into their shell, from
 // the scope's listing.  The line is quoted as the hook line is, so that it
 // can be pasted whatever the path holds.
@@ -127,21 +144,23 @@ int changed(invocation &inv, const char *scope, const std::string &what,
 
 int cmd_list(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : inv.args[0].c_str();
-    char *listing = env_list(scope);
-    if (listing == nullptr) return failed(*inv.io);
-    inv.io->out += inv.json ? std::string(listing) + "\n" : render_listing(listing, inv.st);
-    env_free_string(listing);
+    std::string listing, store_problem;
+    if (!read_listing(scope, listing, store_problem)) return failed(*inv.io);
+    warn(inv, store_problem);
+    inv.io->out += inv.json ? listing + "\n" : render_listing(listing.c_str(), inv.st);
     return k_ok;
 }
 
 int cmd_get(invocation &inv) {
-    const std::string listing = take(env_list(inv.args[0].c_str()));
-    if (listing.empty()) return failed(*inv.io);
-    std::string value;
-    if (!listing_value_of(listing.c_str(), inv.args[1], value))
+    std::string listing, store_problem;
+    if (!read_listing(inv.args[0].c_str(), listing, store_problem)) return failed(*inv.io);
+    // Without the store no value can be told: it may set or replace any name.
+    if (!store_problem.empty()) return fail(*inv.io, store_problem);
+    listing_var var;
+    if (!listing_var_of(listing.c_str(), inv.args[1], var))
         return fail(*inv.io,
                     escaped(inv.args[1]) + " is not set in " + canonical_scope(inv.args[0]));
-    inv.io->out += value + "\n";  // raw: the value as a program would see it
+    inv.io->out += var.value + "\n";  // raw: the value as a program would see it
     return k_ok;
 }
 
@@ -232,9 +251,12 @@ int cmd_restore(invocation &inv) {
 
 int cmd_reach(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : inv.args[0].c_str();
-    const std::string text = take(env_reach(scope));
-    if (text.empty()) return failed(*inv.io);
-    inv.io->out += inv.json ? text + "\n" : render_reach(text.c_str(), inv.st);
+    char *text = env_reach(scope);
+    if (text == nullptr) return failed(*inv.io);
+    // A store that cannot be read leaves its message, as a listing does.
+    warn(inv, env_last_error());
+    const std::string report = take(text);
+    inv.io->out += inv.json ? report + "\n" : render_reach(report.c_str(), inv.st);
     return k_ok;
 }
 

@@ -1,7 +1,6 @@
 #include "render.hpp"
 
 #include <rapidjson/document.h>
-#include <strings.h>
 
 #include <cctype>
 #include <cstdio>
@@ -289,14 +288,14 @@ std::string render_reach(const char *json, const style &st) {
     return out;
 }
 
-bool listing_value_of(const char *json, const std::string &name, std::string &value) {
+bool listing_var_of(const char *json, const std::string &name, listing_var &var) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return false;
     for (const auto &v : array(d, "vars").GetArray()) {
         const std::string n = str(v, "name");
-        if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) {
-            value = str(v, "value");
+        if (env_name_casecmp(n.c_str(), name.c_str()) == 0) {
+            var = {n, str(v, "value"), str(v, "source")};
             return true;
         }
     }

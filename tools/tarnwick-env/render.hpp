@@ -39,9 +39,14 @@ std::string render_reach(const char *json, const style &st);
 // "1 entry", "2 entries": a count with its noun, singular for one.
 std::string counted(size_t n, const char *one, const char *many);
 
-// The named string member of the listing's first variable called name
-// (compared ignoring ASCII case) into value; false when there is none.
-bool listing_value_of(const char *json, const std::string &name, std::string &value);
+// One variable of a listing.
+struct listing_var {
+    std::string name, value, source;
+};
+
+// The listing's first variable called name (compared as the library
+// compares names) into var; false when there is none.
+bool listing_var_of(const char *json, const std::string &name, listing_var &var);
 
 // The strings a listing or backups document offers for completion: the
 // stored names ("names"), the PATH entries of the scope's own PATH
