@@ -197,9 +197,10 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     EXPECT_STREQ(d["scope"].GetString(), "user");
     EXPECT_EQ(r.out.back(), '\n');
 
+    // Any letter case deletes; the confirmation names the record that went.
     r = run({"del", "USER", "tw_editor"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "Deleted tw_editor from the USER store.\n" + script_line());
+    EXPECT_EQ(r.out, "Deleted TW_EDITOR from the USER store.\n" + script_line());
 
     struct row {
         std::vector<std::string> args;
@@ -634,4 +635,84 @@ TEST_F(Tool, AStoreThatCannotBeReadIsNeverSilent) {
         rmdir(store_file().c_str());
     }
     unsetenv("TW_S");
+}
+
+// Names compare without regard to letter case: set says which stored
+// spelling it replaced, del which one it removed.
+TEST_F(Tool, SetAndDelNameTheStoredSpelling) {
+    ASSERT_EQ(run({"set", "user", "Tw_Case", "1"}).rc, 0);
+    const std::string note =
+        "Note: names compare without regard to letter case; this replaced the stored Tw_Case\n";
+    result r = run({"set", "user", "TW_CASE", "2"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set TW_CASE in the user store.\n" + script_line());
+    EXPECT_EQ(r.err, note);
+    EXPECT_EQ(run({"-q", "set", "user", "tw_case", "3"}).err, "");
+    EXPECT_EQ(run({"set", "user", "Tw_Case", "4"}).err, "");  // the same spelling
+    r = run({"del", "user", "TW_CASE"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Deleted Tw_Case from the user store.\n" + script_line());
+    unsetenv("Tw_Case");
+}
+
+// A PATH edit starts from the process's PATH, which holds an active virtual
+// environment's entries: the tool says when the store keeps one.
+TEST_F(Tool, APathEditWarnsOfEntriesOfAnActiveEnvironment) {
+    saved_env path("PATH"), venv("VIRTUAL_ENV"), conda("CONDA_PREFIX");
+    const std::string venv_dir = tmp().sub("venv"), conda_dir = tmp().sub("my conda");
+    setenv("PATH",
+           (venv_dir + "/bin:" + venv_dir + "2/bin:" + conda_dir + "/bin:/usr/bin:" + venv_dir +
+            "/bin")
+               .c_str(),
+           1);
+    setenv("VIRTUAL_ENV", (venv_dir + "/").c_str(), 1);
+    setenv("CONDA_PREFIX", conda_dir.c_str(), 1);
+    const std::string venv_warning = "Warning: the stored PATH keeps " + venv_dir +
+                                     "/bin from the active environment (VIRTUAL_ENV); remove it "
+                                     "with: tarnwick-env path del user " +
+                                     venv_dir + "/bin\n";
+    const std::string conda_warning =
+        "Warning: the stored PATH keeps " + conda_dir +
+        "/bin from the active environment (CONDA_PREFIX); remove it with: tarnwick-env path del "
+        "user '" +
+        conda_dir + "/bin'\n";
+    // Each entry once, the neighbour venv2 not at all, quiet or not.
+    result r = run({"path", "add", "USER", "/opt/a"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, venv_warning + conda_warning);
+    EXPECT_EQ(run({"-q", "path", "move", "user", "/opt/a", "0"}).err, venv_warning + conda_warning);
+    r = run({"path", "del", "user", venv_dir + "/bin"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, conda_warning);
+    // An empty variable names no environment.
+    setenv("CONDA_PREFIX", "", 1);
+    EXPECT_EQ(run({"path", "add", "user", "/opt/b"}).err, "");
+    // The suggested command does what it says.
+    setenv("CONDA_PREFIX", conda_dir.c_str(), 1);
+    ASSERT_EQ(run({"path", "del", "user", conda_dir + "/bin"}).rc, 0);
+    EXPECT_FALSE(contains(read_text(export_file()).value(), "my conda"));
+}
+
+// A user-scope change of XDG_DATA_HOME or HOME moves the data directory of
+// later programs away from the store; the tool says where the store stays.
+TEST_F(Tool, ChangingWhereTheDataDirectoryIsWarns) {
+    const std::string elsewhere = tmp().sub("elsewhere");
+    const std::string warning =
+        " moves the data directory of programs started after this; the "
+        "stored variables stay in " +
+        data_dir() + "\n";
+    result r = run({"set", "user", "xdg_data_home", elsewhere});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "Warning: xdg_data_home" + warning);
+    EXPECT_EQ(r.out, "Set xdg_data_home in the user store.\n" + script_line());
+    EXPECT_TRUE(contains(read_text(export_file()).value(), "export xdg_data_home="));
+    EXPECT_FALSE(env_file_exists(elsewhere.c_str()));
+    r = run({"-q", "del", "user", "XDG_Data_Home"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "Warning: XDG_Data_Home" + warning);
+    EXPECT_EQ(run({"set", "user", "HOME", home()}).err, "Warning: HOME" + warning);
+    // Neither another name nor the system scope moves it.
+    EXPECT_EQ(run({"set", "user", "HOMEDIR", "x"}).err, "");
+    EXPECT_EQ(run({"set", "system", "HOME", "/root"}).err, "");
+    unsetenv("HOMEDIR");
 }

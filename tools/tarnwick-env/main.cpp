@@ -130,15 +130,76 @@ const char *canonical_scope(const std::string &scope) {
     }
 }
 
-// Reports a change; the scope's listing after it goes to listing_out when
-// the caller wants more from it.
-int changed(invocation &inv, const char *scope, const std::string &what,
-            std::string *listing_out = nullptr) {
-    if (!inv.quiet) inv.io->out += escaped(what) + "\n";
-    if (inv.quiet && listing_out == nullptr) return k_ok;
-    const std::string listing = take(env_list(scope));
+// Confirms a change and says how to load it, from a listing of the scope.
+// A change reads it before it runs: the export script the change writes is
+// the one named there, even when the change moves the data directory.
+int changed(invocation &inv, const std::string &what, const std::string &listing) {
+    if (inv.quiet) return k_ok;
+    inv.io->out += escaped(what) + "\n";
     print_load_hint(inv, listing);
-    if (listing_out != nullptr) *listing_out = listing;
+    return k_ok;
+}
+
+// The spelling the store keeps for name (as the listing shows it), or "".
+std::string stored_spelling(const std::string &listing, const std::string &name) {
+    listing_var var;
+    if (!listing_var_of(listing.c_str(), name, var) || var.source != "overlay") return "";
+    return var.name;
+}
+
+// True when a change of name in the scope moves the data directory of the
+// programs that start after it (the library finds it from these two).
+bool moves_data_dir(const std::string &scope, const std::string &name) {
+    return env_valid_scope(scope.c_str()) == 1 &&
+           (env_name_casecmp(name.c_str(), "XDG_DATA_HOME") == 0 ||
+            env_name_casecmp(name.c_str(), "HOME") == 0);
+}
+
+// Warns that a change of name leaves the store behind in the data
+// directory the listing read before the change names.
+void warn_data_dir_moved(invocation &inv, const std::string &name, const std::string &listing) {
+    const std::string script = export_file_of(listing.c_str());
+    const size_t at = script.rfind("/exports/");
+    if (at == std::string::npos) return;
+    inv.io->err += "Warning: " + escaped(name) +
+                   " moves the data directory of programs started after this; the stored "
+                   "variables stay in " +
+                   escaped(script.substr(0, at)) + "\n";
+}
+
+// The variable of this process's environment naming an active virtual
+// environment that holds entry (VIRTUAL_ENV or CONDA_PREFIX), or null.
+const char *active_environment_holding(const std::string &entry) {
+    for (const char *var : {"VIRTUAL_ENV", "CONDA_PREFIX"}) {
+        const char *value = std::getenv(var);
+        std::string root = value != nullptr ? value : "";
+        while (!root.empty() && root.back() == '/') root.pop_back();
+        if (root.empty()) continue;
+        if (entry == root || entry.rfind(root + "/", 0) == 0) return var;
+    }
+    return nullptr;
+}
+
+// Reports a PATH edit, from the scope's listing after it.  A PATH edit in a
+// scope without a stored PATH starts from the process's PATH, which holds
+// an activated virtual environment's bin directory: warn when the store now
+// keeps such an entry for every future shell.
+int path_changed(invocation &inv, const std::string &what) {
+    const std::string &scope = inv.args[0];
+    const std::string listing = take(env_list(scope.c_str()));
+    changed(inv, what, listing);
+    const std::vector<std::string> entries = stored_path_of(listing.c_str());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string &entry = entries[i];
+        const char *var = active_environment_holding(entry);
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j) seen = seen || entries[j] == entry;
+        if (var == nullptr || seen) continue;
+        inv.io->err += "Warning: the stored PATH keeps " + escaped(entry) +
+                       " from the active environment (" + var + "); remove it with: " + k_tool +
+                       " path del " + canonical_scope(scope) + " " +
+                       pasteable(shell_quoted(entry)) + "\n";
+    }
     return k_ok;
 }
 
@@ -184,19 +245,36 @@ int cmd_set(invocation &inv) {
         if (value.find('\0') != std::string::npos)
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
+    const std::string before = take(env_list(scope.c_str()));
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
-    std::string listing;
-    int rc = changed(inv, scope.c_str(), "Set " + name + " in the " + scope + " store.", &listing);
+    changed(inv, "Set " + name + " in the " + scope + " store.", before);
+    const std::string stored = stored_spelling(before, name);
+    if (!inv.quiet && !stored.empty() && stored != name)
+        inv.io->err +=
+            "Note: names compare without regard to letter case; this replaced the stored " +
+            escaped(stored) + "\n";
+    if (moves_data_dir(scope, name)) {
+        // A listing now would look in the new data directory.
+        warn_data_dir_moved(inv, name, before);
+        return k_ok;
+    }
     // A name the export script leaves out is stored but reaches no shell.
-    const std::string why = listing.empty() ? "" : export_warning_of(listing.c_str(), name);
+    const std::string after = take(env_list(scope.c_str()));
+    const std::string why = after.empty() ? "" : export_warning_of(after.c_str(), name);
     if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
-    return rc;
+    return k_ok;
 }
 
 int cmd_del(invocation &inv) {
-    const std::string &scope = inv.args[0];
-    if (!env_del(scope.c_str(), inv.args[1].c_str())) return failed(*inv.io);
-    return changed(inv, scope.c_str(), "Deleted " + inv.args[1] + " from the " + scope + " store.");
+    const std::string &scope = inv.args[0], &name = inv.args[1];
+    const std::string before = take(env_list(scope.c_str()));
+    if (!env_del(scope.c_str(), name.c_str())) return failed(*inv.io);
+    // Any letter case deletes: say which record went.
+    const std::string stored = stored_spelling(before, name);
+    changed(inv, "Deleted " + (stored.empty() ? name : stored) + " from the " + scope + " store.",
+            before);
+    if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
+    return k_ok;
 }
 
 int cmd_path_add(invocation &inv) {
@@ -205,13 +283,13 @@ int cmd_path_add(invocation &inv) {
     if (a.size() > 2 && !parse_index(a[2], &index))
         return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
     if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    return changed(inv, a[0].c_str(), "Added " + a[1] + " to the " + a[0] + " PATH.");
+    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.");
 }
 
 int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
     if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed(*inv.io);
-    return changed(inv, a[0].c_str(), "Removed " + a[1] + " from the " + a[0] + " PATH.");
+    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.");
 }
 
 int cmd_path_move(invocation &inv) {
@@ -224,9 +302,8 @@ int cmd_path_move(invocation &inv) {
     if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
     size_t at = static_cast<size_t>(index);
     if (entries > 0 && at > entries - 1) at = entries - 1;
-    return changed(
-        inv, a[0].c_str(),
-        "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
+    return path_changed(
+        inv, "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
 }
 
 int cmd_backups(invocation &inv) {
@@ -245,8 +322,9 @@ int cmd_diff(invocation &inv) {
 
 int cmd_restore(invocation &inv) {
     if (inv.dry_run) return cmd_diff(inv);
+    const std::string before = take(env_list("user"));
     if (!env_restore(inv.args[0].c_str())) return failed(*inv.io);
-    return changed(inv, "user", "Restored the user store from " + inv.args[0] + ".");
+    return changed(inv, "Restored the user store from " + inv.args[0] + ".", before);
 }
 
 int cmd_reach(invocation &inv) {

@@ -127,7 +127,9 @@ std::string export_warning_of(const char *json, const std::string &name) {
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
     for (const auto &w : array(d, "warnings").GetArray())
-        if (str(w, "code") == "export" && str(w, "entry") == name) return str(w, "message");
+        if (str(w, "code") == "export" &&
+            env_name_casecmp(str(w, "entry").c_str(), name.c_str()) == 0)
+            return str(w, "message");
     return "";
 }
 
@@ -300,6 +302,21 @@ bool listing_var_of(const char *json, const std::string &name, listing_var &var)
         }
     }
     return false;
+}
+
+std::vector<std::string> stored_path_of(const char *json) {
+    std::vector<std::string> entries;
+    listing_var path;
+    if (!listing_var_of(json, "PATH", path) || path.source != "overlay") return entries;
+    rapidjson::Document d;
+    d.Parse(json);
+    const std::string sep = str(d, "path_sep");
+    const char separator = sep.size() == 1 ? sep[0] : ':';
+    size_t from = 0;
+    for (size_t at; (at = path.value.find(separator, from)) != std::string::npos; from = at + 1)
+        entries.push_back(path.value.substr(from, at - from));
+    entries.push_back(path.value.substr(from));
+    return entries;
 }
 
 std::string completion_words(const char *json, const std::string &kind) {

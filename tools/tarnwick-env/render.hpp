@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct style {
     bool colour = false;  // ANSI colours (--color, or auto: a terminal, no NO_COLOR, TERM not dumb)
@@ -55,6 +56,11 @@ std::string completion_words(const char *json, const std::string &kind);
 
 // The number of PATH entries of the scope's own PATH in a listing.
 size_t path_entry_count(const char *json);
+
+// The entries of the PATH the scope's store holds (the listing's PATH
+// variable when its source is "overlay"), in order; none when the store
+// holds no PATH.
+std::vector<std::string> stored_path_of(const char *json);
 
 // A string member of a document's loader (from env_reach), or "".
 std::string reach_member(const char *json, const char *loader, const char *key);
