@@ -56,6 +56,7 @@ cases() {
   check 'tarnwick-env --color=' = "${long}auto" "${long}always" "${long}never"
   check 'tarnwick-env --color=al' = "${long}always"
   check 'tarnwick-env --q' = --quiet
+  check 'tarnwick-env list --st' = --stored
   check 'tarnwick-env list -' + -j --json -q --quiet --help --version - __complete
   # set's VALUE and a path ENTRY may start with "-": no options there (fish
   # still offers entries that hold a "-").

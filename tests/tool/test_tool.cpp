@@ -110,8 +110,9 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     for (const char *c :
          {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-", "del SCOPE NAME",
           "path add SCOPE ENTRY [INDEX]", "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX",
-          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run] BACKUP", "reach [SCOPE] [-j]",
-          "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN", "-q, --quiet"})
+          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run [-j]] BACKUP",
+          "reach [SCOPE] [-j]", "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN",
+          "-q, --quiet", "--stored"})
         EXPECT_TRUE(contains(r.out, c)) << c;
     EXPECT_FALSE(contains(r.out, "__complete"));
     // Every line fits 80 columns.
@@ -122,8 +123,8 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     EXPECT_EQ(r.rc, 0);
     EXPECT_TRUE(contains(r.out, "Usage: tarnwick-env list [SCOPE] [-j]"));
     EXPECT_TRUE(contains(run({"path", "--help"}).out, "path move SCOPE ENTRY INDEX"));
-    EXPECT_TRUE(
-        contains(run({"restore", "-h"}).out, "Usage: tarnwick-env restore [--dry-run] BACKUP"));
+    EXPECT_TRUE(contains(run({"restore", "-h"}).out,
+                         "Usage: tarnwick-env restore [--dry-run [-j]] BACKUP"));
     EXPECT_TRUE(contains(run({"-h", "get"}).out, "Usage: tarnwick-env get SCOPE NAME"));
     EXPECT_EQ(run({"list", "--version"}).out, "tarnwick-env 0.1.0\n");
 
@@ -138,7 +139,8 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"set", "user", "A"},
          "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE|-\n"},
         {{"list", "user", "system"},
-         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env list [SCOPE] [-j]\n"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env list [SCOPE] [-j] "
+         "[--stored]\n"},
         // The first "--" is dropped wherever it stands: VALUE is missing.
         {{"set", "user", "A", "--"}, "tarnwick-env: wrong number of arguments\n"},
         {{"list", "--yaml"}, "tarnwick-env: unknown option '--yaml'\n"},
@@ -159,6 +161,31 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"path", "add", "user", "/x", "first"},
          "tarnwick-env: INDEX must be an integer, not 'first'\n"},
         {{"path", "move", "user", "/x", "99999999999"}, "tarnwick-env: INDEX must be an integer"},
+        // A word within two edits of a command or scope gets the nearest.
+        {{"lst"},
+         "tarnwick-env: unknown command 'lst'; did you mean 'list'?\n"
+         "Try 'tarnwick-env --help'.\n"},
+        {{"backup"}, "tarnwick-env: unknown command 'backup'; did you mean 'backups'?\n"},
+        {{"path", "ad", "user", "/x"},
+         "tarnwick-env: unknown command 'path ad'; did you mean 'path add'?\n"},
+        {{"enable", "sesion"},
+         "tarnwick-env: unknown command 'enable sesion'; did you mean 'enable session'?\n"},
+        {{"list", "USR"},
+         "tarnwick-env: scope must be 'user' or 'system', not 'USR'; did you mean 'user'?\n"
+         "usage: tarnwick-env list [SCOPE] [-j] [--stored]\n"},
+        {{"del", "sytem", "A"},
+         "tarnwick-env: scope must be 'user' or 'system', not 'sytem'; did you mean 'system'?\n"},
+        // A name no store can hold, in the library's words.
+        {{"set", "user", "A=B", "1"},
+         "tarnwick-env: illegal character '=' in variable name\n"
+         "usage: tarnwick-env set SCOPE NAME VALUE|-\n"},
+        {{"get", "user", ""}, "tarnwick-env: empty or NULL variable name\n"},
+        {{"del", "user", "a;b"}, "tarnwick-env: illegal character ';' in variable name\n"},
+        {{"list", "--stored", "-j"},
+         "tarnwick-env: option '--stored' does not apply to the JSON document\n"},
+        {{"get", "--stored", "user", "A"}, "tarnwick-env: option '--stored' does not apply here\n"},
+        {{"restore", "-j", "/no/such.json"},
+         "tarnwick-env: option '--json' applies only with --dry-run\n"},
     };
     for (const row &c : rows) {
         r = run(c.args);
@@ -210,7 +237,6 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
          "tarnwick-env: refused: 'PATH' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) "
          "\xE2\x80\x94 deleting bricks shells\n"},
         {{"del", "user", "TW_NONE"}, "tarnwick-env: variable 'TW_NONE' not found in user store\n"},
-        {{"set", "user", "A=B", "1"}, "tarnwick-env: illegal character '=' in variable name\n"},
         {{"restore", "/no/such/backup.json"},
          "tarnwick-env: cannot read backup: /no/such/backup.json\n"},
         {{"path", "del", "user", "/not/there"},
@@ -693,6 +719,25 @@ TEST_F(Tool, APathEditWarnsOfEntriesOfAnActiveEnvironment) {
     EXPECT_FALSE(contains(read_text(export_file()).value(), "my conda"));
 }
 
+TEST_F(Tool, ListStoredAndAPathTableThatStaysAligned) {
+    saved_env path("PATH");
+    std::string many = "/p0";
+    for (int i = 1; i < 12; ++i) many += ":/p" + std::to_string(i);
+    setenv("PATH", many.c_str(), 1);
+    setenv("TW_NATIVE_ONLY", "n", 1);
+    ASSERT_EQ(run({"set", "user", "TW_STORED", "s"}).rc, 0);
+    result r = run({"list", "--stored"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "user scope (linux)\nexport script: " + export_file() +
+                         "\n\nVariables (1)\n  TW_STORED=s  [overlay]\n");
+    r = run({"list"});
+    EXPECT_TRUE(contains(r.out, "TW_NATIVE_ONLY=n  [environ]"));
+    EXPECT_TRUE(contains(r.out, "PATH (12 entries)\n   0  /p0  missing\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n   9  /p9  missing\n  10  /p10  missing\n")) << r.out;
+    unsetenv("TW_NATIVE_ONLY");
+    unsetenv("TW_STORED");
+}
+
 // A user-scope change of XDG_DATA_HOME or HOME moves the data directory of
 // later programs away from the store; the tool says where the store stays.
 TEST_F(Tool, ChangingWhereTheDataDirectoryIsWarns) {
@@ -715,4 +760,30 @@ TEST_F(Tool, ChangingWhereTheDataDirectoryIsWarns) {
     EXPECT_EQ(run({"set", "user", "HOMEDIR", "x"}).err, "");
     EXPECT_EQ(run({"set", "system", "HOME", "/root"}).err, "");
     unsetenv("HOMEDIR");
+}
+
+// With no user store at all, every variable of the backup would be added;
+// restore --dry-run -j prints the library's document as diff -j does.
+TEST_F(Tool, DiffWithNoUserStoreAndTheDryRunDocument) {
+    ASSERT_EQ(run({"set", "user", "TW_ONE", "1"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_TWO", "2"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_THREE", "3"}).rc, 0);
+    rapidjson::Document d;
+    d.Parse(run({"backups", "-j"}).out.c_str());
+    const std::string backup = d[0]["path"].GetString();  // TW_ONE and TW_TWO
+    ASSERT_EQ(unlink(store_file().c_str()), 0);
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"diff", backup}, {"restore", "--dry-run", backup}}) {
+        result r = run(args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, "+ TW_ONE=1\n+ TW_TWO=2\n") << args[0];
+    }
+    const std::string document = run({"diff", "-j", backup}).out;
+    EXPECT_EQ(document.rfind("{\"backup\":", 0), 0u) << document;
+    result r = run({"restore", "--dry-run", "-j", backup});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, document);
+    EXPECT_EQ(run({"-j", "--dry-run", "restore", backup}).out, document);
+    EXPECT_FALSE(env_file_exists(store_file().c_str()));
+    for (const char *n : {"TW_ONE", "TW_TWO", "TW_THREE"}) unsetenv(n);
 }

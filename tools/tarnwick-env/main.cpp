@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct invocation {
     bool json = false;
     bool quiet = false;
     bool dry_run = false;
+    bool stored_only = false;  // list --stored
     style st;
     output *io = nullptr;
 };
@@ -51,6 +54,7 @@ struct command {
     // they start with "-" (a value, a PATH entry, an index); npos: none.
     size_t literal_from;
     const char *scope_arg;  // "first" when argument 0 is a scope, else null
+    size_t name_arg;        // the argument that is a variable name; npos: none
 };
 
 const size_t k_none = static_cast<size_t>(-1);
@@ -208,7 +212,8 @@ int cmd_list(invocation &inv) {
     std::string listing, store_problem;
     if (!read_listing(scope, listing, store_problem)) return failed(*inv.io);
     warn(inv, store_problem);
-    inv.io->out += inv.json ? listing + "\n" : render_listing(listing.c_str(), inv.st);
+    inv.io->out +=
+        inv.json ? listing + "\n" : render_listing(listing.c_str(), inv.st, inv.stored_only);
     return k_ok;
 }
 
@@ -322,6 +327,7 @@ int cmd_diff(invocation &inv) {
 
 int cmd_restore(invocation &inv) {
     if (inv.dry_run) return cmd_diff(inv);
+    if (inv.json) return usage_error(*inv.io, "option '--json' applies only with --dry-run");
     const std::string before = take(env_list("user"));
     if (!env_restore(inv.args[0].c_str())) return failed(*inv.io);
     return changed(inv, "Restored the user store from " + inv.args[0] + ".", before);
@@ -391,34 +397,34 @@ int cmd_complete(invocation &inv) {
 }
 
 const command k_commands[] = {
-    {"list", "list [SCOPE] [-j]", "Show a scope's variables, PATH and warnings.", cmd_list, 0, 1,
-     true, k_none, "first"},
+    {"list", "list [SCOPE] [-j] [--stored]", "Show a scope's variables, PATH and warnings.",
+     cmd_list, 0, 1, true, k_none, "first", k_none},
     {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2, false,
-     k_none, "first"},
+     k_none, "first", 1},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
-     3, 3, false, 2, "first"},
+     3, 3, false, 2, "first", 1},
     {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2, false, k_none,
-     "first"},
+     "first", 1},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
-     cmd_path_add, 2, 3, false, 1, "first"},
+     cmd_path_add, 2, 3, false, 1, "first", k_none},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
-     cmd_path_del, 2, 2, false, 1, "first"},
+     cmd_path_del, 2, 2, false, 1, "first", k_none},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
-     cmd_path_move, 3, 3, false, 1, "first"},
+     cmd_path_move, 3, 3, false, 1, "first", k_none},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, true, k_none,
-     nullptr},
+     nullptr, k_none},
     {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1, true,
-     k_none, nullptr},
-    {"restore", "restore [--dry-run] BACKUP", "Restore the user store from BACKUP.", cmd_restore, 1,
-     1, false, k_none, nullptr},
+     k_none, nullptr, k_none},
+    {"restore", "restore [--dry-run [-j]] BACKUP", "Restore the user store from BACKUP.",
+     cmd_restore, 1, 1, true, k_none, nullptr, k_none},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
-     1, true, k_none, "first"},
+     1, true, k_none, "first", k_none},
     {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1,
-     false, k_none, nullptr},
+     false, k_none, nullptr, k_none},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
-     cmd_enable_session, 0, 1, false, k_none, "first"},
+     cmd_enable_session, 0, 1, false, k_none, "first", k_none},
     {"__complete", "__complete names|entries SCOPE | __complete backups", nullptr, cmd_complete, 1,
-     2, false, k_none, nullptr},
+     2, false, k_none, nullptr, k_none},
 };
 
 void print_tool_help(std::string &out) {
@@ -440,6 +446,7 @@ void print_tool_help(std::string &out) {
         "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
         "      --color=WHEN    colour output: auto (default), always or never\n"
         "      --dry-run       restore: show the changes, change nothing\n"
+        "      --stored        list: only the variables the store sets\n"
         "  -h, --help          show this help, or a command's help after it\n"
         "      --version       show the version\n"
         "  --                  end of options: every later word is an argument\n\n"
@@ -449,7 +456,62 @@ void print_tool_help(std::string &out) {
 void print_command_help(std::string &out, const command &c) {
     out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
            (c.summary != nullptr ? c.summary : "") + "\n";
-    if (c.takes_json) out += "\n  -j, --json   print the library's JSON document unchanged\n";
+    if (c.takes_json) out += "\n  -j, --json     print the library's JSON document unchanged\n";
+    if (std::string(c.name) == "list")
+        out += "      --stored   only the variables the store sets\n";
+}
+
+// The number of single-byte insertions, deletions and substitutions that
+// turn a into b.
+size_t edit_distance(const std::string &a, const std::string &b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "; did you mean 'WORD'?" for the known word nearest to word, when it is
+// within two edits (the first of equally near ones); else "".  prefix goes
+// before the suggested word ("path " for a path command).
+std::string did_you_mean(const std::string &word, std::initializer_list<const char *> known,
+                         const std::string &prefix = "") {
+    const char *best = nullptr;
+    size_t best_distance = 3;
+    for (const char *k : known) {
+        const size_t d = edit_distance(word, k);
+        if (d < best_distance) best = k, best_distance = d;
+    }
+    return best != nullptr ? "; did you mean '" + prefix + best + "'?" : "";
+}
+
+// The usage error of a command name that is none.
+int unknown_command(output &io, const std::vector<std::string> &words) {
+    const std::string name = words.size() == 2 ? words[0] + " " + words[1] : words[0];
+    std::string hint;
+    if (words.size() == 2 && words[0] == "path")
+        hint = did_you_mean(words[1], {"add", "del", "move"}, "path ");
+    else if (words.size() == 2)
+        hint = did_you_mean(words[1], {"session"}, "enable ");
+    else
+        hint = did_you_mean(words[0], {"list", "get", "set", "del", "path", "backups", "diff",
+                                       "restore", "reach", "hook", "enable", "help"});
+    return usage_error(io, "unknown command '" + escaped(name) + "'" + hint, nullptr);
+}
+
+// Scopes are taken in any letter case; suggest from the lower-case word.
+std::string scope_hint(const std::string &scope) {
+    std::string lower = scope;
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return did_you_mean(lower, {"user", "system"});
 }
 
 const command *find_command(const std::string &name) {
@@ -491,7 +553,8 @@ written write_all(int fd, const std::string &text) {
 // Settings that may come anywhere before "--", and the command words.
 struct parsed {
     std::vector<std::string> words;  // command name words and positional arguments
-    bool json = false, quiet = false, dry_run = false, help = false, version = false;
+    bool json = false, quiet = false, dry_run = false, stored = false, help = false,
+         version = false;
     std::string colour = "auto";
 };
 
@@ -523,7 +586,7 @@ int run(const std::vector<std::string> &args, output &io) {
                     command_words = p.words.size();
                     g_running = c;
                 } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
-                    return usage_error(io, "unknown command '" + escaped(name) + "'", nullptr);
+                    return unknown_command(io, p.words);
                 }
             }
             continue;
@@ -534,6 +597,8 @@ int run(const std::vector<std::string> &args, output &io) {
             p.quiet = true;
         } else if (a == "--dry-run") {
             p.dry_run = true;
+        } else if (a == "--stored") {
+            p.stored = true;
         } else if (a == "-h" || a == "--help") {
             p.help = true;
         } else if (a == "--version") {
@@ -582,17 +647,25 @@ int run(const std::vector<std::string> &args, output &io) {
     if (p.json && !cmd->takes_json) return usage_error(io, "option '--json' does not apply here");
     if (p.dry_run && std::string(cmd->name) != "restore")
         return usage_error(io, "option '--dry-run' does not apply here");
+    if (p.stored && std::string(cmd->name) != "list")
+        return usage_error(io, "option '--stored' does not apply here");
+    if (p.stored && p.json)
+        return usage_error(io, "option '--stored' does not apply to the JSON document");
 
     invocation inv;
     inv.args.assign(p.words.begin() + static_cast<long>(command_words), p.words.end());
     if (inv.args.size() < cmd->min_args || inv.args.size() > cmd->max_args)
         return usage_error(io, "wrong number of arguments");
     if (cmd->scope_arg != nullptr && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
-        return usage_error(io,
-                           "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) + "'");
+        return usage_error(io, "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) +
+                                   "'" + scope_hint(inv.args[0]));
+    // A name no store can hold is a usage error, in the library's words.
+    if (cmd->name_arg != k_none && env_validate_name(inv.args[cmd->name_arg].c_str()) != 0)
+        return usage_error(io, env_last_error());
     inv.json = p.json;
     inv.quiet = p.quiet;
     inv.dry_run = p.dry_run;
+    inv.stored_only = p.stored;
     inv.io = &io;
     const char *no_color = std::getenv("NO_COLOR");
     const char *term = std::getenv("TERM");

@@ -133,7 +133,7 @@ std::string export_warning_of(const char *json, const std::string &name) {
     return "";
 }
 
-std::string render_listing(const char *json, const style &st) {
+std::string render_listing(const char *json, const style &st, bool stored_only) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
@@ -143,18 +143,24 @@ std::string render_listing(const char *json, const style &st) {
     const std::string script = str(d, "export_file");
     if (!script.empty()) out += "export script: " + escaped(script) + "\n";
 
-    const auto &vars = array(d, "vars");
-    out += "\n" + paint(st, k_bold, "Variables (" + std::to_string(vars.Size()) + ")") + "\n";
-    for (const auto &v : vars.GetArray()) {
+    std::string lines;
+    size_t shown = 0;
+    for (const auto &v : array(d, "vars").GetArray()) {
+        if (stored_only && str(v, "source") != "overlay") continue;
         const std::string value = str(v, "value"), expanded = str(v, "expanded");
-        out += "  " + paint(st, k_cyan, escaped(str(v, "name"))) + "=" + escaped(value) + "  " +
-               paint(st, k_dim, "[" + escaped(str(v, "source")) + "]") + "\n";
-        if (expanded != value) out += "      -> " + escaped(expanded) + "\n";
+        lines += "  " + paint(st, k_cyan, escaped(str(v, "name"))) + "=" + escaped(value) + "  " +
+                 paint(st, k_dim, "[" + escaped(str(v, "source")) + "]") + "\n";
+        if (expanded != value) lines += "      -> " + escaped(expanded) + "\n";
+        ++shown;
     }
+    out += "\n" + paint(st, k_bold, "Variables (" + std::to_string(shown) + ")") + "\n" + lines;
+    if (stored_only) return out;
 
     const auto &path = array(d, "path");
     out +=
         "\n" + paint(st, k_bold, "PATH (" + counted(path.Size(), "entry", "entries") + ")") + "\n";
+    // The index column is as wide as the largest index, so entries line up.
+    const size_t width = std::to_string(path.Empty() ? 0 : path.Size() - 1).size();
     rapidjson::SizeType i = 0;
     for (const auto &e : path.GetArray()) {
         const std::string entry = str(e, "entry"), source = str(e, "source");
@@ -162,8 +168,9 @@ std::string render_listing(const char *json, const style &st) {
         if (!integer(e, "exists")) marks += "  " + paint(st, k_red, "missing");
         if (integer(e, "dup")) marks += "  " + paint(st, k_yellow, "repeat");
         if (source != "path") marks += "  " + paint(st, k_dim, "from ~/." + escaped(source));
-        out += "  " + std::to_string(i++) + "  " + (entry.empty() ? "(empty)" : escaped(entry)) +
-               marks + "\n";
+        std::string index = std::to_string(i++);
+        index.insert(0, width - index.size(), ' ');
+        out += "  " + index + "  " + (entry.empty() ? "(empty)" : escaped(entry)) + marks + "\n";
     }
 
     const auto &warnings = array(d, "warnings");

@@ -21,7 +21,8 @@ std::string escaped(const std::string &s);
 std::string pasteable(const std::string &s);
 
 // The listing document as text, or an empty string when it does not parse.
-std::string render_listing(const char *json, const style &st);
+// With stored_only, only the variables the store sets (source "overlay").
+std::string render_listing(const char *json, const style &st, bool stored_only = false);
 
 // The backups document as a table (time, scope and number of variables read
 // from each file, path), or an empty string when it does not parse.

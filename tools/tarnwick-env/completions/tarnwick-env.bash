@@ -52,8 +52,8 @@ _tarnwick_env()
         return
     fi
     if [[ -z $dashdash$literal && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run -h --help
-            --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored -h
+            --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi

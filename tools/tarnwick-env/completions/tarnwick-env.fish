@@ -66,6 +66,7 @@ $c -n __tarnwick_env_options_allowed -s j -l json -d 'Print the JSON document un
 $c -n __tarnwick_env_options_allowed -s q -l quiet -d 'No load hint and no chatter'
 $c -n __tarnwick_env_options_allowed -l color -a 'auto always never' -d 'Colour output'
 $c -n __tarnwick_env_options_allowed -l dry-run -d 'restore: show the changes only'
+$c -n __tarnwick_env_options_allowed -l stored -d 'list: only the stored variables'
 $c -n __tarnwick_env_options_allowed -s h -l help -d 'Show help'
 $c -n __tarnwick_env_options_allowed -l version -d 'Show the version'
 
