@@ -762,6 +762,33 @@ TEST_F(Tool, ChangingWhereTheDataDirectoryIsWarns) {
     unsetenv("HOMEDIR");
 }
 
+TEST_F(Tool, EnableSessionNeverTakesAnotherLinkAndHonoursAnEmptyConfigHome) {
+    setenv("XDG_CONFIG_HOME", "", 1);  // empty counts as unset
+    ASSERT_EQ(run({"set", "user", "TW_L", "1"}).rc, 0);
+    const std::string dir = home() + "/.config/environment.d";
+    const std::string link = dir + "/tarnwick-user-env.conf";
+    ASSERT_EQ(env_mkdir_p(dir.c_str()), 0);
+    // A link to some other file, there or not, is not "already reads".
+    write_text(tmp().sub("other.conf"), "MINE=1\n");
+    for (const std::string &other : {tmp().sub("other.conf"), tmp().sub("gone.conf")}) {
+        ASSERT_EQ(symlink(other.c_str(), link.c_str()), 0);
+        result r = run({"enable", "session"});
+        EXPECT_EQ(r.rc, 1) << other;
+        EXPECT_EQ(r.err, "tarnwick-env: " + link + " exists and is not a link to " +
+                             session_file() + "; not replacing it\n");
+        EXPECT_EQ(r.out, "");
+        char target[4096];
+        ssize_t n = readlink(link.c_str(), target, sizeof target);
+        EXPECT_EQ(std::string(target, static_cast<size_t>(n > 0 ? n : 0)), other);
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+    result r = run({"enable", "session"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Linked " + link + " -> " + session_file() +
+                         ".\nLog in again for the desktop session to see it.\n");
+    unsetenv("TW_L");
+}
+
 // With no user store at all, every variable of the backup would be added;
 // restore --dry-run -j prints the library's document as diff -j does.
 TEST_F(Tool, DiffWithNoUserStoreAndTheDryRunDocument) {

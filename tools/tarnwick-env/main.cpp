@@ -359,6 +359,9 @@ int cmd_hook(invocation &inv) {
 
 int cmd_enable_session(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : canonical_scope(inv.args[0]);
+    // The session file is written first, so the link made below never points
+    // at a file that is not there yet.
+    if (!env_regenerate(scope)) return failed(*inv.io);
     const std::string text = take(env_reach(scope));
     if (text.empty()) return failed(*inv.io);
     const std::string file = reach_member(text.c_str(), nullptr, "session_file");

@@ -260,25 +260,38 @@ std::string render_reach(const char *json, const style &st) {
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
     std::string out = paint(st, k_bold, "Who loads the " + str(d, "scope") + " exports") + "\n";
+    // A system export script only root can read reaches no other user.
+    if (str(d, "scope") == "system" && integer(d, "private"))
+        out += paint(st, k_yellow,
+                     "Other users cannot read these files: their shells will not load them.") +
+               "\n";
+    const std::string indent(14, ' ');
     for (const auto &l : array(d, "loaders").GetArray()) {
         const std::string name = str(l, "loader"), add = pasteable(str(l, "add"));
         const bool session = name == "session";
         out += "  " + padded(name, 11) + " ";
+        const auto &files = array(l, "files");
         if (integer(l, "loads")) {
             out += paint(st, k_cyan, "loads them") + " at " + escaped(str(l, "file"));
             if (!session) out += ":" + std::to_string(integer(l, "line"));
             out += "\n";
-            continue;
+        } else {
+            out += paint(st, k_yellow, "does not load them") + "\n";
+            if (session && !add.empty()) {
+                out += indent + "link the session file:  ln -s " +
+                       pasteable(shell_quoted(str(d, "session_file"))) + " " +
+                       pasteable(shell_quoted(str(l, "add"))) + "\n";
+            } else if (!add.empty() && !files.Empty() && files[0].IsString()) {
+                out += indent + "add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
+            }
         }
-        out += paint(st, k_yellow, "does not load them") + "\n";
-        const auto &files = array(l, "files");
-        if (session && !add.empty()) {
-            out += "              link the session file:  ln -s " +
-                   escaped(shell_quoted(str(d, "session_file"))) + " " +
-                   escaped(shell_quoted(str(l, "add"))) + "\n";
-        } else if (!add.empty() && !files.Empty()) {
-            out += "              add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
-        }
+        std::string dropped;
+        for (const auto &e : array(l, "path_dropped").GetArray())
+            if (e.IsString())
+                dropped += (dropped.empty() ? "" : ", ") +
+                           escaped(std::string(e.GetString(), e.GetStringLength()));
+        if (!dropped.empty())
+            out += indent + paint(st, k_yellow, "drops from PATH:") + " " + dropped + "\n";
     }
     std::string overrides;
     for (const auto &v : array(d, "vars").GetArray())

@@ -34,8 +34,11 @@ std::string render_backups(const char *json, const style &st);
 std::string render_diff(const char *json, const style &st);
 
 // The env_reach document in words: each loader, whether and where it loads
-// the exports or what to add, the overrides, what the session file leaves
-// out; an empty string when it does not parse.
+// the exports or what to add and what loading them drops from PATH, the
+// overrides, what the session file leaves out, and for the system scope
+// whether other users can read the files; an empty string when it does not
+// parse.  Members a library of an earlier version does not write are taken
+// as absent.
 std::string render_reach(const char *json, const style &st);
 
 // "1 entry", "2 entries": a count with its noun, singular for one.
