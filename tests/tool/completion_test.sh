@@ -44,6 +44,9 @@ cases() {
   check 'tarnwick-env del bogus ' =
   check 'tarnwick-env path del user ' + /opt/tw-one "$spaced" - TW_ALPHA
   check 'tarnwick-env path move user /opt/tw' = /opt/tw-one "$spaced"
+  # The first "--" is dropped, even where an ENTRY may start with "-".
+  check 'tarnwick-env path del user -- ' + /opt/tw-one "$spaced"
+  check 'tarnwick-env -- path move ' = user system
   check 'tarnwick-env path del user /opt/tw\ t' = "$spaced"
   check 'tarnwick-env path add user ' + "$dir" - saved.json /opt/tw-one
   check 'tarnwick-env restore ' + "${backups[@]}" saved.json
@@ -53,6 +56,7 @@ cases() {
   check 'tarnwick-env --color=' = "${long}auto" "${long}always" "${long}never"
   check 'tarnwick-env --color=al' = "${long}always"
   check 'tarnwick-env --q' = --quiet
+  check 'tarnwick-env list --st' = --stored
   check 'tarnwick-env list -' + -j --json -q --quiet --help --version - __complete
   # set's VALUE and a path ENTRY may start with "-": no options there (fish
   # still offers entries that hold a "-").

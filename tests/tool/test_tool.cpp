@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,7 +21,8 @@
 namespace {
 
 struct result {
-    int rc = -1;
+    int rc = -1;     // the exit status, -1 when a signal ended the run
+    int signal = 0;  // the signal that ended it, else 0
     std::string out, err;
 };
 
@@ -75,6 +77,7 @@ protected:
         int st = 0;
         waitpid(pid, &st, 0);
         r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
         return r;
     }
 
@@ -92,7 +95,7 @@ protected:
         return s;
     }
 
-    std::string script_line() { return "Load it into a shell with:  . " + export_file() + "\n"; }
+    std::string script_line() { return "Load it into a shell with:  . '" + export_file() + "'\n"; }
 };
 
 bool contains(const std::string &haystack, const std::string &needle) {
@@ -107,8 +110,9 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     for (const char *c :
          {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-", "del SCOPE NAME",
           "path add SCOPE ENTRY [INDEX]", "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX",
-          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run] BACKUP", "reach [SCOPE] [-j]",
-          "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN", "-q, --quiet"})
+          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run [-j]] BACKUP",
+          "reach [SCOPE] [-j]", "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN",
+          "-q, --quiet", "--stored"})
         EXPECT_TRUE(contains(r.out, c)) << c;
     EXPECT_FALSE(contains(r.out, "__complete"));
     // Every line fits 80 columns.
@@ -119,8 +123,8 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     EXPECT_EQ(r.rc, 0);
     EXPECT_TRUE(contains(r.out, "Usage: tarnwick-env list [SCOPE] [-j]"));
     EXPECT_TRUE(contains(run({"path", "--help"}).out, "path move SCOPE ENTRY INDEX"));
-    EXPECT_TRUE(
-        contains(run({"restore", "-h"}).out, "Usage: tarnwick-env restore [--dry-run] BACKUP"));
+    EXPECT_TRUE(contains(run({"restore", "-h"}).out,
+                         "Usage: tarnwick-env restore [--dry-run [-j]] BACKUP"));
     EXPECT_TRUE(contains(run({"-h", "get"}).out, "Usage: tarnwick-env get SCOPE NAME"));
     EXPECT_EQ(run({"list", "--version"}).out, "tarnwick-env 0.1.0\n");
 
@@ -135,7 +139,10 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"set", "user", "A"},
          "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE|-\n"},
         {{"list", "user", "system"},
-         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env list [SCOPE] [-j]\n"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env list [SCOPE] [-j] "
+         "[--stored]\n"},
+        // The first "--" is dropped wherever it stands: VALUE is missing.
+        {{"set", "user", "A", "--"}, "tarnwick-env: wrong number of arguments\n"},
         {{"list", "--yaml"}, "tarnwick-env: unknown option '--yaml'\n"},
         {{"set", "--json", "user", "A", "1"},
          "tarnwick-env: option '--json' does not apply here\n"},
@@ -154,6 +161,31 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"path", "add", "user", "/x", "first"},
          "tarnwick-env: INDEX must be an integer, not 'first'\n"},
         {{"path", "move", "user", "/x", "99999999999"}, "tarnwick-env: INDEX must be an integer"},
+        // A word within two edits of a command or scope gets the nearest.
+        {{"lst"},
+         "tarnwick-env: unknown command 'lst'; did you mean 'list'?\n"
+         "Try 'tarnwick-env --help'.\n"},
+        {{"backup"}, "tarnwick-env: unknown command 'backup'; did you mean 'backups'?\n"},
+        {{"path", "ad", "user", "/x"},
+         "tarnwick-env: unknown command 'path ad'; did you mean 'path add'?\n"},
+        {{"enable", "sesion"},
+         "tarnwick-env: unknown command 'enable sesion'; did you mean 'enable session'?\n"},
+        {{"list", "USR"},
+         "tarnwick-env: scope must be 'user' or 'system', not 'USR'; did you mean 'user'?\n"
+         "usage: tarnwick-env list [SCOPE] [-j] [--stored]\n"},
+        {{"del", "sytem", "A"},
+         "tarnwick-env: scope must be 'user' or 'system', not 'sytem'; did you mean 'system'?\n"},
+        // A name no store can hold, in the library's words.
+        {{"set", "user", "A=B", "1"},
+         "tarnwick-env: illegal character '=' in variable name\n"
+         "usage: tarnwick-env set SCOPE NAME VALUE|-\n"},
+        {{"get", "user", ""}, "tarnwick-env: empty or NULL variable name\n"},
+        {{"del", "user", "a;b"}, "tarnwick-env: illegal character ';' in variable name\n"},
+        {{"list", "--stored", "-j"},
+         "tarnwick-env: option '--stored' does not apply to the JSON document\n"},
+        {{"get", "--stored", "user", "A"}, "tarnwick-env: option '--stored' does not apply here\n"},
+        {{"restore", "-j", "/no/such.json"},
+         "tarnwick-env: option '--json' applies only with --dry-run\n"},
     };
     for (const row &c : rows) {
         r = run(c.args);
@@ -180,6 +212,7 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     ASSERT_EQ(run({"set", "user", "TW_GO", "$HOME/go"}).rc, 0);
     r = run({"list"});
     EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, "");  // a store that reads well leaves nothing to warn of
     EXPECT_TRUE(contains(r.out, "user scope (linux)\n"));
     EXPECT_TRUE(contains(r.out, "  TW_EDITOR=vim  [overlay]\n"));
     EXPECT_TRUE(contains(r.out, "  TW_GO=$HOME/go  [overlay]\n      -> " + home() + "/go\n"));
@@ -191,9 +224,10 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     EXPECT_STREQ(d["scope"].GetString(), "user");
     EXPECT_EQ(r.out.back(), '\n');
 
+    // Any letter case deletes; the confirmation names the record that went.
     r = run({"del", "USER", "tw_editor"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "Deleted tw_editor from the USER store.\n" + script_line());
+    EXPECT_EQ(r.out, "Deleted TW_EDITOR from the USER store.\n" + script_line());
 
     struct row {
         std::vector<std::string> args;
@@ -203,7 +237,6 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
          "tarnwick-env: refused: 'PATH' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) "
          "\xE2\x80\x94 deleting bricks shells\n"},
         {{"del", "user", "TW_NONE"}, "tarnwick-env: variable 'TW_NONE' not found in user store\n"},
-        {{"set", "user", "A=B", "1"}, "tarnwick-env: illegal character '=' in variable name\n"},
         {{"restore", "/no/such/backup.json"},
          "tarnwick-env: cannot read backup: /no/such/backup.json\n"},
         {{"path", "del", "user", "/not/there"},
@@ -319,7 +352,8 @@ TEST_F(Tool, GetPrintsTheEffectiveValueRaw) {
 }
 
 // Options anywhere before "--"; a value or entry starting with "-" is an
-// argument once the command has all its options.
+// argument once the command has the arguments before it.  The first "--"
+// ends the options wherever it stands and is dropped.
 TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
     for (const std::vector<std::string> &args :
          std::vector<std::vector<std::string>>{{"--json", "list"},
@@ -339,6 +373,8 @@ TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
         {{"set", "user", "TW_H", "-h"}, "TW_H", "-h"},
         {{"-q", "set", "user", "TW_J", "-j"}, "TW_J", "-j"},
         {{"set", "--", "user", "TW_D", "--"}, "TW_D", "--"},
+        {{"set", "user", "TW_V", "--", "--val"}, "TW_V", "--val"},
+        {{"set", "user", "TW_E", "--", "--"}, "TW_E", "--"},
     };
     for (const row &c : rows) {
         result r = run(c.args);
@@ -346,10 +382,16 @@ TEST_F(Tool, OptionsInAnyPositionAndValuesThatStartWithADash) {
         EXPECT_EQ(run({"get", "user", c.name}).out, std::string(c.value) + "\n");
     }
     ASSERT_EQ(run({"set", "user", "PATH", "-weird:/usr/bin"}).rc, 0);
-    ASSERT_EQ(run({"path", "del", "user", "-weird"}).rc, 0);
+    result r = run({"path", "del", "user", "--", "-weird"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Removed -weird from the user PATH.\n" + script_line());
     EXPECT_TRUE(contains(read_text(export_file()).value(), "export PATH='/usr/bin'\n"));
+    // Before "--", -h asks for help; after it, it is the name asked for.
+    r = run({"get", "user", "--", "-h"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tarnwick-env: -h is not set in user\n");
     // Quiet: no confirmation and no load hint.
-    result r = run({"set", "-q", "user", "TW_Q", "1"});
+    r = run({"set", "-q", "user", "TW_Q", "1"});
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(run({"--quiet", "del", "user", "TW_Q"}).out, "");
@@ -471,8 +513,9 @@ TEST_F(Tool, HookReachAndEnableSession) {
     unsetenv("TW_R");
 }
 
-// A full disk or a closed pipe is a failure, never a silent exit 0.
-TEST_F(Tool, WriteErrorsFailTheRun) {
+// A full disk is a failure, never a silent exit 0; a reader that went away
+// ends the tool by SIGPIPE with nothing said, as it ends git or ls.
+TEST_F(Tool, WriteErrorsFailTheRunAndAClosedPipeEndsItQuietly) {
     ASSERT_EQ(run({"set", "user", "TW_W", "1"}).rc, 0);
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
@@ -488,9 +531,23 @@ TEST_F(Tool, WriteErrorsFailTheRun) {
     ASSERT_EQ(pipe(p), 0);
     close(p[0]);  // nobody reads
     r = run({"list"}, nullptr, p[1]);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    // What goes to standard error is still said first.
+    r = run({"set", "user", "MY VAR", "1"}, nullptr, p[1]);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "Warning: MY VAR not exported to the shell script: not a shell name\n");
+    // Even when this run was started with SIGPIPE ignored.
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        dup2(p[1], 1);
+        exec_tool({"list"});
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGPIPE) << st;
     close(p[1]);
-    EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.err, "tarnwick-env: write error\n");
 }
 
 TEST_F(Tool, CountsAndWhereAMovedEntryEnded) {
@@ -547,4 +604,226 @@ TEST_F(Tool, ManPageMatchesTheProgram) {
     for (const char *section : {".SH ENVIRONMENT", ".SH FILES", ".SH LIMITS", ".SH EXIT STATUS",
                                 ".SH EXAMPLES", ".SH SEE ALSO"})
         EXPECT_TRUE(contains(man, section)) << section;
+}
+
+// The load hint is a line the user pastes: a data directory with a quote
+// in its name gives a line a shell runs as it stands.
+TEST_F(Tool, TheLoadHintCanBePastedWhateverThePathHolds) {
+    const std::string odd = tmp().sub("it's \\ $HOME");
+    setenv("XDG_DATA_HOME", odd.c_str(), 1);
+    result r = run({"set", "user", "TW_PASTE", "pasted"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string prefix = "Set TW_PASTE in the user store.\nLoad it into a shell with:  ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    const std::string line = r.out.substr(prefix.size(), r.out.size() - prefix.size() - 1);
+    EXPECT_EQ(line, ". '" + tmp().sub("it'\\''s \\ $HOME") + "/Quillmere/exports/user-env.sh'");
+    unsetenv("TW_PASTE");
+    const auto shell = run_capture({"sh", "-c", line + " && printf %s \"$TW_PASTE\""});
+    EXPECT_EQ(shell.first, 0);
+    EXPECT_EQ(shell.second, "pasted");
+}
+
+// A store that cannot be read or parsed is never silent: list and reach
+// warn with the library's message, and get cannot tell any value.
+TEST_F(Tool, AStoreThatCannotBeReadIsNeverSilent) {
+    ASSERT_EQ(run({"set", "user", "TW_S", "stored"}).rc, 0);
+    struct row {
+        const char *what;
+        void (*spoil)(const std::string &store);
+        std::string message;
+    } rows[] = {
+        {"damaged", [](const std::string &store) { write_text(store, "{\"vars\": [}"); },
+         "store file " + store_file() + " cannot be parsed; refusing to overwrite it"},
+        {"a directory",
+         [](const std::string &store) {
+             ASSERT_EQ(unlink(store.c_str()), 0);
+             ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+         },
+         "cannot read store file " + store_file() + ": Is a directory"},
+    };
+    for (const row &c : rows) {
+        c.spoil(store_file());
+        result r = run({"list"});
+        EXPECT_EQ(r.rc, 0) << c.what;
+        EXPECT_EQ(r.err, "Warning: " + c.message + "\n") << c.what;
+        EXPECT_FALSE(contains(r.out, "TW_S")) << c.what;
+        EXPECT_EQ(run({"list", "-j"}).err, r.err) << c.what;
+        r = run({"reach"});
+        EXPECT_EQ(r.rc, 0) << c.what;
+        EXPECT_EQ(r.err, "Warning: " + c.message + "\n") << c.what;
+        for (const char *name : {"TW_S", "HOME"}) {
+            r = run({"get", "user", name});
+            EXPECT_EQ(r.rc, 1) << c.what << " " << name;
+            EXPECT_EQ(r.err, "tarnwick-env: " + c.message + "\n") << c.what << " " << name;
+            EXPECT_EQ(r.out, "");
+        }
+        rmdir(store_file().c_str());
+    }
+    unsetenv("TW_S");
+}
+
+// Names compare without regard to letter case: set says which stored
+// spelling it replaced, del which one it removed.
+TEST_F(Tool, SetAndDelNameTheStoredSpelling) {
+    ASSERT_EQ(run({"set", "user", "Tw_Case", "1"}).rc, 0);
+    const std::string note =
+        "Note: names compare without regard to letter case; this replaced the stored Tw_Case\n";
+    result r = run({"set", "user", "TW_CASE", "2"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set TW_CASE in the user store.\n" + script_line());
+    EXPECT_EQ(r.err, note);
+    EXPECT_EQ(run({"-q", "set", "user", "tw_case", "3"}).err, "");
+    EXPECT_EQ(run({"set", "user", "Tw_Case", "4"}).err, "");  // the same spelling
+    r = run({"del", "user", "TW_CASE"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Deleted Tw_Case from the user store.\n" + script_line());
+    unsetenv("Tw_Case");
+}
+
+// A PATH edit starts from the process's PATH, which holds an active virtual
+// environment's entries: the tool says when the store keeps one.
+TEST_F(Tool, APathEditWarnsOfEntriesOfAnActiveEnvironment) {
+    saved_env path("PATH"), venv("VIRTUAL_ENV"), conda("CONDA_PREFIX");
+    const std::string venv_dir = tmp().sub("venv"), conda_dir = tmp().sub("my conda");
+    setenv("PATH",
+           (venv_dir + "/bin:" + venv_dir + "2/bin:" + conda_dir + "/bin:/usr/bin:" + venv_dir +
+            "/bin")
+               .c_str(),
+           1);
+    setenv("VIRTUAL_ENV", (venv_dir + "/").c_str(), 1);
+    setenv("CONDA_PREFIX", conda_dir.c_str(), 1);
+    const std::string venv_warning = "Warning: the stored PATH keeps " + venv_dir +
+                                     "/bin from the active environment (VIRTUAL_ENV); remove it "
+                                     "with: tarnwick-env path del user " +
+                                     venv_dir + "/bin\n";
+    const std::string conda_warning =
+        "Warning: the stored PATH keeps " + conda_dir +
+        "/bin from the active environment (CONDA_PREFIX); remove it with: tarnwick-env path del "
+        "user '" +
+        conda_dir + "/bin'\n";
+    // Each entry once, the neighbour venv2 not at all, quiet or not.
+    result r = run({"path", "add", "USER", "/opt/a"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, venv_warning + conda_warning);
+    EXPECT_EQ(run({"-q", "path", "move", "user", "/opt/a", "0"}).err, venv_warning + conda_warning);
+    r = run({"path", "del", "user", venv_dir + "/bin"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, conda_warning);
+    // An empty variable names no environment.
+    setenv("CONDA_PREFIX", "", 1);
+    EXPECT_EQ(run({"path", "add", "user", "/opt/b"}).err, "");
+    // The suggested command does what it says.
+    setenv("CONDA_PREFIX", conda_dir.c_str(), 1);
+    ASSERT_EQ(run({"path", "del", "user", conda_dir + "/bin"}).rc, 0);
+    EXPECT_FALSE(contains(read_text(export_file()).value(), "my conda"));
+}
+
+TEST_F(Tool, ListStoredAndAPathTableThatStaysAligned) {
+    saved_env path("PATH");
+    std::string many = "/p0";
+    for (int i = 1; i < 12; ++i) many += ":/p" + std::to_string(i);
+    setenv("PATH", many.c_str(), 1);
+    setenv("TW_NATIVE_ONLY", "n", 1);
+    ASSERT_EQ(run({"set", "user", "TW_STORED", "s"}).rc, 0);
+    result r = run({"list", "--stored"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "user scope (linux)\nexport script: " + export_file() +
+                         "\n\nVariables (1)\n  TW_STORED=s  [overlay]\n");
+    r = run({"list"});
+    EXPECT_TRUE(contains(r.out, "TW_NATIVE_ONLY=n  [environ]"));
+    EXPECT_TRUE(contains(r.out, "PATH (12 entries)\n   0  /p0  missing\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n   9  /p9  missing\n  10  /p10  missing\n")) << r.out;
+    unsetenv("TW_NATIVE_ONLY");
+    unsetenv("TW_STORED");
+}
+
+// A user-scope change of XDG_DATA_HOME or HOME moves the data directory of
+// later programs away from the store; the tool says where the store stays.
+TEST_F(Tool, ChangingWhereTheDataDirectoryIsWarns) {
+    const std::string elsewhere = tmp().sub("elsewhere");
+    const std::string warning =
+        " moves the data directory of programs started after this; the "
+        "stored variables stay in " +
+        data_dir() + "\n";
+    result r = run({"set", "user", "xdg_data_home", elsewhere});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "Warning: xdg_data_home" + warning);
+    EXPECT_EQ(r.out, "Set xdg_data_home in the user store.\n" + script_line());
+    EXPECT_TRUE(contains(read_text(export_file()).value(), "export xdg_data_home="));
+    EXPECT_FALSE(env_file_exists(elsewhere.c_str()));
+    r = run({"-q", "del", "user", "XDG_Data_Home"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "Warning: XDG_Data_Home" + warning);
+    EXPECT_EQ(run({"set", "user", "HOME", home()}).err, "Warning: HOME" + warning);
+    // Neither another name nor the system scope moves it.
+    EXPECT_EQ(run({"set", "user", "HOMEDIR", "x"}).err, "");
+    EXPECT_EQ(run({"set", "system", "HOME", "/root"}).err, "");
+    unsetenv("HOMEDIR");
+}
+
+TEST_F(Tool, EnableSessionNeverTakesAnotherLinkAndHonoursAnEmptyConfigHome) {
+    setenv("XDG_CONFIG_HOME", "", 1);  // empty counts as unset
+    ASSERT_EQ(run({"set", "user", "TW_L", "1"}).rc, 0);
+    const std::string dir = home() + "/.config/environment.d";
+    const std::string link = dir + "/tarnwick-user-env.conf";
+    ASSERT_EQ(env_mkdir_p(dir.c_str()), 0);
+    // A link to some other file, there or not, is not "already reads".
+    write_text(tmp().sub("other.conf"), "MINE=1\n");
+    for (const std::string &other : {tmp().sub("other.conf"), tmp().sub("gone.conf")}) {
+        ASSERT_EQ(symlink(other.c_str(), link.c_str()), 0);
+        result r = run({"enable", "session"});
+        EXPECT_EQ(r.rc, 1) << other;
+        EXPECT_EQ(r.err, "tarnwick-env: " + link + " exists and is not a link to " +
+                             session_file() + "; not replacing it\n");
+        EXPECT_EQ(r.out, "");
+        char target[4096];
+        ssize_t n = readlink(link.c_str(), target, sizeof target);
+        EXPECT_EQ(std::string(target, static_cast<size_t>(n > 0 ? n : 0)), other);
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+    result r = run({"enable", "session"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Linked " + link + " -> " + session_file() +
+                         ".\nLog in again for the desktop session to see it.\n");
+    unsetenv("TW_L");
+}
+
+// With no user store at all, every variable of the backup would be added;
+// restore --dry-run -j prints the library's document as diff -j does.
+TEST_F(Tool, DiffWithNoUserStoreAndTheDryRunDocument) {
+    ASSERT_EQ(run({"set", "user", "TW_ONE", "1"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_TWO", "2"}).rc, 0);
+    ASSERT_EQ(run({"set", "user", "TW_THREE", "3"}).rc, 0);
+    rapidjson::Document d;
+    d.Parse(run({"backups", "-j"}).out.c_str());
+    const std::string backup = d[0]["path"].GetString();  // TW_ONE and TW_TWO
+    ASSERT_EQ(unlink(store_file().c_str()), 0);
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"diff", backup}, {"restore", "--dry-run", backup}}) {
+        result r = run(args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, "+ TW_ONE=1\n+ TW_TWO=2\n") << args[0];
+    }
+    const std::string document = run({"diff", "-j", backup}).out;
+    EXPECT_EQ(document.rfind("{\"backup\":", 0), 0u) << document;
+    result r = run({"restore", "--dry-run", "-j", backup});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, document);
+    EXPECT_EQ(run({"-j", "--dry-run", "restore", backup}).out, document);
+    EXPECT_FALSE(env_file_exists(store_file().c_str()));
+    for (const char *n : {"TW_ONE", "TW_TWO", "TW_THREE"}) unsetenv(n);
+}
+
+// On a fresh home, before any change, the link made points at a file that
+// exists: the session file (and the export script) are written first.
+TEST_F(Tool, EnableSessionOnAFreshHomeLeavesNoDanglingLink) {
+    ASSERT_EQ(env_file_exists(session_file().c_str()), 0);
+    const std::string link = home() + "/.config/environment.d/tarnwick-user-env.conf";
+    result r = run({"enable", "session"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    struct stat st;
+    EXPECT_EQ(stat(link.c_str(), &st), 0) << "the link dangles";
+    EXPECT_EQ(env_file_exists(export_file().c_str()), 1);
+    EXPECT_EQ(env_file_exists(store_file().c_str()), 0);  // nothing was stored
+    EXPECT_TRUE(backup_names().empty());
 }

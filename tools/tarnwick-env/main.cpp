@@ -2,17 +2,19 @@
 // library's public header.  Exit status: 0 success, 1 the operation failed
 // (the library's message on stderr) or output could not be written, 2 usage
 // error.  Output is gathered and written once at the end, so that a full
-// disk or a closed pipe is always seen and never leaves a half line behind
-// a zero exit.
+// disk is always seen and never leaves a half line behind a zero exit; a
+// reader that closed the pipe ends the tool by SIGPIPE, as it ends git or ls.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct invocation {
     bool json = false;
     bool quiet = false;
     bool dry_run = false;
+    bool stored_only = false;  // list --stored
     style st;
     output *io = nullptr;
 };
@@ -51,6 +54,7 @@ struct command {
     // they start with "-" (a value, a PATH entry, an index); npos: none.
     size_t literal_from;
     const char *scope_arg;  // "first" when argument 0 is a scope, else null
+    size_t name_arg;        // the argument that is a variable name; npos: none
 };
 
 const size_t k_none = static_cast<size_t>(-1);
@@ -82,13 +86,31 @@ std::string take(char *text) {
     return s;
 }
 
+// A warning on standard error; nothing for an empty message.
+void warn(invocation &inv, const std::string &message) {
+    if (!message.empty()) inv.io->err += "Warning: " + escaped(message) + "\n";
+}
+
+// The scope's listing into listing.  A store that cannot be read or parsed
+// still gives a listing (of the native variables alone), its message left in
+// the slot: that message goes to store_problem.  False, with the reason in
+// the slot, when there is no listing.
+bool read_listing(const char *scope, std::string &listing, std::string &store_problem) {
+    char *text = env_list(scope);
+    if (text == nullptr) return false;
+    store_problem = env_last_error();
+    listing = take(text);
+    return true;
+}
+
 // Tells the user how to load what a change wrote into their shell, from
-// the scope's listing.
+// the scope's listing.  The line is quoted as the hook line is, so that it
+// can be pasted whatever the path holds.
 void print_load_hint(invocation &inv, const std::string &listing) {
     if (inv.quiet || listing.empty()) return;
     const std::string script = export_file_of(listing.c_str());
     if (!script.empty())
-        inv.io->out += "Load it into a shell with:  . " + escaped(shell_quoted(script)) + "\n";
+        inv.io->out += "Load it into a shell with:  . " + pasteable(single_quoted(script)) + "\n";
 }
 
 bool parse_index(const std::string &text, int32_t *out) {
@@ -112,35 +134,99 @@ const char *canonical_scope(const std::string &scope) {
     }
 }
 
-// Reports a change; the scope's listing after it goes to listing_out when
-// the caller wants more from it.
-int changed(invocation &inv, const char *scope, const std::string &what,
-            std::string *listing_out = nullptr) {
-    if (!inv.quiet) inv.io->out += escaped(what) + "\n";
-    if (inv.quiet && listing_out == nullptr) return k_ok;
-    const std::string listing = take(env_list(scope));
+// Confirms a change and says how to load it, from a listing of the scope.
+// A change reads it before it runs: the export script the change writes is
+// the one named there, even when the change moves the data directory.
+int changed(invocation &inv, const std::string &what, const std::string &listing) {
+    if (inv.quiet) return k_ok;
+    inv.io->out += escaped(what) + "\n";
     print_load_hint(inv, listing);
-    if (listing_out != nullptr) *listing_out = listing;
+    return k_ok;
+}
+
+// The spelling the store keeps for name (as the listing shows it), or "".
+std::string stored_spelling(const std::string &listing, const std::string &name) {
+    listing_var var;
+    if (!listing_var_of(listing.c_str(), name, var) || var.source != "overlay") return "";
+    return var.name;
+}
+
+// True when a change of name in the scope moves the data directory of the
+// programs that start after it (the library finds it from these two).
+bool moves_data_dir(const std::string &scope, const std::string &name) {
+    return env_valid_scope(scope.c_str()) == 1 &&
+           (env_name_casecmp(name.c_str(), "XDG_DATA_HOME") == 0 ||
+            env_name_casecmp(name.c_str(), "HOME") == 0);
+}
+
+// Warns that a change of name leaves the store behind in the data
+// directory the listing read before the change names.
+void warn_data_dir_moved(invocation &inv, const std::string &name, const std::string &listing) {
+    const std::string script = export_file_of(listing.c_str());
+    const size_t at = script.rfind("/exports/");
+    if (at == std::string::npos) return;
+    inv.io->err += "Warning: " + escaped(name) +
+                   " moves the data directory of programs started after this; the stored "
+                   "variables stay in " +
+                   escaped(script.substr(0, at)) + "\n";
+}
+
+// The variable of this process's environment naming an active virtual
+// environment that holds entry (VIRTUAL_ENV or CONDA_PREFIX), or null.
+const char *active_environment_holding(const std::string &entry) {
+    for (const char *var : {"VIRTUAL_ENV", "CONDA_PREFIX"}) {
+        const char *value = std::getenv(var);
+        std::string root = value != nullptr ? value : "";
+        while (!root.empty() && root.back() == '/') root.pop_back();
+        if (root.empty()) continue;
+        if (entry == root || entry.rfind(root + "/", 0) == 0) return var;
+    }
+    return nullptr;
+}
+
+// Reports a PATH edit, from the scope's listing after it.  A PATH edit in a
+// scope without a stored PATH starts from the process's PATH, which holds
+// an activated virtual environment's bin directory: warn when the store now
+// keeps such an entry for every future shell.
+int path_changed(invocation &inv, const std::string &what) {
+    const std::string &scope = inv.args[0];
+    const std::string listing = take(env_list(scope.c_str()));
+    changed(inv, what, listing);
+    const std::vector<std::string> entries = stored_path_of(listing.c_str());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string &entry = entries[i];
+        const char *var = active_environment_holding(entry);
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j) seen = seen || entries[j] == entry;
+        if (var == nullptr || seen) continue;
+        inv.io->err += "Warning: the stored PATH keeps " + escaped(entry) +
+                       " from the active environment (" + var + "); remove it with: " + k_tool +
+                       " path del " + canonical_scope(scope) + " " +
+                       pasteable(shell_quoted(entry)) + "\n";
+    }
     return k_ok;
 }
 
 int cmd_list(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : inv.args[0].c_str();
-    char *listing = env_list(scope);
-    if (listing == nullptr) return failed(*inv.io);
-    inv.io->out += inv.json ? std::string(listing) + "\n" : render_listing(listing, inv.st);
-    env_free_string(listing);
+    std::string listing, store_problem;
+    if (!read_listing(scope, listing, store_problem)) return failed(*inv.io);
+    warn(inv, store_problem);
+    inv.io->out +=
+        inv.json ? listing + "\n" : render_listing(listing.c_str(), inv.st, inv.stored_only);
     return k_ok;
 }
 
 int cmd_get(invocation &inv) {
-    const std::string listing = take(env_list(inv.args[0].c_str()));
-    if (listing.empty()) return failed(*inv.io);
-    std::string value;
-    if (!listing_value_of(listing.c_str(), inv.args[1], value))
+    std::string listing, store_problem;
+    if (!read_listing(inv.args[0].c_str(), listing, store_problem)) return failed(*inv.io);
+    // Without the store no value can be told: it may set or replace any name.
+    if (!store_problem.empty()) return fail(*inv.io, store_problem);
+    listing_var var;
+    if (!listing_var_of(listing.c_str(), inv.args[1], var))
         return fail(*inv.io,
                     escaped(inv.args[1]) + " is not set in " + canonical_scope(inv.args[0]));
-    inv.io->out += value + "\n";  // raw: the value as a program would see it
+    inv.io->out += var.value + "\n";  // raw: the value as a program would see it
     return k_ok;
 }
 
@@ -164,19 +250,36 @@ int cmd_set(invocation &inv) {
         if (value.find('\0') != std::string::npos)
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
+    const std::string before = take(env_list(scope.c_str()));
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
-    std::string listing;
-    int rc = changed(inv, scope.c_str(), "Set " + name + " in the " + scope + " store.", &listing);
+    changed(inv, "Set " + name + " in the " + scope + " store.", before);
+    const std::string stored = stored_spelling(before, name);
+    if (!inv.quiet && !stored.empty() && stored != name)
+        inv.io->err +=
+            "Note: names compare without regard to letter case; this replaced the stored " +
+            escaped(stored) + "\n";
+    if (moves_data_dir(scope, name)) {
+        // A listing now would look in the new data directory.
+        warn_data_dir_moved(inv, name, before);
+        return k_ok;
+    }
     // A name the export script leaves out is stored but reaches no shell.
-    const std::string why = listing.empty() ? "" : export_warning_of(listing.c_str(), name);
+    const std::string after = take(env_list(scope.c_str()));
+    const std::string why = after.empty() ? "" : export_warning_of(after.c_str(), name);
     if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
-    return rc;
+    return k_ok;
 }
 
 int cmd_del(invocation &inv) {
-    const std::string &scope = inv.args[0];
-    if (!env_del(scope.c_str(), inv.args[1].c_str())) return failed(*inv.io);
-    return changed(inv, scope.c_str(), "Deleted " + inv.args[1] + " from the " + scope + " store.");
+    const std::string &scope = inv.args[0], &name = inv.args[1];
+    const std::string before = take(env_list(scope.c_str()));
+    if (!env_del(scope.c_str(), name.c_str())) return failed(*inv.io);
+    // Any letter case deletes: say which record went.
+    const std::string stored = stored_spelling(before, name);
+    changed(inv, "Deleted " + (stored.empty() ? name : stored) + " from the " + scope + " store.",
+            before);
+    if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
+    return k_ok;
 }
 
 int cmd_path_add(invocation &inv) {
@@ -185,13 +288,13 @@ int cmd_path_add(invocation &inv) {
     if (a.size() > 2 && !parse_index(a[2], &index))
         return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
     if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    return changed(inv, a[0].c_str(), "Added " + a[1] + " to the " + a[0] + " PATH.");
+    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.");
 }
 
 int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
     if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed(*inv.io);
-    return changed(inv, a[0].c_str(), "Removed " + a[1] + " from the " + a[0] + " PATH.");
+    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.");
 }
 
 int cmd_path_move(invocation &inv) {
@@ -204,9 +307,8 @@ int cmd_path_move(invocation &inv) {
     if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
     size_t at = static_cast<size_t>(index);
     if (entries > 0 && at > entries - 1) at = entries - 1;
-    return changed(
-        inv, a[0].c_str(),
-        "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
+    return path_changed(
+        inv, "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
 }
 
 int cmd_backups(invocation &inv) {
@@ -225,15 +327,20 @@ int cmd_diff(invocation &inv) {
 
 int cmd_restore(invocation &inv) {
     if (inv.dry_run) return cmd_diff(inv);
+    if (inv.json) return usage_error(*inv.io, "option '--json' applies only with --dry-run");
+    const std::string before = take(env_list("user"));
     if (!env_restore(inv.args[0].c_str())) return failed(*inv.io);
-    return changed(inv, "user", "Restored the user store from " + inv.args[0] + ".");
+    return changed(inv, "Restored the user store from " + inv.args[0] + ".", before);
 }
 
 int cmd_reach(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : inv.args[0].c_str();
-    const std::string text = take(env_reach(scope));
-    if (text.empty()) return failed(*inv.io);
-    inv.io->out += inv.json ? text + "\n" : render_reach(text.c_str(), inv.st);
+    char *text = env_reach(scope);
+    if (text == nullptr) return failed(*inv.io);
+    // A store that cannot be read leaves its message, as a listing does.
+    warn(inv, env_last_error());
+    const std::string report = take(text);
+    inv.io->out += inv.json ? report + "\n" : render_reach(report.c_str(), inv.st);
     return k_ok;
 }
 
@@ -252,6 +359,9 @@ int cmd_hook(invocation &inv) {
 
 int cmd_enable_session(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : canonical_scope(inv.args[0]);
+    // The session file is written first, so the link made below never points
+    // at a file that is not there yet.
+    if (!env_regenerate(scope)) return failed(*inv.io);
     const std::string text = take(env_reach(scope));
     if (text.empty()) return failed(*inv.io);
     const std::string file = reach_member(text.c_str(), nullptr, "session_file");
@@ -290,34 +400,34 @@ int cmd_complete(invocation &inv) {
 }
 
 const command k_commands[] = {
-    {"list", "list [SCOPE] [-j]", "Show a scope's variables, PATH and warnings.", cmd_list, 0, 1,
-     true, k_none, "first"},
+    {"list", "list [SCOPE] [-j] [--stored]", "Show a scope's variables, PATH and warnings.",
+     cmd_list, 0, 1, true, k_none, "first", k_none},
     {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2, false,
-     k_none, "first"},
+     k_none, "first", 1},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
-     3, 3, false, 2, "first"},
+     3, 3, false, 2, "first", 1},
     {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2, false, k_none,
-     "first"},
+     "first", 1},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
-     cmd_path_add, 2, 3, false, 1, "first"},
+     cmd_path_add, 2, 3, false, 1, "first", k_none},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
-     cmd_path_del, 2, 2, false, 1, "first"},
+     cmd_path_del, 2, 2, false, 1, "first", k_none},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
-     cmd_path_move, 3, 3, false, 1, "first"},
+     cmd_path_move, 3, 3, false, 1, "first", k_none},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, true, k_none,
-     nullptr},
+     nullptr, k_none},
     {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1, true,
-     k_none, nullptr},
-    {"restore", "restore [--dry-run] BACKUP", "Restore the user store from BACKUP.", cmd_restore, 1,
-     1, false, k_none, nullptr},
+     k_none, nullptr, k_none},
+    {"restore", "restore [--dry-run [-j]] BACKUP", "Restore the user store from BACKUP.",
+     cmd_restore, 1, 1, true, k_none, nullptr, k_none},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
-     1, true, k_none, "first"},
+     1, true, k_none, "first", k_none},
     {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1,
-     false, k_none, nullptr},
+     false, k_none, nullptr, k_none},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
-     cmd_enable_session, 0, 1, false, k_none, "first"},
+     cmd_enable_session, 0, 1, false, k_none, "first", k_none},
     {"__complete", "__complete names|entries SCOPE | __complete backups", nullptr, cmd_complete, 1,
-     2, false, k_none, nullptr},
+     2, false, k_none, nullptr, k_none},
 };
 
 void print_tool_help(std::string &out) {
@@ -339,15 +449,72 @@ void print_tool_help(std::string &out) {
         "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
         "      --color=WHEN    colour output: auto (default), always or never\n"
         "      --dry-run       restore: show the changes, change nothing\n"
+        "      --stored        list: only the variables the store sets\n"
         "  -h, --help          show this help, or a command's help after it\n"
-        "      --version       show the version\n\n"
+        "      --version       show the version\n"
+        "  --                  end of options: every later word is an argument\n\n"
         "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
 }
 
 void print_command_help(std::string &out, const command &c) {
     out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
            (c.summary != nullptr ? c.summary : "") + "\n";
-    if (c.takes_json) out += "\n  -j, --json   print the library's JSON document unchanged\n";
+    if (c.takes_json) out += "\n  -j, --json     print the library's JSON document unchanged\n";
+    if (std::string(c.name) == "list")
+        out += "      --stored   only the variables the store sets\n";
+}
+
+// The number of single-byte insertions, deletions and substitutions that
+// turn a into b.
+size_t edit_distance(const std::string &a, const std::string &b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "; did you mean 'WORD'?" for the known word nearest to word, when it is
+// within two edits (the first of equally near ones); else "".  prefix goes
+// before the suggested word ("path " for a path command).
+std::string did_you_mean(const std::string &word, std::initializer_list<const char *> known,
+                         const std::string &prefix = "") {
+    const char *best = nullptr;
+    size_t best_distance = 3;
+    for (const char *k : known) {
+        const size_t d = edit_distance(word, k);
+        if (d < best_distance) best = k, best_distance = d;
+    }
+    return best != nullptr ? "; did you mean '" + prefix + best + "'?" : "";
+}
+
+// The usage error of a command name that is none.
+int unknown_command(output &io, const std::vector<std::string> &words) {
+    const std::string name = words.size() == 2 ? words[0] + " " + words[1] : words[0];
+    std::string hint;
+    if (words.size() == 2 && words[0] == "path")
+        hint = did_you_mean(words[1], {"add", "del", "move"}, "path ");
+    else if (words.size() == 2)
+        hint = did_you_mean(words[1], {"session"}, "enable ");
+    else
+        hint = did_you_mean(words[0], {"list", "get", "set", "del", "path", "backups", "diff",
+                                       "restore", "reach", "hook", "enable", "help"});
+    return usage_error(io, "unknown command '" + escaped(name) + "'" + hint, nullptr);
+}
+
+// Scopes are taken in any letter case; suggest from the lower-case word.
+std::string scope_hint(const std::string &scope) {
+    std::string lower = scope;
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return did_you_mean(lower, {"user", "system"});
 }
 
 const command *find_command(const std::string &name) {
@@ -356,23 +523,41 @@ const command *find_command(const std::string &name) {
     return nullptr;
 }
 
-// Writes all of text to fd; false on any failure (EPIPE included: SIGPIPE
-// is ignored so that a closed pipe is an error we see).
-bool write_all(int fd, const std::string &text) {
+// How writing an output stream went.
+enum class written { ok, closed_pipe, failed };
+
+// Writes all of text to fd.  SIGPIPE is ignored while the tool runs, so a
+// reader that went away shows as EPIPE here, after which the rest is still
+// said on the other stream.
+written write_all(int fd, const std::string &text) {
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EPIPE) return written::closed_pipe;
+        if (n <= 0) return written::failed;
         done += static_cast<size_t>(n);
     }
-    return true;
+    return written::ok;
+}
+
+// Ends the tool as a closed pipe ends git or ls: by SIGPIPE, with nothing
+// said, so a pipeline sees the same status it sees for them.
+[[noreturn]] void end_by_closed_pipe() {
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+    ::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);  // what a shell reports for it, should the signal not end us
 }
 
 // Settings that may come anywhere before "--", and the command words.
 struct parsed {
     std::vector<std::string> words;  // command name words and positional arguments
-    bool json = false, quiet = false, dry_run = false, help = false, version = false;
+    bool json = false, quiet = false, dry_run = false, stored = false, help = false,
+         version = false;
     std::string colour = "auto";
 };
 
@@ -385,6 +570,12 @@ int run(const std::vector<std::string> &args, output &io) {
     bool options_done = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
+        // The first "--" ends the options wherever it stands, even among a
+        // command's literal arguments, and is dropped (as GNU tools take it).
+        if (a == "--" && !options_done) {
+            options_done = true;
+            continue;
+        }
         size_t positional = p.words.size() - command_words;
         bool literal =
             cmd != nullptr && cmd->literal_from != k_none && positional >= cmd->literal_from;
@@ -398,19 +589,19 @@ int run(const std::vector<std::string> &args, output &io) {
                     command_words = p.words.size();
                     g_running = c;
                 } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
-                    return usage_error(io, "unknown command '" + escaped(name) + "'", nullptr);
+                    return unknown_command(io, p.words);
                 }
             }
             continue;
         }
-        if (a == "--") {
-            options_done = true;
-        } else if (a == "-j" || a == "--json") {
+        if (a == "-j" || a == "--json") {
             p.json = true;
         } else if (a == "-q" || a == "--quiet") {
             p.quiet = true;
         } else if (a == "--dry-run") {
             p.dry_run = true;
+        } else if (a == "--stored") {
+            p.stored = true;
         } else if (a == "-h" || a == "--help") {
             p.help = true;
         } else if (a == "--version") {
@@ -459,17 +650,25 @@ int run(const std::vector<std::string> &args, output &io) {
     if (p.json && !cmd->takes_json) return usage_error(io, "option '--json' does not apply here");
     if (p.dry_run && std::string(cmd->name) != "restore")
         return usage_error(io, "option '--dry-run' does not apply here");
+    if (p.stored && std::string(cmd->name) != "list")
+        return usage_error(io, "option '--stored' does not apply here");
+    if (p.stored && p.json)
+        return usage_error(io, "option '--stored' does not apply to the JSON document");
 
     invocation inv;
     inv.args.assign(p.words.begin() + static_cast<long>(command_words), p.words.end());
     if (inv.args.size() < cmd->min_args || inv.args.size() > cmd->max_args)
         return usage_error(io, "wrong number of arguments");
     if (cmd->scope_arg != nullptr && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
-        return usage_error(io,
-                           "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) + "'");
+        return usage_error(io, "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) +
+                                   "'" + scope_hint(inv.args[0]));
+    // A name no store can hold is a usage error, in the library's words.
+    if (cmd->name_arg != k_none && env_validate_name(inv.args[cmd->name_arg].c_str()) != 0)
+        return usage_error(io, env_last_error());
     inv.json = p.json;
     inv.quiet = p.quiet;
     inv.dry_run = p.dry_run;
+    inv.stored_only = p.stored;
     inv.io = &io;
     const char *no_color = std::getenv("NO_COLOR");
     const char *term = std::getenv("TERM");
@@ -485,9 +684,10 @@ int main(int argc, char **argv) {
     ::signal(SIGPIPE, SIG_IGN);
     output io;
     int rc = run(std::vector<std::string>(argv + 1, argv + argc), io);
-    bool out_ok = write_all(STDOUT_FILENO, io.out);
-    if (!out_ok) io.err += std::string(k_tool) + ": write error\n";
-    bool err_ok = write_all(STDERR_FILENO, io.err);
-    if (!out_ok || !err_ok) return k_failed;
+    const written out = write_all(STDOUT_FILENO, io.out);
+    if (out == written::failed) io.err += std::string(k_tool) + ": write error\n";
+    const written err = write_all(STDERR_FILENO, io.err);
+    if (out == written::closed_pipe || err == written::closed_pipe) end_by_closed_pipe();
+    if (out != written::ok || err != written::ok) return k_failed;
     return rc;
 }

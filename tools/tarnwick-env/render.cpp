@@ -1,7 +1,6 @@
 #include "render.hpp"
 
 #include <rapidjson/document.h>
-#include <strings.h>
 
 #include <cctype>
 #include <cstdio>
@@ -51,9 +50,9 @@ size_t utf8_len(const unsigned char *p, size_t n) {
     return len;
 }
 
-}  // namespace
-
-std::string escaped(const std::string &s) {
+// escaped() and pasteable(): the same escapes, with or without the
+// backslash's own.
+std::string escape(const std::string &s, bool keep_backslash) {
     std::string out;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
     size_t n = s.size();
@@ -61,7 +60,7 @@ std::string escaped(const std::string &s) {
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
         if (c == '\\') {
-            out += "\\\\";
+            out += keep_backslash ? "\\" : "\\\\";
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
@@ -92,13 +91,26 @@ std::string escaped(const std::string &s) {
     return out;
 }
 
+}  // namespace
+
+std::string escaped(const std::string &s) {
+    return escape(s, false);
+}
+
+std::string pasteable(const std::string &s) {
+    return escape(s, true);
+}
+
 std::string shell_quoted(const std::string &s) {
     bool plain = !s.empty();
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
               c == '-' || c == '+' || c == ',' || c == ':' || c == '@'))
             plain = false;
-    if (plain) return s;
+    return plain ? s : single_quoted(s);
+}
+
+std::string single_quoted(const std::string &s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
@@ -115,11 +127,13 @@ std::string export_warning_of(const char *json, const std::string &name) {
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
     for (const auto &w : array(d, "warnings").GetArray())
-        if (str(w, "code") == "export" && str(w, "entry") == name) return str(w, "message");
+        if (str(w, "code") == "export" &&
+            env_name_casecmp(str(w, "entry").c_str(), name.c_str()) == 0)
+            return str(w, "message");
     return "";
 }
 
-std::string render_listing(const char *json, const style &st) {
+std::string render_listing(const char *json, const style &st, bool stored_only) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
@@ -129,18 +143,24 @@ std::string render_listing(const char *json, const style &st) {
     const std::string script = str(d, "export_file");
     if (!script.empty()) out += "export script: " + escaped(script) + "\n";
 
-    const auto &vars = array(d, "vars");
-    out += "\n" + paint(st, k_bold, "Variables (" + std::to_string(vars.Size()) + ")") + "\n";
-    for (const auto &v : vars.GetArray()) {
+    std::string lines;
+    size_t shown = 0;
+    for (const auto &v : array(d, "vars").GetArray()) {
+        if (stored_only && str(v, "source") != "overlay") continue;
         const std::string value = str(v, "value"), expanded = str(v, "expanded");
-        out += "  " + paint(st, k_cyan, escaped(str(v, "name"))) + "=" + escaped(value) + "  " +
-               paint(st, k_dim, "[" + escaped(str(v, "source")) + "]") + "\n";
-        if (expanded != value) out += "      -> " + escaped(expanded) + "\n";
+        lines += "  " + paint(st, k_cyan, escaped(str(v, "name"))) + "=" + escaped(value) + "  " +
+                 paint(st, k_dim, "[" + escaped(str(v, "source")) + "]") + "\n";
+        if (expanded != value) lines += "      -> " + escaped(expanded) + "\n";
+        ++shown;
     }
+    out += "\n" + paint(st, k_bold, "Variables (" + std::to_string(shown) + ")") + "\n" + lines;
+    if (stored_only) return out;
 
     const auto &path = array(d, "path");
     out +=
         "\n" + paint(st, k_bold, "PATH (" + counted(path.Size(), "entry", "entries") + ")") + "\n";
+    // The index column is as wide as the largest index, so entries line up.
+    const size_t width = std::to_string(path.Empty() ? 0 : path.Size() - 1).size();
     rapidjson::SizeType i = 0;
     for (const auto &e : path.GetArray()) {
         const std::string entry = str(e, "entry"), source = str(e, "source");
@@ -148,8 +168,9 @@ std::string render_listing(const char *json, const style &st) {
         if (!integer(e, "exists")) marks += "  " + paint(st, k_red, "missing");
         if (integer(e, "dup")) marks += "  " + paint(st, k_yellow, "repeat");
         if (source != "path") marks += "  " + paint(st, k_dim, "from ~/." + escaped(source));
-        out += "  " + std::to_string(i++) + "  " + (entry.empty() ? "(empty)" : escaped(entry)) +
-               marks + "\n";
+        std::string index = std::to_string(i++);
+        index.insert(0, width - index.size(), ' ');
+        out += "  " + index + "  " + (entry.empty() ? "(empty)" : escaped(entry)) + marks + "\n";
     }
 
     const auto &warnings = array(d, "warnings");
@@ -239,25 +260,38 @@ std::string render_reach(const char *json, const style &st) {
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
     std::string out = paint(st, k_bold, "Who loads the " + str(d, "scope") + " exports") + "\n";
+    // A system export script only root can read reaches no other user.
+    if (str(d, "scope") == "system" && integer(d, "private"))
+        out += paint(st, k_yellow,
+                     "Other users cannot read these files: their shells will not load them.") +
+               "\n";
+    const std::string indent(14, ' ');
     for (const auto &l : array(d, "loaders").GetArray()) {
-        const std::string name = str(l, "loader"), add = escaped(str(l, "add"));
+        const std::string name = str(l, "loader"), add = pasteable(str(l, "add"));
         const bool session = name == "session";
         out += "  " + padded(name, 11) + " ";
+        const auto &files = array(l, "files");
         if (integer(l, "loads")) {
             out += paint(st, k_cyan, "loads them") + " at " + escaped(str(l, "file"));
             if (!session) out += ":" + std::to_string(integer(l, "line"));
             out += "\n";
-            continue;
+        } else {
+            out += paint(st, k_yellow, "does not load them") + "\n";
+            if (session && !add.empty()) {
+                out += indent + "link the session file:  ln -s " +
+                       pasteable(shell_quoted(str(d, "session_file"))) + " " +
+                       pasteable(shell_quoted(str(l, "add"))) + "\n";
+            } else if (!add.empty() && !files.Empty() && files[0].IsString()) {
+                out += indent + "add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
+            }
         }
-        out += paint(st, k_yellow, "does not load them") + "\n";
-        const auto &files = array(l, "files");
-        if (session && !add.empty()) {
-            out += "              link the session file:  ln -s " +
-                   escaped(shell_quoted(str(d, "session_file"))) + " " +
-                   escaped(shell_quoted(str(l, "add"))) + "\n";
-        } else if (!add.empty() && !files.Empty()) {
-            out += "              add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
-        }
+        std::string dropped;
+        for (const auto &e : array(l, "path_dropped").GetArray())
+            if (e.IsString())
+                dropped += (dropped.empty() ? "" : ", ") +
+                           escaped(std::string(e.GetString(), e.GetStringLength()));
+        if (!dropped.empty())
+            out += indent + paint(st, k_yellow, "drops from PATH:") + " " + dropped + "\n";
     }
     std::string overrides;
     for (const auto &v : array(d, "vars").GetArray())
@@ -276,18 +310,33 @@ std::string render_reach(const char *json, const style &st) {
     return out;
 }
 
-bool listing_value_of(const char *json, const std::string &name, std::string &value) {
+bool listing_var_of(const char *json, const std::string &name, listing_var &var) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return false;
     for (const auto &v : array(d, "vars").GetArray()) {
         const std::string n = str(v, "name");
-        if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) {
-            value = str(v, "value");
+        if (env_name_casecmp(n.c_str(), name.c_str()) == 0) {
+            var = {n, str(v, "value"), str(v, "source")};
             return true;
         }
     }
     return false;
+}
+
+std::vector<std::string> stored_path_of(const char *json) {
+    std::vector<std::string> entries;
+    listing_var path;
+    if (!listing_var_of(json, "PATH", path) || path.source != "overlay") return entries;
+    rapidjson::Document d;
+    d.Parse(json);
+    const std::string sep = str(d, "path_sep");
+    const char separator = sep.size() == 1 ? sep[0] : ':';
+    size_t from = 0;
+    for (size_t at; (at = path.value.find(separator, from)) != std::string::npos; from = at + 1)
+        entries.push_back(path.value.substr(from, at - from));
+    entries.push_back(path.value.substr(from));
+    return entries;
 }
 
 std::string completion_words(const char *json, const std::string &kind) {

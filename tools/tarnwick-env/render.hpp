@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct style {
     bool colour = false;  // ANSI colours (--color, or auto: a terminal, no NO_COLOR, TERM not dumb)
@@ -14,8 +15,14 @@ struct style {
 // text is kept as it is.
 std::string escaped(const std::string &s);
 
+// s for a line the user pastes into a shell: control bytes and invalid UTF-8
+// escaped as escaped() does, but a backslash kept as it is, since the quoting
+// the line already has (inside single quotes, '\'' for a quote) needs it.
+std::string pasteable(const std::string &s);
+
 // The listing document as text, or an empty string when it does not parse.
-std::string render_listing(const char *json, const style &st);
+// With stored_only, only the variables the store sets (source "overlay").
+std::string render_listing(const char *json, const style &st, bool stored_only = false);
 
 // The backups document as a table (time, scope and number of variables read
 // from each file, path), or an empty string when it does not parse.
@@ -27,16 +34,24 @@ std::string render_backups(const char *json, const style &st);
 std::string render_diff(const char *json, const style &st);
 
 // The env_reach document in words: each loader, whether and where it loads
-// the exports or what to add, the overrides, what the session file leaves
-// out; an empty string when it does not parse.
+// the exports or what to add and what loading them drops from PATH, the
+// overrides, what the session file leaves out, and for the system scope
+// whether other users can read the files; an empty string when it does not
+// parse.  Members a library of an earlier version does not write are taken
+// as absent.
 std::string render_reach(const char *json, const style &st);
 
 // "1 entry", "2 entries": a count with its noun, singular for one.
 std::string counted(size_t n, const char *one, const char *many);
 
-// The named string member of the listing's first variable called name
-// (compared ignoring ASCII case) into value; false when there is none.
-bool listing_value_of(const char *json, const std::string &name, std::string &value);
+// One variable of a listing.
+struct listing_var {
+    std::string name, value, source;
+};
+
+// The listing's first variable called name (compared as the library
+// compares names) into var; false when there is none.
+bool listing_var_of(const char *json, const std::string &name, listing_var &var);
 
 // The strings a listing or backups document offers for completion: the
 // stored names ("names"), the PATH entries of the scope's own PATH
@@ -45,6 +60,11 @@ std::string completion_words(const char *json, const std::string &kind);
 
 // The number of PATH entries of the scope's own PATH in a listing.
 size_t path_entry_count(const char *json);
+
+// The entries of the PATH the scope's store holds (the listing's PATH
+// variable when its source is "overlay"), in order; none when the store
+// holds no PATH.
+std::vector<std::string> stored_path_of(const char *json);
 
 // A string member of a document's loader (from env_reach), or "".
 std::string reach_member(const char *json, const char *loader, const char *key);
@@ -58,3 +78,6 @@ std::string export_warning_of(const char *json, const std::string &name);
 
 // s quoted for a POSIX shell when it needs quoting.
 std::string shell_quoted(const std::string &s);
+
+// s in single quotes, each quote written '\'' as the export script writes it.
+std::string single_quoted(const std::string &s);

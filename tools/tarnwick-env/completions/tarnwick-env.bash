@@ -32,13 +32,15 @@ _tarnwick_env()
     local tool=${words[0]/#\~/$HOME}
 
     # The command words and arguments before the cursor, options left out.
-    # As in the tool, options end at "--", and set's VALUE and a path
-    # command's ENTRY (and what follows) are taken literally even when they
-    # start with "-".
+    # As in the tool, the first "--" ends the options wherever it stands and
+    # is dropped, and set's VALUE and a path command's ENTRY (and what
+    # follows) are taken literally even when they start with "-".
     local w args=() literal= dashdash=
     for w in "${words[@]:1:cword-1}"; do
-        if [[ -z $dashdash$literal && $w == -?* ]]; then
-            [[ $w == -- ]] && dashdash=1
+        if [[ -z $dashdash && $w == -- ]]; then
+            dashdash=1
+        elif [[ -z $dashdash$literal && $w == -?* ]]; then
+            continue
         else
             args+=("$w")
             [[ ${args[0]} == @(set|path) && ${#args[@]} -ge 3 ]] && literal=1
@@ -50,8 +52,8 @@ _tarnwick_env()
         return
     fi
     if [[ -z $dashdash$literal && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run -h --help
-            --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored -h
+            --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi

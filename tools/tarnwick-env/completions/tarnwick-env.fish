@@ -6,15 +6,18 @@
 # command's arguments from 0; ":-1" while the command itself is typed), then
 # "options" or "literal" (whether an option may come here), then the scope
 # argument if one was given.
-# As in the tool, options end at "--", and set's VALUE and a path command's
-# ENTRY (and what follows) are taken literally even when they start with "-".
+# As in the tool, the first "--" ends the options wherever it stands and is
+# dropped, and set's VALUE and a path command's ENTRY (and what follows) are
+# taken literally even when they start with "-".
 function __tarnwick_env_state
     set -l args
     set -l literal
     set -l dashdash
     for word in (commandline -opc)[2..-1]
-        if test -z "$dashdash$literal"; and string match -qr -- '^-.' $word
-            test $word = --; and set dashdash 1
+        if test -z "$dashdash"; and test "$word" = --
+            set dashdash 1
+        else if test -z "$dashdash$literal"; and string match -qr -- '^-.' $word
+            continue
         else
             set -a args $word
             if contains -- $args[1] set path; and test (count $args) -ge 3
@@ -63,6 +66,7 @@ $c -n __tarnwick_env_options_allowed -s j -l json -d 'Print the JSON document un
 $c -n __tarnwick_env_options_allowed -s q -l quiet -d 'No load hint and no chatter'
 $c -n __tarnwick_env_options_allowed -l color -a 'auto always never' -d 'Colour output'
 $c -n __tarnwick_env_options_allowed -l dry-run -d 'restore: show the changes only'
+$c -n __tarnwick_env_options_allowed -l stored -d 'list: only the stored variables'
 $c -n __tarnwick_env_options_allowed -s h -l help -d 'Show help'
 $c -n __tarnwick_env_options_allowed -l version -d 'Show the version'
 
