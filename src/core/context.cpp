@@ -1,7 +1,6 @@
 // Resolving an operation's files once, before it reads or changes anything.
 #include "context.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 #include "internal.hpp"
@@ -17,7 +16,8 @@ struct path_joiner {
     // not fit the library's path buffers, or "out of memory".
     owned_str operator()(const char *dir, const char *name) noexcept {
         if (st != status::ok) return nullptr;
-        const size_t len = std::strlen(dir) + 1 + std::strlen(name);
+        const size_t dir_len = std::strlen(dir), name_len = std::strlen(name);
+        const size_t len = dir_len + 1 + name_len;
         if (len >= k_path_buf) {
             env_set_error("path too long");
             st = status::failed;
@@ -29,7 +29,9 @@ struct path_joiner {
             st = status::out_of_memory;
             return nullptr;
         }
-        std::snprintf(out.get(), len + 1, "%s/%s", dir, name);
+        std::memcpy(out.get(), dir, dir_len);
+        out.get()[dir_len] = '/';
+        std::memcpy(out.get() + dir_len + 1, name, name_len + 1);
         return out;
     }
 };
