@@ -64,14 +64,14 @@ std::string prepare(const fixture_shape &s, const char *scope) {
         setenv(("ENV_" + std::to_string(i)).c_str(),
                ("environment value " + std::to_string(i)).c_str(), 1);
 
-    char store[k_path_buf];
-    store_path(scope, store);
+    const op_context ctx = open_context(scope);
+    const std::string store = ctx.store_file.get();
     // The store is written once per size and scope; benchmarks that change
     // it put it back themselves.
     static std::map<std::string, bool> written;
     if (!written[store]) {
         kv_list l = store_list(s.store_vars);
-        store_save(open_context(scope), l);
+        store_save(ctx, l);
         written[store] = true;
     }
     return store;
