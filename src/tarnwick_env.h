@@ -269,8 +269,9 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *     on the export script, or for the session when an environment.d *.conf
  *     is the session file or a link to it), "file" and "line" of that (null
  *     and 0 when it does not; line 0 for the session), and "add": the line
- *     that would load the script (". '<path>'"), or for the session the path
- *     to link the session file as;
+ *     that would load the script ("if [ -r '<path>' ]; then . '<path>'; fi",
+ *     which does nothing while the script cannot be read), or for the
+ *     session the path to link the session file as;
  *   "vars": each name stored or assigned by a simple assignment line
  *     ("[export] NAME=VALUE", "NAME=VALUE" in a .conf), in the order first
  *     met (store, then the loaders' files): "name", "stored", "assigned"

@@ -444,12 +444,15 @@ private:
         return false;
     }
 
-    // ". '<script>'", quoted as the export script quotes its values.
+    // "if [ -r '<script>' ]; then . '<script>'; fi", quoted as the export
+    // script quotes its values: a shell that starts before the first change
+    // wrote the script, or cannot read it, goes on with the rest of its
+    // start-up file (a failed "." ends a non-interactive POSIX shell).
     std::string shell_add_line() const {
-        text_buf line;
-        if (!line.append(". ") || !append_single_quoted(line, target_.script.c_str()))
-            throw std::bad_alloc();
-        return std::string(line.data, line.len);
+        text_buf quoted;
+        if (!append_single_quoted(quoted, target_.script.c_str())) throw std::bad_alloc();
+        const std::string q(quoted.data, quoted.len);
+        return "if [ -r " + q + " ]; then . " + q + "; fi";
     }
 
     static void path_or_null(json_writer &w, const std::string &path) {

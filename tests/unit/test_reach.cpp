@@ -1,15 +1,20 @@
 // The reach report over fixture homes and system roots: which loader loads
 // the exports in each written form, what assigns and overrides a stored
-// name, the session's link, and files that must yield nothing.
+// name, the session's link, and files that must yield nothing.  Real shells
+// judge the loading line.
 #include <rapidjson/document.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/export_script.hpp"
 #include "core/internal.hpp"
 #include "core/read_file.hpp"
+#include "core/session_file.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"
 
@@ -21,6 +26,10 @@ protected:
 
     std::string script() const { return home() + "/.local/share/Quillmere/exports/user-env.sh"; }
     std::string conf() const { return home() + "/.local/share/Quillmere/exports/user-env.conf"; }
+    // The guarded line the report gives to add, for the fixture's script.
+    std::string add() const {
+        return "if [ -r '" + script() + "' ]; then . '" + script() + "'; fi";
+    }
 
     // Writes path (under the temporary directory), creating its parents.
     void put(const std::string &rel, const std::string &text) {
@@ -36,6 +45,16 @@ protected:
         kv_list l;
         for (const auto &[n, v] : vars) ASSERT_EQ(l.push(n.c_str(), v.c_str(), "overlay"), 0);
         ASSERT_STEP_OK(store_save(scope, l));
+    }
+
+    // Stores vars and writes the export script and session file from them,
+    // without setting anything in this process.
+    void publish(const std::vector<std::pair<std::string, std::string>> &vars) {
+        kv_list l;
+        for (const auto &[n, v] : vars) ASSERT_EQ(l.push(n.c_str(), v.c_str(), "overlay"), 0);
+        ASSERT_STEP_OK(store_save("user", l));
+        ASSERT_STEP_OK(emit_export("user", l));
+        ASSERT_STEP_OK(emit_session("user", l));
     }
 
     rapidjson::Document report(const char *scope = "user") {
@@ -66,6 +85,29 @@ protected:
         return "(no such loader)";
     }
 
+    const rapidjson::Value &loader_of(const rapidjson::Document &d, const char *loader) const {
+        for (const auto &l : d["loaders"].GetArray())
+            if (std::string(l["loader"].GetString()) == loader) return l;
+        ADD_FAILURE() << "no loader " << loader;
+        return d["loaders"][0];
+    }
+
+    // A loader's "files", relative and joined with spaces.
+    std::string files(const rapidjson::Document &d, const char *loader) const {
+        std::string out;
+        for (const auto &f : loader_of(d, loader)["files"].GetArray())
+            out += (out.empty() ? "" : " ") + rel(f);
+        return out;
+    }
+
+    // A loader's "path_dropped", relative and joined with spaces.
+    std::string dropped(const rapidjson::Document &d, const char *loader) const {
+        std::string out;
+        for (const auto &e : loader_of(d, loader)["path_dropped"].GetArray())
+            out += (out.empty() ? "" : " ") + rel(e);
+        return out;
+    }
+
     // One var as "name stored=N assigned=[file:line=value ...] overridden=[loader@file:line ...]".
     std::string var(const rapidjson::Document &d, const char *name) const {
         for (const auto &v : d["vars"].GetArray()) {
@@ -87,42 +129,58 @@ protected:
 
 }  // namespace
 
-// Every written form of a loading line, and lines that only look like one.
+// Every written form of a loading line, plain and guarded, and lines that
+// only look like one.
 TEST_F(Reach, LoadingLineInEachWrittenForm) {
     const std::string s = script();
     const std::string tail = "/Quillmere/exports/user-env.sh";
+    auto guarded = [](const std::string &path) {
+        return "if [ -r " + path + " ]; then . " + path + "; fi";
+    };
     struct row {
-        std::string line;
-        bool loads;
+        std::string text;  // after a first comment line
+        int line;          // the loading line, 0: none
     } rows[] = {
-        {". " + s, true},
-        {". '" + s + "'", true},
-        {"source \"" + s + "\"", true},
-        {". \"$HOME/.local/share" + tail + "\"", true},
-        {". ${HOME}/.local/share" + tail, true},
-        {"source ~/.local/share" + tail, true},
-        {". \"$XDG_DATA_HOME" + tail + "\"", true},
-        {". ${XDG_DATA_HOME}" + tail, true},
-        {"[ -f ~/.local/share" + tail + " ] && . ~/.local/share" + tail, true},
-        {"if [ -r \"$HOME/.local/share" + tail + "\" ]; then . \"$HOME/.local/share" + tail +
-             "\"; fi",
-         true},
-        {"while false; do source " + s + "; done", true},
-        {"  true ;. " + s + "  # load it", true},
-        {". " + s + "\r", true},
-        {"# . " + s, false},
-        {"echo . " + s, false},
-        {". " + s + ".bak", false},
-        {". '$HOME/.local/share" + tail + "'", false},
-        {". \"~/.local/share" + tail + "\"", false},
-        {". $HOMEX/.local/share" + tail, false},
-        {".  " + s.substr(0, s.size() - 1), false},
-        {"source", false},
-        {". \"" + s, false},
+        {". " + s, 2},
+        {". '" + s + "'", 2},
+        {"source \"" + s + "\"", 2},
+        {". \"$HOME/.local/share" + tail + "\"", 2},
+        {". ${HOME}/.local/share" + tail, 2},
+        {"source ~/.local/share" + tail, 2},
+        {". \"$XDG_DATA_HOME" + tail + "\"", 2},
+        {". ${XDG_DATA_HOME}" + tail, 2},
+        {"[ -f ~/.local/share" + tail + " ] && . ~/.local/share" + tail, 2},
+        {"while false; do source " + s + "; done", 2},
+        {"  true ;. " + s + "  # load it", 2},
+        {". " + s + "\r", 2},
+        // The guarded line the report gives, and the same in each spelling.
+        {add(), 2},
+        {guarded(s), 2},
+        {guarded("\"$HOME/.local/share" + tail + "\""), 2},
+        {guarded("${HOME}/.local/share" + tail), 2},
+        {guarded("$HOME/.local/share" + tail), 2},
+        {guarded("~/.local/share" + tail), 2},
+        {guarded("\"${XDG_DATA_HOME}" + tail + "\""), 2},
+        {guarded("$XDG_DATA_HOME" + tail), 2},
+        {"if [ -r '" + s + "' ]; then\n    . '" + s + "'\nfi", 3},
+        {"# . " + s, 0},
+        {"echo . " + s, 0},
+        {". " + s + ".bak", 0},
+        {". '$HOME/.local/share" + tail + "'", 0},
+        {". \"~/.local/share" + tail + "\"", 0},
+        {". $HOMEX/.local/share" + tail, 0},
+        {".  " + s.substr(0, s.size() - 1), 0},
+        {"source", 0},
+        {". \"" + s, 0},
+        {guarded("'$HOME/.local/share" + tail + "'"), 0},
+        {"if [ -r '" + s + "' ]; then echo . '" + s + "'; fi", 0},
+        {"# " + add(), 0},
     };
     for (const row &r : rows) {
-        put("home/.bashrc", "# my bashrc\n" + r.line + "\n");
-        EXPECT_EQ(loads(report(), "bash"), r.loads ? "home/.bashrc:2" : "-") << r.line;
+        put("home/.bashrc", "# my bashrc\n" + r.text + "\n");
+        EXPECT_EQ(loads(report(), "bash"),
+                  r.line != 0 ? "home/.bashrc:" + std::to_string(r.line) : "-")
+            << r.text;
     }
 }
 
@@ -139,7 +197,7 @@ TEST_F(Reach, EachUserLoaderReadsItsOwnFiles) {
         EXPECT_EQ(l["add"].GetString(),
                   names.back() == "session"
                       ? home() + "/.config/environment.d/tarnwick-user-env.conf"
-                      : ". '" + script() + "'");
+                      : add());
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"login-sh", "login-bash", "bash", "zsh", "session"}));
@@ -252,7 +310,8 @@ TEST_F(Reach, WholeSystemDocument) {
     put("root/etc/environment.d/10-x.conf", "; comment\nJAVA_HOME=/conf\n");
     owned_str text(env_reach("SYSTEM"));
     ASSERT_NE(text, nullptr) << env_last_error();
-    const std::string add = ". '" + dd + "/exports/system-env.sh'";
+    const std::string q = "'" + dd + "/exports/system-env.sh'";
+    const std::string add = "if [ -r " + q + " ]; then . " + q + "; fi";
     EXPECT_EQ(std::string(text.get()),
               "{\"scope\":\"system\",\"export_file\":\"" + dd +
                   "/exports/system-env.sh\",\"session_file\":\"" + dd +
@@ -347,3 +406,85 @@ TEST_F(Reach, ScopeIsCheckedFirst) {
         EXPECT_STREQ(env_last_error(), "scope must be 'user' or 'system'");
     }
 }
+
+namespace {
+
+// A shell as the loading-line test runs it: its command, or the first of
+// several names that is installed.
+struct shell_case {
+    const char *label;
+    std::vector<std::vector<std::string>> commands;  // alternatives, first installed wins
+};
+
+void PrintTo(const shell_case &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class ReachShell : public Reach, public ::testing::WithParamInterface<shell_case> {};
+
+}  // namespace
+
+// The guarded line in every shell the export script supports, with the
+// script absent, unreadable and readable: the rest of the start-up file
+// always runs, and the exports arrive when the script can be read.  The
+// data directory's path holds a quote and a blank, so the line's quoting
+// is judged too.  Root reads any file, so the shell runs as nobody then.
+TEST_P(ReachShell, GuardedLineKeepsTheStartUpFileGoing) {
+    std::vector<std::string> shell;
+    for (const auto &command : GetParam().commands)
+        if (run_capture({"sh", "-c", "command -v \"$1\" >/dev/null", "sh", command[0]}).first ==
+            0) {
+            shell = command;
+            break;
+        }
+    if (shell.empty()) GTEST_SKIP() << GetParam().label << " is not installed";
+
+    const std::string data = tmp().sub("it's data");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    publish({{"TW_REACH", "it's here"}});
+    const std::string script = data + "/Quillmere/exports/user-env.sh";
+    const std::string line = loader_of(report(), "bash")["add"].GetString();
+    put("home/.bashrc", line + "\n");
+    ASSERT_EQ(loads(report(), "bash"), "home/.bashrc:1");  // the report knows its own line
+
+    for (const std::string &dir :
+         {tmp().path(), data, data + "/Quillmere", data + "/Quillmere/exports"})
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string rc = tmp().sub("rc");
+    write_text(rc, line + "\necho \"rest ${TW_REACH-unset}\"\n");
+    ASSERT_EQ(chmod(rc.c_str(), 0644), 0);
+
+    std::vector<std::string> argv;
+    if (getuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    argv.insert(argv.end(), {"env", "-i", "-C", "/", "PATH=/usr/bin:/bin"});
+    argv.insert(argv.end(), shell.begin(), shell.end());
+    argv.insert(argv.end(), {"-c", ". \"$1\"; echo end", "sh", rc});
+
+    const std::string moved = script + ".away";
+    struct row {
+        const char *state;
+        std::function<int()> make;
+        const char *out;
+    } rows[] = {
+        {"absent", [&] { return rename(script.c_str(), moved.c_str()); }, "rest unset\nend\n"},
+        {"unreadable",
+         [&] { return rename(moved.c_str(), script.c_str()) | chmod(script.c_str(), 0); },
+         "rest unset\nend\n"},
+        {"readable", [&] { return chmod(script.c_str(), 0644); }, "rest it's here\nend\n"},
+    };
+    for (const row &r : rows) {
+        ASSERT_EQ(r.make(), 0) << r.state;
+        auto [status, out] = run_capture(argv);
+        EXPECT_EQ(status, 0) << GetParam().label << ", script " << r.state;
+        EXPECT_EQ(out, r.out) << GetParam().label << ", script " << r.state;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, ReachShell,
+    ::testing::Values(shell_case{"dash", {{"dash"}}}, shell_case{"bash", {{"bash"}}},
+                      shell_case{"bash_posix", {{"bash", "--posix"}}}, shell_case{"zsh", {{"zsh"}}},
+                      shell_case{"mksh", {{"mksh"}}}, shell_case{"ksh93", {{"ksh93"}, {"ksh"}}},
+                      shell_case{"busybox_sh", {{"busybox", "sh"}}}, shell_case{"posh", {{"posh"}}},
+                      shell_case{"yash", {{"yash"}}}),
+    [](const ::testing::TestParamInfo<shell_case> &info) { return std::string(info.param.label); });
