@@ -263,6 +263,9 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  * user session reads at login.  The report reads start-up files as text and
  * never runs one:
  *   "scope", "export_file", "session_file" (null when it cannot be resolved);
+ *   "private": 1 when other users cannot read the export script (it is not
+ *     readable by others, or a directory on its way is not searchable by
+ *     them; a script not written yet is, as it will be created 0600), else 0;
  *   "loaders": for "login-sh", "login-bash" (user scope), "bash", "zsh" and
  *     "session", in that order: "loader", "files" (read in that order,
  *     existing or not), "loads" (1 when a line of them runs "." or "source"

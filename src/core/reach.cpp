@@ -57,6 +57,8 @@ struct load_target {
     std::string script;         // the export script's path; empty when it has none
     std::string home;           // HOME, empty when unset
     std::string xdg_data_home;  // XDG_DATA_HOME, empty when unset
+    bool have_script = false;
+    struct stat script_st {};  // the export script
     bool have_session = false;
     struct stat session {};  // the session file, to know a link to it
 };
@@ -306,6 +308,7 @@ private:
         if (export_path(scope_, path) == 0) {
             target_.script = path;
             export_file_ = path;
+            target_.have_script = ::stat(path, &target_.script_st) == 0;
         }
         if (session_path(scope_, path) == 0) {
             session_file_ = path;
@@ -317,6 +320,22 @@ private:
             session_dir_ = path;
             session_link_ = session_dir_ + "/" + session_link_name(scope_);
         }
+        private_ = script_private();
+    }
+
+    // Whether other users cannot read the export script: it is not readable
+    // by others, or a directory on its way is not searchable by them.  A
+    // script not written yet will be created 0600, so it is private whatever
+    // its directories allow.
+    bool script_private() const {
+        const std::string &script = export_file_;
+        if (!target_.have_script || (target_.script_st.st_mode & S_IROTH) == 0) return true;
+        for (size_t at = script.find('/'); at != std::string::npos; at = script.find('/', at + 1)) {
+            struct stat st;
+            const std::string dir = at == 0 ? "/" : script.substr(0, at);
+            if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return true;
+        }
+        return false;
     }
 
     size_t file_index(const std::string &path, bool shell) {
@@ -471,6 +490,8 @@ private:
         path_or_null(w, export_file_);
         w.key("session_file");
         path_or_null(w, session_file_);
+        w.key("private");
+        w.integer(private_ ? 1 : 0);
 
         w.key("loaders");
         w.begin_array();
@@ -562,6 +583,7 @@ private:
 
     const char *scope_;
     load_target target_;
+    bool private_ = true;
     std::string export_file_, session_file_, session_dir_, session_link_;
     std::vector<scanned_file> files_;
     std::vector<loader> loaders_;

@@ -297,6 +297,46 @@ TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
     EXPECT_EQ(order, (std::vector<std::string>{"FOO", "PATH", "Editor"}));
 }
 
+// "private": no other user can read the script, judged from its mode and
+// the directories on the way to it.
+TEST_F(Reach, PrivateFollowsTheModesOnTheWay) {
+    EXPECT_EQ(report()["private"].GetInt(), 1);  // not written yet: it will be 0600
+    publish({{"FOO", "1"}});
+    EXPECT_EQ(report()["private"].GetInt(), 1);  // as the library writes it
+    const std::vector<std::string> dirs = {"",
+                                           "home",
+                                           "home/.local",
+                                           "home/.local/share",
+                                           "home/.local/share/Quillmere",
+                                           "home/.local/share/Quillmere/exports"};
+    for (std::string above = tmp().path(); above.size() > 1;) {
+        above = above.substr(0, std::max<size_t>(1, above.rfind('/')));
+        struct stat st;
+        if (stat(above.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            GTEST_SKIP() << above << " is closed to others";
+    }
+    struct row {
+        const char *label;
+        int closed;  // index into dirs, -1: none
+        mode_t closed_mode, script_mode;
+        int expected;
+    } rows[] = {
+        {"all open", -1, 0, 0644, 0},
+        {"script not readable by others", -1, 0, 0640, 1},
+        {"data directory closed", 4, 0750, 0644, 1},
+        {"top directory closed", 0, 0700, 0644, 1},
+        {"search without read is enough", 5, 0711, 0644, 0},
+    };
+    for (const row &r : rows) {
+        for (size_t i = 0; i < dirs.size(); ++i)
+            ASSERT_EQ(chmod(tmp().sub(dirs[i]).c_str(),
+                            static_cast<int>(i) == r.closed ? r.closed_mode : 0755),
+                      0);
+        ASSERT_EQ(chmod(script().c_str(), r.script_mode), 0);
+        EXPECT_EQ(report()["private"].GetInt(), r.expected) << r.label;
+    }
+}
+
 // The whole document of a small system scope, member order included.
 TEST_F(Reach, WholeSystemDocument) {
     store({{"JAVA_HOME", "/opt/jdk"}, {"EMPTY", ""}, {"1BAD", "x"}}, "system");
@@ -315,7 +355,7 @@ TEST_F(Reach, WholeSystemDocument) {
     EXPECT_EQ(std::string(text.get()),
               "{\"scope\":\"system\",\"export_file\":\"" + dd +
                   "/exports/system-env.sh\",\"session_file\":\"" + dd +
-                  "/exports/system-env.conf\",\"loaders\":["
+                  "/exports/system-env.conf\",\"private\":1,\"loaders\":["
                   "{\"loader\":\"login-sh\",\"files\":[\"" +
                   r + "/etc/profile\",\"" + r + "/etc/profile.d/a.sh\",\"" + r +
                   "/etc/profile.d/b.sh\",\"" + r +
