@@ -1,7 +1,7 @@
 // The reach report over fixture homes and system roots: which loader loads
 // the exports in each written form, what assigns and overrides a stored
-// name, the session's link, and files that must yield nothing.  Real shells
-// judge the loading line.
+// name, the files they source, the session's link, and files that must
+// yield nothing.  Real shells judge the loading line.
 #include <rapidjson/document.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,6 +261,11 @@ TEST_F(Reach, SessionLoadsThroughALinkNotACopy) {
     d = report();
     EXPECT_EQ(d["loaders"][4]["files"].Size(), 0u);
     EXPECT_EQ(rel(d["loaders"][4]["add"]), "cfg/environment.d/tarnwick-user-env.conf");
+    // An empty one counts as unset, as the session manager takes it.
+    setenv("XDG_CONFIG_HOME", "", 1);
+    d = report();
+    EXPECT_EQ(rel(d["loaders"][4]["add"]), "home/.config/environment.d/tarnwick-user-env.conf");
+    EXPECT_EQ(loads(d, "session"), "home/.config/environment.d/50-tarnwick.conf:0");
 }
 
 TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
@@ -295,6 +300,133 @@ TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
     std::vector<std::string> order;
     for (const auto &v : d["vars"].GetArray()) order.push_back(v["name"].GetString());
     EXPECT_EQ(order, (std::vector<std::string>{"FOO", "PATH", "Editor"}));
+}
+
+// A second load puts the stored values back: what a file assigns between
+// two loads overrides nothing, while
+// "file" and "line" still name the first.  An assignment on the loading
+// line itself comes before the load.
+TEST_F(Reach, ASecondLoadDecidesWhatOverrides) {
+    store({{"FOO", "stored"}, {"PATH", "/usr/bin:/bin:/kept"}});
+    put("home/.bashrc", "export PATH=\"$HOME/bin:$PATH\"; . '" + script() +
+                            "'\n"
+                            "FOO=between\n"
+                            "PATH=$PATH:/between:/kept\n" +
+                            add() +
+                            "\n"
+                            "FOO=after\n"
+                            "PATH=$PATH:/after\n"
+                            "PATH=/after/only\n");
+    rapidjson::Document d = report();
+    EXPECT_EQ(loads(d, "bash"), "home/.bashrc:1");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.bashrc:2=between home/.bashrc:5=after ] "
+              "overridden=[bash@home/.bashrc:5 ]");
+    EXPECT_EQ(var(d, "PATH").substr(var(d, "PATH").find("overridden")),
+              "overridden=[bash@home/.bashrc:7 ]");
+}
+
+// The files a start-up file sources are read where it sources them, in each
+// form the loading line may take.
+TEST_F(Reach, SourcedFilesInEachWrittenForm) {
+    put("home/inc", "X=inc\n");
+    struct row {
+        std::string line;
+        bool follows;
+    } rows[] = {
+        {". ~/inc", true},
+        {"source \"$HOME/inc\"", true},
+        {". ${HOME}/inc", true},
+        {". $HOME/inc", true},
+        {". '" + home() + "/inc'", true},
+        {"[ -f ~/inc ] && . ~/inc", true},
+        {"if [ -n \"$BASH_VERSION\" ]; then . \"$HOME/inc\"; fi", true},
+        {"for f in x; do . ~/inc; done", true},
+        {"\t. ~/inc  # indented", true},
+        {". inc", false},  // searched in PATH, then the working directory
+        {". ./inc", false},
+        {"echo . ~/inc", false},
+        {". \"~/inc\"", false},
+        {"# . ~/inc", false},
+        {". '$HOME/inc'", false},
+        {". $XDG_DATA_HOME/../../inc", false},
+        {". ~/missing", false},
+    };
+    for (const row &r : rows) {
+        put("home/.bashrc", r.line + "\n");
+        rapidjson::Document d = report();
+        EXPECT_EQ(files(d, "bash"), r.follows ? "home/.bashrc home/inc" : "home/.bashrc") << r.line;
+        EXPECT_EQ(var(d, "X"), r.follows ? "X stored=0 assigned=[home/inc:1=inc ] overridden=[]"
+                                         : "(no such var)")
+            << r.line;
+    }
+}
+
+// Each file once per loader, eight levels deep at most, and never the
+// generated files; a sourced file's lines count where it is sourced.
+TEST_F(Reach, SourcedFilesOnceAndInReadingOrder) {
+    put("home/.bashrc", ". ~/s1\n");
+    for (int i = 1; i <= 10; ++i)
+        put("home/s" + std::to_string(i), ". ~/s" + std::to_string(i + 1) + "\n");
+    EXPECT_EQ(files(report(), "bash"),
+              "home/.bashrc home/s1 home/s2 home/s3 home/s4 home/s5 home/s6 home/s7 home/s8");
+
+    // A cycle, and a file sourced twice.
+    put("home/.bashrc", ". ~/a\n. ~/a\n");
+    put("home/a", ". ~/b\n");
+    put("home/b", ". ~/a\n. ~/.bashrc\n");
+    EXPECT_EQ(files(report(), "bash"), "home/.bashrc home/a home/b");
+
+    // The export script and the session file, by path or through a link,
+    // hold the store's values, not the user's assignments.
+    publish({{"FOO", "stored"}});
+    ASSERT_EQ(symlink(script().c_str(), tmp().sub("home/script-link").c_str()), 0);
+    ASSERT_EQ(symlink(conf().c_str(), tmp().sub("home/conf-link").c_str()), 0);
+    put("home/.bashrc", ". ~/script-link\n. ~/conf-link\n. '" + conf() + "'\n");
+    rapidjson::Document d = report();
+    EXPECT_EQ(files(d, "bash"), "home/.bashrc");
+    EXPECT_EQ(var(d, "FOO"), "FOO stored=1 assigned=[] overridden=[]");
+
+    // zsh: ~/common loads the exports from inside .zshenv; .zprofile
+    // sources .zshrc, which zsh then does not read again.
+    store({{"FOO", "stored"}, {"BAR", "stored"}});
+    put("home/.bashrc", "");
+    put("home/.zshenv", "FOO=env\n. ~/common\nBAR=env\n");
+    put("home/common", add() + "\nFOO=common\n");
+    put("home/.zprofile", ". ~/.zshrc\n");
+    put("home/.zshrc", "BAR=rc\n");
+    d = report();
+    EXPECT_EQ(files(d, "zsh"), "home/.zshenv home/common home/.zprofile home/.zshrc");
+    EXPECT_EQ(loads(d, "zsh"), "home/common:1");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.zshenv:1=env home/common:2=common ] "
+              "overridden=[zsh@home/common:2 ]");
+    EXPECT_EQ(var(d, "BAR"),
+              "BAR stored=1 assigned=[home/.zshenv:3=env home/.zshrc:1=rc ] "
+              "overridden=[zsh@home/.zshenv:3 ]");
+}
+
+// A start-up file whose read fails part-way counts with its complete lines;
+// the line the failure cuts is neither an assignment nor a load.
+TEST_F(Reach, ReadFailingPartWayKeepsTheCompleteLines) {
+    store({{"FOO", "stored"}});
+    std::string text = add() + "\nFOO=whole\n";
+    // Comment lines up to 10 bytes before the end of the first 64 KiB read.
+    while (text.size() < 65536 - 10)
+        text += std::string(std::min<size_t>(99, 65536 - 10 - text.size() - 1), '#') + "\n";
+    text += "FOO=cut-where-the-read-fails\n" + add() + "\nFOO=late\n";
+    put("home/.bashrc", text);
+    static int reads;
+    reads = 0;
+    g_read_fault = [](read_step step, const char *path) {
+        bool bashrc = std::string(path).find("/.bashrc") != std::string::npos;
+        return step == read_step::read && bashrc && ++reads == 2 ? EIO : 0;
+    };
+    rapidjson::Document d = report();
+    EXPECT_EQ(reads, 2);  // one read call gave the first 64 KiB, the next failed
+    EXPECT_EQ(loads(d, "bash"), "home/.bashrc:1");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.bashrc:2=whole ] overridden=[bash@home/.bashrc:2 ]");
 }
 
 // "private": no other user can read the script, judged from its mode and
