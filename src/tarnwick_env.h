@@ -275,10 +275,13 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *     "source" on the export script, or for the session when an
  *     environment.d *.conf is the session file or a link to it), "file" and
  *     "line" of the first such line (null and 0 when there is none; line 0
- *     for the session) and "add": the line that would load the script ("if [
- *     -r '<path>' ]; then . '<path>'; fi", which does nothing while the
- *     script cannot be read), or for the session the path to link the
- *     session file as;
+ *     for the session), "add": the line that would load the script ("if [ -r
+ *     '<path>' ]; then . '<path>'; fi", which does nothing while the script
+ *     cannot be read), or for the session the path to link the session file
+ *     as, and "path_dropped": the PATH entries that assignments extending
+ *     $PATH add before the last loading line and the stored PATH lacks (the
+ *     generated file sets PATH whole, so loading it takes them away; $HOME
+ *     and ${HOME} expanded; empty when nothing loads or no PATH is exported);
  *   "vars": each name stored or assigned by a simple assignment line
  *     ("[export] NAME=VALUE", "NAME=VALUE" in a .conf), in the order first
  *     met (store, then the loaders' files): "name", "stored", "assigned"

@@ -3,9 +3,9 @@
 // order (with the files they source), finds the line that loads the scope's
 // export script (or the environment.d entry that is the session file), and
 // collects every simple assignment, so that the host can say "loaded here,
-// overridden there".  Files are read as text with the start-up file
-// scanner's handling and never run; nothing is written but the exports
-// directory the paths may create.
+// overridden there, these PATH entries lost".  Files are read as text with
+// the start-up file scanner's handling and never run; nothing is written but
+// the exports directory the paths may create.
 #include "reach.hpp"
 
 #include <dirent.h>
@@ -75,6 +75,7 @@ struct loader {
     std::vector<event> events;  // the loads and assignments met, in order
     size_t first_load = 0;      // index into events + 1 of the first load; 0: none
     size_t last_load = 0;       // the same for the last load
+    std::vector<std::string> path_dropped;
 };
 
 // How deep sourced files are followed below a start-up file.
@@ -289,6 +290,73 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
         });
 }
 
+// The entries a PATH assignment's value gives: its first shell word,
+// quotes removed and $HOME or ${HOME} (outside single quotes) replaced by
+// home, split at ':', empty entries and $PATH or ${PATH} left out.  False
+// when the value does not refer to $PATH.
+bool path_entries(const std::string &value, const std::string &home,
+                  std::vector<std::string> &out) {
+    bool refers = false;
+    std::string entry;
+    bool inherited = false;  // the entry so far is only a $PATH reference
+    auto add = [&](const char *text, size_t len) {
+        entry.append(text, len);
+        inherited = false;
+    };
+    auto end_entry = [&] {
+        if (!entry.empty() && !inherited) out.push_back(entry);
+        entry.clear();
+        inherited = false;
+    };
+    // The length of a reference to name at value[i] ("$name" or "${name}"), or 0.
+    auto reference = [&](size_t i, const char *name) -> size_t {
+        size_t len = std::strlen(name);
+        if (value.compare(i, 2, "${") == 0 && value.compare(i + 2, len, name) == 0 &&
+            value.compare(i + 2 + len, 1, "}") == 0)
+            return len + 3;
+        if (value.compare(i + 1, len, name) == 0 &&
+            (i + 1 + len == value.size() || !is_name_char(value[i + 1 + len])))
+            return len + 1;
+        return 0;
+    };
+    char quote = 0;
+    for (size_t i = 0; i < value.size();) {
+        const char c = value[i];
+        size_t used = 1;
+        if (c == ':') {
+            end_entry();  // PATH splits at every colon, quoted or not
+        } else if (quote == '\'') {
+            if (c == '\'')
+                quote = 0;
+            else
+                add(&c, 1);
+        } else if (c == '\'' && quote == 0) {
+            quote = '\'';
+        } else if (c == '"') {
+            quote = quote == '"' ? 0 : '"';
+        } else if (c == '\\' && i + 1 < value.size() &&
+                   (quote == 0 || std::strchr("\\\"$`", value[i + 1]) != nullptr)) {
+            add(&value[i + 1], 1);
+            used = 2;
+        } else if (quote == 0 && (is_blank(c) || is_operator_char(c))) {
+            break;  // the end of the word
+        } else if (c == '$' && (used = reference(i, "HOME")) != 0) {
+            add(home.data(), home.size());
+        } else if (c == '$' && (used = reference(i, "PATH")) != 0) {
+            refers = true;
+            const bool alone = entry.empty();
+            add(&value[i], used);
+            inherited = alone;
+        } else {
+            used = 1;
+            add(&c, 1);
+        }
+        i += used;
+    }
+    end_entry();
+    return refers;
+}
+
 // The names in dir ending in suffix, in byte order; none when dir cannot
 // be read.  Hidden names are skipped, as the session does.
 std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
@@ -336,6 +404,7 @@ public:
         // stays in the slot, as the listing leaves it.
         collect_names();
         find_overrides();
+        find_path_dropped();
         return write();
     }
 
@@ -408,7 +477,7 @@ private:
     }
 
     void add_loader(const char *name, bool session, const std::vector<std::string> &paths) {
-        loaders_.push_back(loader{name, session, {}, {}, 0, 0});
+        loaders_.push_back(loader{name, session, {}, {}, 0, 0, {}});
         loader &l = loaders_.back();
         std::unordered_set<size_t> seen;
         for (const std::string &p : paths) {
@@ -535,6 +604,40 @@ private:
         }
     }
 
+    // For each loader that loads the exports, the entries that PATH
+    // assignments extending $PATH add before its last load and the stored
+    // PATH lacks: the generated file sets PATH whole, so loading it takes
+    // them away.  Nothing when the file does not set PATH.
+    void find_path_dropped() {
+        const env_kv *path = nullptr;
+        for (size_t i = 0; i < store_.count && path == nullptr; ++i)
+            if (std::strcmp(store_.items[i].name, "PATH") == 0) path = &store_.items[i];
+        if (path == nullptr) return;
+        const bool in_script = export_skip_reason(*path) == nullptr;
+        const bool in_session = session_skip_reason(*path) == nullptr;
+        std::unordered_set<std::string> kept;
+        for (const char *p = path->value;;) {
+            const char *colon = std::strchr(p, ':');
+            kept.emplace(p, colon != nullptr ? static_cast<size_t>(colon - p) : std::strlen(p));
+            if (colon == nullptr) break;
+            p = colon + 1;
+        }
+        for (loader &l : loaders_) {
+            if (!(l.session ? in_session : in_script)) continue;
+            std::unordered_set<std::string> listed;
+            std::vector<std::string> entries;
+            for (size_t e = 0; e + 1 < l.last_load; ++e) {
+                if (l.events[e].assigns == loader::k_load) continue;
+                const assignment &a = assignment_of(l.events[e]);
+                entries.clear();
+                if (a.name != "PATH" || !path_entries(a.value, target_.home, entries)) continue;
+                for (std::string &entry : entries)
+                    if (kept.count(entry) == 0 && listed.insert(entry).second)
+                        l.path_dropped.push_back(std::move(entry));
+            }
+        }
+    }
+
     // An assignment of PATH that refers to $PATH or ${PATH} extends it.
     static bool extends_path(const assignment &a) {
         if (env_name_casecmp(a.name.c_str(), "PATH") != 0) return false;
@@ -602,6 +705,10 @@ private:
                 w.null();
             else
                 w.string(shell_add_line().c_str());
+            w.key("path_dropped");
+            w.begin_array();
+            for (const std::string &entry : l.path_dropped) w.string(entry.data(), entry.size());
+            w.end_array();
             w.end_object();
         }
         w.end_array();

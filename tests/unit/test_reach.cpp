@@ -1,7 +1,8 @@
 // The reach report over fixture homes and system roots: which loader loads
 // the exports in each written form, what assigns and overrides a stored
-// name, the files they source, the session's link, and files that must
-// yield nothing.  Real shells judge the loading line.
+// name, the files they source, the PATH entries loading takes away, the
+// session's link, and files that must yield nothing.  Real shells judge the
+// loading line, and a real login bash judges the report of a Debian home.
 #include <rapidjson/document.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,7 @@ TEST_F(Reach, EachUserLoaderReadsItsOwnFiles) {
                   names.back() == "session"
                       ? home() + "/.config/environment.d/tarnwick-user-env.conf"
                       : add());
+        EXPECT_EQ(l["path_dropped"].Size(), 0u);
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"login-sh", "login-bash", "bash", "zsh", "session"}));
@@ -303,7 +305,7 @@ TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
 }
 
 // A second load puts the stored values back: what a file assigns between
-// two loads overrides nothing, while
+// two loads overrides nothing and what PATH gains there is lost, while
 // "file" and "line" still name the first.  An assignment on the loading
 // line itself comes before the load.
 TEST_F(Reach, ASecondLoadDecidesWhatOverrides) {
@@ -324,6 +326,45 @@ TEST_F(Reach, ASecondLoadDecidesWhatOverrides) {
               "overridden=[bash@home/.bashrc:5 ]");
     EXPECT_EQ(var(d, "PATH").substr(var(d, "PATH").find("overridden")),
               "overridden=[bash@home/.bashrc:7 ]");
+    EXPECT_EQ(dropped(d, "bash"), "home/bin /between");
+    EXPECT_EQ(dropped(d, "login-sh"), "");  // loads nothing, so drops nothing
+}
+
+// Which PATH entries an assignment before the load gives, each against a
+// stored PATH of /usr/bin:/bin.
+TEST_F(Reach, PathDroppedByEachAssignmentForm) {
+    store({{"PATH", "/usr/bin:/bin"}});
+    struct row {
+        std::string line;
+        std::string dropped;
+    } rows[] = {
+        {"PATH=\"$HOME/.local/bin:$PATH\"", "home/.local/bin"},
+        {"export PATH=${HOME}/bin:${PATH}:/opt/x", "home/bin /opt/x"},
+        {"PATH=$PATH:/usr/bin:/opt/x:/opt/x", "/opt/x"},
+        {"PATH=\"$HOME/a b:$PATH\"  # with a blank", "home/a b"},
+        {"PATH='/q:'$PATH", "/q"},
+        {"PATH='$HOME/lit':$PATH", "$HOME/lit"},
+        {"PATH=\"$PATH::/x/\":/y", "/x/ /y"},
+        {"PATH=$PATH:$GOPATH/bin", "$GOPATH/bin"},
+        {"PATH=$HOME/bin:$PATH; export PATH", "home/bin"},
+        {"PATH=/only/this", ""},  // no $PATH: a replacement, not an extension
+        {"PATH=$PATHX:/x", ""},   // another name
+        {"Path=$PATH:/x", ""},    // the shell tells names by case
+        {"PATH='$PATH':/x", ""},  // quoted, no reference: a replacement
+    };
+    for (const row &r : rows) {
+        put("home/.bashrc", r.line + "\n" + add() + "\n");
+        EXPECT_EQ(dropped(report(), "bash"), r.dropped) << r.line;
+    }
+    // After the load, PATH keeps what it gains.
+    put("home/.bashrc", add() + "\nPATH=$HOME/bin:$PATH\n");
+    EXPECT_EQ(dropped(report(), "bash"), "");
+    // No PATH in the script (none stored, or one it leaves out): nothing lost.
+    put("home/.bashrc", "PATH=$HOME/bin:$PATH\n" + add() + "\n");
+    store({{"FOO", "1"}});
+    EXPECT_EQ(dropped(report(), "bash"), "");
+    store({{"PATH", std::string(200000, 'x')}});
+    EXPECT_EQ(dropped(report(), "bash"), "");
 }
 
 // The files a start-up file sources are read where it sources them, in each
@@ -469,6 +510,69 @@ TEST_F(Reach, PrivateFollowsTheModesOnTheWay) {
     }
 }
 
+// A Debian home, where ~/.profile sources ~/.bashrc when bash runs it and
+// puts ~/bin and ~/.local/bin before PATH, judged by a real login bash: what
+// the report says is overridden and dropped is what bash ends with.
+TEST_F(Reach, DebianHomeAsALoginBashEndsUp) {
+    // Debian's default ~/.profile, without its comments.
+    const std::string include =
+        "if [ -n \"$BASH_VERSION\" ]; then\n"
+        "    if [ -f \"$HOME/.bashrc\" ]; then\n"
+        "\t. \"$HOME/.bashrc\"\n"
+        "    fi\n"
+        "fi\n";
+    const std::string paths =
+        "if [ -d \"$HOME/bin\" ] ; then\n"
+        "    PATH=\"$HOME/bin:$PATH\"\n"
+        "fi\n"
+        "if [ -d \"$HOME/.local/bin\" ] ; then\n"
+        "    PATH=\"$HOME/.local/bin:$PATH\"\n"
+        "fi\n";
+    struct row {
+        const char *label;
+        std::string profile, bashrc;
+        std::string login_bash_loads;
+        bool editor_overridden;  // for login-bash (and login-sh, which reads .bashrc too)
+    } rows[] = {
+        {"the line appended to ~/.profile", include + paths + add() + "\n", "export EDITOR=nano\n",
+         "home/.profile:12", false},
+        {"~/.bashrc loads too, ~/.profile again after it", include + paths + add() + "\n",
+         add() + "\nexport EDITOR=nano\n", "home/.bashrc:1", false},
+        {"the line before the include", paths + add() + "\n" + include, "export EDITOR=nano\n",
+         "home/.profile:7", true},
+    };
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/bin").c_str()), 0);
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/.local/bin").c_str()), 0);
+    publish({{"EDITOR", "vi"}, {"PATH", "/usr/bin:/bin"}});
+    for (const row &r : rows) {
+        put("home/.profile", r.profile);
+        put("home/.bashrc", r.bashrc);
+        rapidjson::Document d = report();
+        EXPECT_EQ(files(d, "login-bash"), "home/.profile home/.bashrc") << r.label;
+        EXPECT_EQ(loads(d, "login-bash"), r.login_bash_loads) << r.label;
+        for (const char *l : {"login-sh", "login-bash"})
+            EXPECT_EQ(dropped(d, l), "home/bin home/.local/bin") << r.label << " " << l;
+        const std::string overridden = var(d, "EDITOR");
+        EXPECT_EQ(overridden.find("login-bash@home/.bashrc:") != std::string::npos,
+                  r.editor_overridden)
+            << r.label << ": " << overridden;
+
+        // The real thing, with the machine's own /etc/profile before it.
+        auto [rc, out] = run_capture({"env", "-i", "HOME=" + home(), "bash", "-l", "-c",
+                                      "printf '\\n--\\n%s\\n%s' \"$PATH\" \"$EDITOR\""});
+        ASSERT_EQ(rc, 0) << r.label;
+        const std::string tail = out.substr(out.rfind("\n--\n") + 4);
+        const std::string path = tail.substr(0, tail.find('\n'));
+        const std::string editor = tail.substr(tail.find('\n') + 1);
+        EXPECT_EQ(editor, r.editor_overridden ? "nano" : "vi") << r.label;
+        EXPECT_EQ(path, "/usr/bin:/bin") << r.label;  // whatever /etc/profile made it
+        for (const auto &entry : loader_of(d, "login-bash")["path_dropped"].GetArray())
+            EXPECT_EQ((":" + path + ":").find(std::string(":") + entry.GetString() + ":"),
+                      std::string::npos)
+                << r.label;
+    }
+}
+
 // The whole document of a small system scope, member order included.
 TEST_F(Reach, WholeSystemDocument) {
     store({{"JAVA_HOME", "/opt/jdk"}, {"EMPTY", ""}, {"1BAD", "x"}}, "system");
@@ -483,7 +587,7 @@ TEST_F(Reach, WholeSystemDocument) {
     owned_str text(env_reach("SYSTEM"));
     ASSERT_NE(text, nullptr) << env_last_error();
     const std::string q = "'" + dd + "/exports/system-env.sh'";
-    const std::string add = "if [ -r " + q + " ]; then . " + q + "; fi";
+    const std::string add = "if [ -r " + q + " ]; then . " + q + "; fi\",\"path_dropped\":[";
     EXPECT_EQ(std::string(text.get()),
               "{\"scope\":\"system\",\"export_file\":\"" + dd +
                   "/exports/system-env.sh\",\"session_file\":\"" + dd +
@@ -493,20 +597,20 @@ TEST_F(Reach, WholeSystemDocument) {
                   "/etc/profile.d/b.sh\",\"" + r +
                   "/etc/profile.d/d.sh\"],\"loads\":1,\"file\":\"" + r +
                   "/etc/profile.d/b.sh\",\"line\":1,\"add\":\"" + add +
-                  "\"},"
+                  "]},"
                   "{\"loader\":\"bash\",\"files\":[\"" +
                   r + "/etc/bash.bashrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
-                  "\"},"
+                  "]},"
                   "{\"loader\":\"zsh\",\"files\":[\"" +
                   r + "/etc/zsh/zshenv\",\"" + r + "/etc/zsh/zprofile\",\"" + r +
                   "/etc/zsh/zshrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
-                  "\"},"
+                  "]},"
                   "{\"loader\":\"session\",\"files\":[\"" +
                   r +
                   "/etc/environment.d/10-x.conf\"],\"loads\":0,\"file\":null,\"line\":0,"
                   "\"add\":\"" +
                   r +
-                  "/etc/environment.d/tarnwick-system-env.conf\"}],"
+                  "/etc/environment.d/tarnwick-system-env.conf\",\"path_dropped\":[]}],"
                   "\"vars\":["
                   "{\"name\":\"JAVA_HOME\",\"stored\":1,\"assigned\":["
                   "{\"file\":\"" +
