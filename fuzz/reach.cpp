@@ -26,10 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     rapidjson::Document d;
     d.Parse(text);
     FUZZ_CHECK(!d.HasParseError() && d.IsObject());
+    FUZZ_CHECK(d["private"].IsInt());
     for (const auto &l : d["loaders"].GetArray()) {
         const bool loads = l["loads"].GetInt() == 1;
         FUZZ_CHECK(loads == l["file"].IsString());
         FUZZ_CHECK(l["line"].GetInt() >= 0);
+        FUZZ_CHECK(l["path_dropped"].IsArray() && (loads || l["path_dropped"].Empty()));
     }
     bool stored_seen = false;
     for (const auto &v : d["vars"].GetArray()) {

@@ -1,10 +1,11 @@
 // The reach report.  For each program family that reads start-up files (the
 // login shell, bash, zsh, the systemd session) it lists the files in reading
-// order, finds the line that loads the scope's export script (or the
-// environment.d entry that is the session file), and collects every simple
-// assignment, so that the host can say "loaded here, overridden there".
-// Files are read as text with the start-up file scanner's handling and never
-// run; nothing is written but the exports directory the paths may create.
+// order (with the files they source), finds the line that loads the scope's
+// export script (or the environment.d entry that is the session file), and
+// collects every simple assignment, so that the host can say "loaded here,
+// overridden there, these PATH entries lost".  Files are read as text with
+// the start-up file scanner's handling and never run; nothing is written but
+// the exports directory the paths may create.
 #include "reach.hpp"
 
 #include <dirent.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "export_script.hpp"
@@ -38,27 +41,55 @@ struct assignment {
     size_t var = 0;  // the report's entry for the name
 };
 
+// One thing a file does that the report follows, in the order the shell
+// meets it.
+struct step {
+    enum kind_t { assigns, loads, sources } kind;
+    size_t line;
+    size_t ref;  // assigns: index into assignments; sources: into sourced
+};
+
 // What one file holds for the report.
 struct scanned_file {
     std::string path;
+    bool present = false;       // read, whole or up to a failure
+    bool session_file = false;  // the session file (or a link to it), in the session's list
+    bool generated = false;     // the export script or the session file: never read
     std::vector<assignment> assignments;
-    size_t load_line = 0;  // the first line that loads the scope's exports; 0: none
+    std::vector<std::string> sourced;  // the paths its "." and "source" lines name
+    std::vector<step> steps;
 };
 
+// A loader reads its files in order; each load or assignment it meets on
+// the way is one event, so the last load decides what later lines override.
 struct loader {
     const char *name;
     bool session;
-    std::vector<size_t> files;  // indices into the scanned files, in reading order
-    size_t loads_at = 0;        // position in files of the loading file + 1; 0: none
+    std::vector<size_t> files;  // indices into the scanned files, in reading order, each once
+    struct event {
+        size_t file;
+        size_t assigns;  // index into the file's assignments, or k_load
+        size_t line;     // 0 for the session file
+    };
+    static constexpr size_t k_load = static_cast<size_t>(-1);
+    std::vector<event> events;  // the loads and assignments met, in order
+    size_t first_load = 0;      // index into events + 1 of the first load; 0: none
+    size_t last_load = 0;       // the same for the last load
+    std::vector<std::string> path_dropped;
 };
+
+// How deep sourced files are followed below a start-up file.
+constexpr int k_max_source_depth = 8;
 
 // The values the loading line may refer to.
 struct load_target {
     std::string script;         // the export script's path; empty when it has none
     std::string home;           // HOME, empty when unset
     std::string xdg_data_home;  // XDG_DATA_HOME, empty when unset
+    bool have_script = false;
+    struct stat script_st {};  // the export script, to know a link to it
     bool have_session = false;
-    struct stat session {};  // the session file, to know a link to it
+    struct stat session {};  // the session file, likewise
 };
 
 std::string env_or_empty(const char *name) {
@@ -140,10 +171,10 @@ std::vector<token> shell_tokens(const std::string &line) {
     return out;
 }
 
-// The path a "." word names, with a leading ~, $HOME, ${HOME},
-// $XDG_DATA_HOME or ${XDG_DATA_HOME} replaced as the shell would; empty
-// when it starts with one whose value is unknown.
-std::string expand_load_word(const token &word, const load_target &target) {
+// The path a "." word names, with a leading ~, $HOME or ${HOME} (and with
+// data_home, $XDG_DATA_HOME or ${XDG_DATA_HOME}) replaced as the shell
+// would; empty when it starts with one whose value is unknown.
+std::string expand_load_word(const token &word, const load_target &target, bool data_home) {
     const std::string &t = word.text;
     if (word.first_quote == 0 && (t == "~" || t.compare(0, 2, "~/") == 0))
         return target.home.empty() ? "" : target.home + t.substr(1);
@@ -153,7 +184,8 @@ std::string expand_load_word(const token &word, const load_target &target) {
         const std::string &value;
     } refs[] = {{"${HOME}", "$HOME", target.home},
                 {"${XDG_DATA_HOME}", "$XDG_DATA_HOME", target.xdg_data_home}};
-    for (const reference &r : refs) {
+    for (size_t k = 0; k < (data_home ? 2 : 1); ++k) {
+        const reference &r = refs[k];
         size_t braced = std::strlen(r.braced), plain = std::strlen(r.plain);
         size_t used = 0;
         if (t.compare(0, braced, r.braced) == 0)
@@ -164,30 +196,6 @@ std::string expand_load_word(const token &word, const load_target &target) {
         if (used != 0) return r.value.empty() ? "" : r.value + t.substr(used);
     }
     return t;
-}
-
-// True when the line runs "." or "source" on the export script: at the
-// start of a command (the line's, or after ";" or "&&"), also after "then"
-// or "do".
-bool line_loads_script(const std::string &line, const load_target &target) {
-    if (target.script.empty()) return false;
-    std::vector<token> tokens = shell_tokens(line);
-    bool command_start = true;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const token &tok = tokens[i];
-        if (!tok.is_word) {
-            command_start = tok.text == ";" || tok.text == "&&";
-            continue;
-        }
-        if (!command_start) continue;
-        if (tok.first_quote == 0 && (tok.text == "then" || tok.text == "do")) continue;
-        command_start = false;
-        if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
-        if (i + 1 < tokens.size() && tokens[i + 1].is_word &&
-            expand_load_word(tokens[i + 1], target) == target.script)
-            return true;
-    }
-    return false;
 }
 
 // "[export] NAME=VALUE" at the start of a shell line (after blanks), or
@@ -209,35 +217,144 @@ bool parse_assignment(const std::string &line, bool shell, assignment &out) {
     return true;
 }
 
+// The steps of one shell line, in order: an assignment at its start, then
+// each "." or "source" at the start of a command (the line's, or after ";"
+// or "&&", also after "then" or "do") that names the export script (a load)
+// or another file by an absolute path, written out or from ~, $HOME or
+// ${HOME} (a source).
+void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file,
+                     const load_target &target) {
+    assignment a;
+    if (parse_assignment(line, true, a)) {
+        a.line = line_no;
+        file.steps.push_back({step::assigns, line_no, file.assignments.size()});
+        file.assignments.push_back(std::move(a));
+    }
+    std::vector<token> tokens = shell_tokens(line);
+    bool command_start = true;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const token &tok = tokens[i];
+        if (!tok.is_word) {
+            command_start = tok.text == ";" || tok.text == "&&";
+            continue;
+        }
+        if (!command_start) continue;
+        if (tok.first_quote == 0 && (tok.text == "then" || tok.text == "do")) continue;
+        command_start = false;
+        if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
+        if (i + 1 >= tokens.size() || !tokens[i + 1].is_word) continue;
+        const token &word = tokens[i + 1];
+        if (!target.script.empty() && expand_load_word(word, target, true) == target.script) {
+            file.steps.push_back({step::loads, line_no, 0});
+            continue;
+        }
+        std::string path = expand_load_word(word, target, false);
+        if (path.empty() || path[0] != '/') continue;
+        file.steps.push_back({step::sources, line_no, file.sourced.size()});
+        file.sourced.push_back(std::move(path));
+    }
+}
+
 bool same_file(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Reads one file for the report: its assignments, and whether it loads the
-// exports.  A file that is absent, no regular file or unreadable yields
-// nothing; one that fails part-way yields its complete lines.
+// Reads one file for the report: its assignments, and in a shell file what
+// it loads and sources.  A file that is absent, no regular file or
+// unreadable yields nothing; one that fails part-way yields its complete
+// lines.
 void scan_file(scanned_file &file, bool shell, const load_target &target) {
     file_contents contents = read_whole_file(file.path.c_str());
     if (contents.outcome == read_outcome::out_of_memory) throw std::bad_alloc();
     if (contents.outcome != read_outcome::ok && contents.outcome != read_outcome::failed) return;
+    file.present = true;
     size_t line_no = 1;
-    for_each_line_piece(contents.text.get(), contents.len, k_piece_max,
-                        contents.outcome == read_outcome::failed,
-                        [&](const char *piece, size_t len) {
-                            std::string line(piece, len);
-                            bool ends_line = !line.empty() && line.back() == '\n';
-                            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                                line.pop_back();
-                            assignment a;
-                            if (parse_assignment(line, shell, a)) {
-                                a.line = line_no;
-                                file.assignments.push_back(std::move(a));
-                            }
-                            if (shell && file.load_line == 0 && line_loads_script(line, target))
-                                file.load_line = line_no;
-                            if (ends_line) ++line_no;
-                            return true;
-                        });
+    for_each_line_piece(
+        contents.text.get(), contents.len, k_piece_max, contents.outcome == read_outcome::failed,
+        [&](const char *piece, size_t len) {
+            std::string line(piece, len);
+            bool ends_line = !line.empty() && line.back() == '\n';
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            if (shell) {
+                scan_shell_line(line, line_no, file, target);
+            } else {
+                assignment a;
+                if (parse_assignment(line, false, a)) {
+                    a.line = line_no;
+                    file.steps.push_back({step::assigns, line_no, file.assignments.size()});
+                    file.assignments.push_back(std::move(a));
+                }
+            }
+            if (ends_line) ++line_no;
+            return true;
+        });
+}
+
+// The entries a PATH assignment's value gives: its first shell word,
+// quotes removed and $HOME or ${HOME} (outside single quotes) replaced by
+// home, split at ':', empty entries and $PATH or ${PATH} left out.  False
+// when the value does not refer to $PATH.
+bool path_entries(const std::string &value, const std::string &home,
+                  std::vector<std::string> &out) {
+    bool refers = false;
+    std::string entry;
+    bool inherited = false;  // the entry so far is only a $PATH reference
+    auto add = [&](const char *text, size_t len) {
+        entry.append(text, len);
+        inherited = false;
+    };
+    auto end_entry = [&] {
+        if (!entry.empty() && !inherited) out.push_back(entry);
+        entry.clear();
+        inherited = false;
+    };
+    // The length of a reference to name at value[i] ("$name" or "${name}"), or 0.
+    auto reference = [&](size_t i, const char *name) -> size_t {
+        size_t len = std::strlen(name);
+        if (value.compare(i, 2, "${") == 0 && value.compare(i + 2, len, name) == 0 &&
+            value.compare(i + 2 + len, 1, "}") == 0)
+            return len + 3;
+        if (value.compare(i + 1, len, name) == 0 &&
+            (i + 1 + len == value.size() || !is_name_char(value[i + 1 + len])))
+            return len + 1;
+        return 0;
+    };
+    char quote = 0;
+    for (size_t i = 0; i < value.size();) {
+        const char c = value[i];
+        size_t used = 1;
+        if (c == ':') {
+            end_entry();  // PATH splits at every colon, quoted or not
+        } else if (quote == '\'') {
+            if (c == '\'')
+                quote = 0;
+            else
+                add(&c, 1);
+        } else if (c == '\'' && quote == 0) {
+            quote = '\'';
+        } else if (c == '"') {
+            quote = quote == '"' ? 0 : '"';
+        } else if (c == '\\' && i + 1 < value.size() &&
+                   (quote == 0 || std::strchr("\\\"$`", value[i + 1]) != nullptr)) {
+            add(&value[i + 1], 1);
+            used = 2;
+        } else if (quote == 0 && (is_blank(c) || is_operator_char(c))) {
+            break;  // the end of the word
+        } else if (c == '$' && (used = reference(i, "HOME")) != 0) {
+            add(home.data(), home.size());
+        } else if (c == '$' && (used = reference(i, "PATH")) != 0) {
+            refers = true;
+            const bool alone = entry.empty();
+            add(&value[i], used);
+            inherited = alone;
+        } else {
+            used = 1;
+            add(&c, 1);
+        }
+        i += used;
+    }
+    end_entry();
+    return refers;
 }
 
 // The names in dir ending in suffix, in byte order; none when dir cannot
@@ -287,6 +404,7 @@ public:
         // stays in the slot, as the listing leaves it.
         collect_names();
         find_overrides();
+        find_path_dropped();
         return write();
     }
 
@@ -309,6 +427,7 @@ private:
         if (found == status::ok && ensure_exports_dir(ctx_) == 0) {
             target_.script = ctx_.export_file.get();
             export_file_ = ctx_.export_file.get();
+            target_.have_script = ::stat(export_file_.c_str(), &target_.script_st) == 0;
             session_file_ = ctx_.session_file.get();
             target_.have_session = ::stat(session_file_.c_str(), &target_.session) == 0;
         }
@@ -319,35 +438,85 @@ private:
             session_dir_ = path;
             session_link_ = session_dir_ + "/" + session_link_name(scope_);
         }
+        private_ = script_private();
     }
 
-    size_t file_index(const std::string &path, bool shell) {
-        for (size_t i = 0; i < files_.size(); ++i)
-            if (files_[i].path == path) return i;
-        files_.push_back(scanned_file{path, {}, 0});
-        if (!shell) {
-            // The session file itself is where the session loads the
-            // exports, not a file that assigns anything.
+    // Whether other users cannot read the export script: it is not readable
+    // by others, or a directory on its way is not searchable by them.  A
+    // script not written yet will be created 0600, so it is private whatever
+    // its directories allow.
+    bool script_private() const {
+        const std::string &script = export_file_;
+        if (!target_.have_script || (target_.script_st.st_mode & S_IROTH) == 0) return true;
+        for (size_t at = script.find('/'); at != std::string::npos; at = script.find('/', at + 1)) {
             struct stat st;
-            if (target_.have_session && ::stat(path.c_str(), &st) == 0 &&
-                same_file(st, target_.session))
-                files_.back().load_line = 1;
-            else
-                scan_file(files_.back(), false, target_);
-        } else {
-            scan_file(files_.back(), true, target_);
+            const std::string dir = at == 0 ? "/" : script.substr(0, at);
+            if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return true;
         }
-        return files_.size() - 1;
+        return false;
+    }
+
+    enum class file_kind { shell, sourced, conf };
+
+    // The scanned file of path, read the first time it is asked for.
+    size_t file_index(const std::string &path, file_kind kind) {
+        auto [it, added] = file_at_.emplace(path, files_.size());
+        if (!added) return it->second;
+        files_.push_back(scanned_file{path, false, false, false, {}, {}, {}});
+        scanned_file &file = files_.back();
+        // The generated files are never read: their lines are the store's,
+        // not assignments of the user's.  The session file is where the
+        // session loads the exports.
+        struct stat st;
+        if (kind != file_kind::shell && ::stat(path.c_str(), &st) == 0) {
+            file.session_file = target_.have_session && same_file(st, target_.session);
+            file.generated =
+                file.session_file || (kind == file_kind::sourced && target_.have_script &&
+                                      same_file(st, target_.script_st));
+        }
+        if (!file.generated) scan_file(file, kind != file_kind::conf, target_);
+        return it->second;
     }
 
     void add_loader(const char *name, bool session, const std::vector<std::string> &paths) {
-        loader l{name, session, {}, 0};
+        loaders_.push_back(loader{name, session, {}, {}, 0, 0, {}});
+        loader &l = loaders_.back();
+        std::unordered_set<size_t> seen;
         for (const std::string &p : paths) {
-            l.files.push_back(file_index(p, !session));
-            if (l.loads_at == 0 && files_[l.files.back()].load_line != 0)
-                l.loads_at = l.files.size();
+            size_t f = file_index(p, session ? file_kind::conf : file_kind::shell);
+            if (seen.insert(f).second) read_into(l, f, 0, seen);
         }
-        loaders_.push_back(std::move(l));
+    }
+
+    // Follows file f as the loader reads it: its loads and assignments
+    // become events, and each file it sources is read at that point, each
+    // once, up to k_max_source_depth deep.
+    void read_into(loader &l, size_t f, int depth, std::unordered_set<size_t> &seen) {
+        l.files.push_back(f);
+        if (l.session && files_[f].session_file) add_event(l, {f, loader::k_load, 0});
+        // files_ grows while sourced files are scanned: index, never hold.
+        for (size_t s = 0; s < files_[f].steps.size(); ++s) {
+            const step st = files_[f].steps[s];
+            if (st.kind == step::assigns) {
+                add_event(l, {f, st.ref, st.line});
+            } else if (l.session) {
+                continue;  // environment.d files load and source nothing
+            } else if (st.kind == step::loads) {
+                add_event(l, {f, loader::k_load, st.line});
+            } else if (depth < k_max_source_depth) {
+                const std::string path = files_[f].sourced[st.ref];
+                const size_t g = file_index(path, file_kind::sourced);
+                if (files_[g].present && !files_[g].generated && seen.insert(g).second)
+                    read_into(l, g, depth + 1, seen);
+            }
+        }
+    }
+
+    static void add_event(loader &l, loader::event e) {
+        l.events.push_back(e);
+        if (e.assigns != loader::k_load) return;
+        l.last_load = l.events.size();
+        if (l.first_load == 0) l.first_load = l.last_load;
     }
 
     void add_loaders() {
@@ -416,22 +585,57 @@ private:
             }
     }
 
-    // For each loader that loads the exports, the first later assignment
-    // of each stored name: one walk over its files from the loading line.
+    const assignment &assignment_of(const loader::event &e) const {
+        return files_[e.file].assignments[e.assigns];
+    }
+
+    // For each loader that loads the exports, the first assignment of each
+    // stored name after its last load (a later load puts the stored value
+    // back): one walk over its events.
     void find_overrides() {
         for (size_t li = 0; li < loaders_.size(); ++li) {
             const loader &l = loaders_[li];
-            if (l.loads_at == 0) continue;
-            const size_t from = l.loads_at - 1;
-            for (size_t pos = from; pos < l.files.size(); ++pos) {
-                const scanned_file &f = files_[l.files[pos]];
-                for (const assignment &a : f.assignments) {
-                    if (pos == from && a.line <= f.load_line) continue;
-                    var &v = vars_[a.var];
-                    if (!v.stored || extends_path(a)) continue;
-                    if (!v.overridden.empty() && v.overridden.back().loader == li) continue;
-                    v.overridden.push_back({li, l.files[pos], a.line});
-                }
+            for (size_t e = l.last_load; l.last_load != 0 && e < l.events.size(); ++e) {
+                if (l.events[e].assigns == loader::k_load) continue;
+                const assignment &a = assignment_of(l.events[e]);
+                var &v = vars_[a.var];
+                if (!v.stored || extends_path(a)) continue;
+                if (!v.overridden.empty() && v.overridden.back().loader == li) continue;
+                v.overridden.push_back({li, l.events[e].file, a.line});
+            }
+        }
+    }
+
+    // For each loader that loads the exports, the entries that PATH
+    // assignments extending $PATH add before its last load and the stored
+    // PATH lacks: the generated file sets PATH whole, so loading it takes
+    // them away.  Nothing when the file does not set PATH.
+    void find_path_dropped() {
+        const env_kv *path = nullptr;
+        for (size_t i = 0; i < store_.count && path == nullptr; ++i)
+            if (std::strcmp(store_.items[i].name, "PATH") == 0) path = &store_.items[i];
+        if (path == nullptr) return;
+        const bool in_script = export_skip_reason(*path) == nullptr;
+        const bool in_session = session_skip_reason(*path) == nullptr;
+        std::unordered_set<std::string> kept;
+        for (const char *p = path->value;;) {
+            const char *colon = std::strchr(p, ':');
+            kept.emplace(p, colon != nullptr ? static_cast<size_t>(colon - p) : std::strlen(p));
+            if (colon == nullptr) break;
+            p = colon + 1;
+        }
+        for (loader &l : loaders_) {
+            if (!(l.session ? in_session : in_script)) continue;
+            std::unordered_set<std::string> listed;
+            std::vector<std::string> entries;
+            for (size_t e = 0; e + 1 < l.last_load; ++e) {
+                if (l.events[e].assigns == loader::k_load) continue;
+                const assignment &a = assignment_of(l.events[e]);
+                entries.clear();
+                if (a.name != "PATH" || !path_entries(a.value, target_.home, entries)) continue;
+                for (std::string &entry : entries)
+                    if (kept.count(entry) == 0 && listed.insert(entry).second)
+                        l.path_dropped.push_back(std::move(entry));
             }
         }
     }
@@ -446,12 +650,15 @@ private:
         return false;
     }
 
-    // ". '<script>'", quoted as the export script quotes its values.
+    // "if [ -r '<script>' ]; then . '<script>'; fi", quoted as the export
+    // script quotes its values: a shell that starts before the first change
+    // wrote the script, or cannot read it, goes on with the rest of its
+    // start-up file (a failed "." ends a non-interactive POSIX shell).
     std::string shell_add_line() const {
-        text_buf line;
-        if (!line.append(". ") || !append_single_quoted(line, target_.script.c_str()))
-            throw std::bad_alloc();
-        return std::string(line.data, line.len);
+        text_buf quoted;
+        if (!append_single_quoted(quoted, target_.script.c_str())) throw std::bad_alloc();
+        const std::string q(quoted.data, quoted.len);
+        return "if [ -r " + q + " ]; then . " + q + "; fi";
     }
 
     static void path_or_null(json_writer &w, const std::string &path) {
@@ -470,6 +677,8 @@ private:
         path_or_null(w, export_file_);
         w.key("session_file");
         path_or_null(w, session_file_);
+        w.key("private");
+        w.integer(private_ ? 1 : 0);
 
         w.key("loaders");
         w.begin_array();
@@ -482,16 +691,15 @@ private:
             for (size_t f : l.files) w.string(files_[f].path.data(), files_[f].path.size());
             w.end_array();
             w.key("loads");
-            w.integer(l.loads_at != 0 ? 1 : 0);
+            w.integer(l.first_load != 0 ? 1 : 0);
             w.key("file");
-            if (l.loads_at != 0)
-                w.string(files_[l.files[l.loads_at - 1]].path.c_str());
+            if (l.first_load != 0)
+                path_or_null(w, files_[l.events[l.first_load - 1].file].path);
             else
                 w.null();
             w.key("line");
-            w.integer(l.loads_at != 0 && !l.session
-                          ? static_cast<int64_t>(files_[l.files[l.loads_at - 1]].load_line)
-                          : 0);
+            w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line)
+                                        : 0);
             w.key("add");
             if (l.session)
                 path_or_null(w, session_link_);
@@ -499,6 +707,10 @@ private:
                 w.null();
             else
                 w.string(shell_add_line().c_str());
+            w.key("path_dropped");
+            w.begin_array();
+            for (const std::string &entry : l.path_dropped) w.string(entry.data(), entry.size());
+            w.end_array();
             w.end_object();
         }
         w.end_array();
@@ -562,8 +774,10 @@ private:
     const char *scope_;
     load_target target_;
     op_context ctx_;
+    bool private_ = true;
     std::string export_file_, session_file_, session_dir_, session_link_;
     std::vector<scanned_file> files_;
+    std::unordered_map<std::string, size_t> file_at_;  // files_ by path
     std::vector<loader> loaders_;
     kv_list store_;
     std::vector<var> vars_;

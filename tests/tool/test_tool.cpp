@@ -473,7 +473,8 @@ TEST_F(Tool, DiffAndDryRunShowWhatARestoreWouldChange) {
 TEST_F(Tool, HookReachAndEnableSession) {
     result r = run({"hook", "bash"});
     EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.out, ". '" + export_file() + "'\n");
+    const std::string q = "'" + export_file() + "'";
+    EXPECT_EQ(r.out, "if [ -r " + q + " ]; then . " + q + "; fi\n");
     EXPECT_EQ(run({"hook"}).out, r.out);
     EXPECT_EQ(run({"hook", "zsh"}).out, r.out);
     write_text(home() + "/.bashrc", "# mine\n" + r.out + "export TW_R=rc\n");
@@ -483,7 +484,7 @@ TEST_F(Tool, HookReachAndEnableSession) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "  bash        loads them at " + home() + "/.bashrc:2\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "  login-sh    does not load them\n              add to " + home() +
-                                    "/.profile:  . '" + export_file() + "'\n"))
+                                    "/.profile:  if [ -r " + q + " ]; then . " + q + "; fi\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "Overridden after loading\n  TW_R: bash sets it again at " +
                                     home() + "/.bashrc:3\n"))

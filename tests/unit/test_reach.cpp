@@ -1,15 +1,21 @@
 // The reach report over fixture homes and system roots: which loader loads
 // the exports in each written form, what assigns and overrides a stored
-// name, the session's link, and files that must yield nothing.
+// name, the files they source, the PATH entries loading takes away, the
+// session's link, and files that must yield nothing.  Real shells judge the
+// loading line, and a real login bash judges the report of a Debian home.
 #include <rapidjson/document.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/export_script.hpp"
 #include "core/internal.hpp"
 #include "core/read_file.hpp"
+#include "core/session_file.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"
 
@@ -21,6 +27,10 @@ protected:
 
     std::string script() const { return home() + "/.local/share/Quillmere/exports/user-env.sh"; }
     std::string conf() const { return home() + "/.local/share/Quillmere/exports/user-env.conf"; }
+    // The guarded line the report gives to add, for the fixture's script.
+    std::string add() const {
+        return "if [ -r '" + script() + "' ]; then . '" + script() + "'; fi";
+    }
 
     // Writes path (under the temporary directory), creating its parents.
     void put(const std::string &rel, const std::string &text) {
@@ -36,6 +46,16 @@ protected:
         kv_list l;
         for (const auto &[n, v] : vars) ASSERT_EQ(l.push(n.c_str(), v.c_str(), "overlay"), 0);
         ASSERT_STEP_OK(store_save(open_context(scope), l));
+    }
+
+    // Stores vars and writes the export script and session file from them,
+    // without setting anything in this process.
+    void publish(const std::vector<std::pair<std::string, std::string>> &vars) {
+        kv_list l;
+        for (const auto &[n, v] : vars) ASSERT_EQ(l.push(n.c_str(), v.c_str(), "overlay"), 0);
+        ASSERT_STEP_OK(store_save(open_context("user"), l));
+        ASSERT_STEP_OK(emit_export(open_context("user"), l));
+        ASSERT_STEP_OK(emit_session(open_context("user"), l));
     }
 
     rapidjson::Document report(const char *scope = "user") {
@@ -66,6 +86,29 @@ protected:
         return "(no such loader)";
     }
 
+    const rapidjson::Value &loader_of(const rapidjson::Document &d, const char *loader) const {
+        for (const auto &l : d["loaders"].GetArray())
+            if (std::string(l["loader"].GetString()) == loader) return l;
+        ADD_FAILURE() << "no loader " << loader;
+        return d["loaders"][0];
+    }
+
+    // A loader's "files", relative and joined with spaces.
+    std::string files(const rapidjson::Document &d, const char *loader) const {
+        std::string out;
+        for (const auto &f : loader_of(d, loader)["files"].GetArray())
+            out += (out.empty() ? "" : " ") + rel(f);
+        return out;
+    }
+
+    // A loader's "path_dropped", relative and joined with spaces.
+    std::string dropped(const rapidjson::Document &d, const char *loader) const {
+        std::string out;
+        for (const auto &e : loader_of(d, loader)["path_dropped"].GetArray())
+            out += (out.empty() ? "" : " ") + rel(e);
+        return out;
+    }
+
     // One var as "name stored=N assigned=[file:line=value ...] overridden=[loader@file:line ...]".
     std::string var(const rapidjson::Document &d, const char *name) const {
         for (const auto &v : d["vars"].GetArray()) {
@@ -87,42 +130,58 @@ protected:
 
 }  // namespace
 
-// Every written form of a loading line, and lines that only look like one.
+// Every written form of a loading line, plain and guarded, and lines that
+// only look like one.
 TEST_F(Reach, LoadingLineInEachWrittenForm) {
     const std::string s = script();
     const std::string tail = "/Quillmere/exports/user-env.sh";
+    auto guarded = [](const std::string &path) {
+        return "if [ -r " + path + " ]; then . " + path + "; fi";
+    };
     struct row {
-        std::string line;
-        bool loads;
+        std::string text;  // after a first comment line
+        int line;          // the loading line, 0: none
     } rows[] = {
-        {". " + s, true},
-        {". '" + s + "'", true},
-        {"source \"" + s + "\"", true},
-        {". \"$HOME/.local/share" + tail + "\"", true},
-        {". ${HOME}/.local/share" + tail, true},
-        {"source ~/.local/share" + tail, true},
-        {". \"$XDG_DATA_HOME" + tail + "\"", true},
-        {". ${XDG_DATA_HOME}" + tail, true},
-        {"[ -f ~/.local/share" + tail + " ] && . ~/.local/share" + tail, true},
-        {"if [ -r \"$HOME/.local/share" + tail + "\" ]; then . \"$HOME/.local/share" + tail +
-             "\"; fi",
-         true},
-        {"while false; do source " + s + "; done", true},
-        {"  true ;. " + s + "  # load it", true},
-        {". " + s + "\r", true},
-        {"# . " + s, false},
-        {"echo . " + s, false},
-        {". " + s + ".bak", false},
-        {". '$HOME/.local/share" + tail + "'", false},
-        {". \"~/.local/share" + tail + "\"", false},
-        {". $HOMEX/.local/share" + tail, false},
-        {".  " + s.substr(0, s.size() - 1), false},
-        {"source", false},
-        {". \"" + s, false},
+        {". " + s, 2},
+        {". '" + s + "'", 2},
+        {"source \"" + s + "\"", 2},
+        {". \"$HOME/.local/share" + tail + "\"", 2},
+        {". ${HOME}/.local/share" + tail, 2},
+        {"source ~/.local/share" + tail, 2},
+        {". \"$XDG_DATA_HOME" + tail + "\"", 2},
+        {". ${XDG_DATA_HOME}" + tail, 2},
+        {"[ -f ~/.local/share" + tail + " ] && . ~/.local/share" + tail, 2},
+        {"while false; do source " + s + "; done", 2},
+        {"  true ;. " + s + "  # load it", 2},
+        {". " + s + "\r", 2},
+        // The guarded line the report gives, and the same in each spelling.
+        {add(), 2},
+        {guarded(s), 2},
+        {guarded("\"$HOME/.local/share" + tail + "\""), 2},
+        {guarded("${HOME}/.local/share" + tail), 2},
+        {guarded("$HOME/.local/share" + tail), 2},
+        {guarded("~/.local/share" + tail), 2},
+        {guarded("\"${XDG_DATA_HOME}" + tail + "\""), 2},
+        {guarded("$XDG_DATA_HOME" + tail), 2},
+        {"if [ -r '" + s + "' ]; then\n    . '" + s + "'\nfi", 3},
+        {"# . " + s, 0},
+        {"echo . " + s, 0},
+        {". " + s + ".bak", 0},
+        {". '$HOME/.local/share" + tail + "'", 0},
+        {". \"~/.local/share" + tail + "\"", 0},
+        {". $HOMEX/.local/share" + tail, 0},
+        {".  " + s.substr(0, s.size() - 1), 0},
+        {"source", 0},
+        {". \"" + s, 0},
+        {guarded("'$HOME/.local/share" + tail + "'"), 0},
+        {"if [ -r '" + s + "' ]; then echo . '" + s + "'; fi", 0},
+        {"# " + add(), 0},
     };
     for (const row &r : rows) {
-        put("home/.bashrc", "# my bashrc\n" + r.line + "\n");
-        EXPECT_EQ(loads(report(), "bash"), r.loads ? "home/.bashrc:2" : "-") << r.line;
+        put("home/.bashrc", "# my bashrc\n" + r.text + "\n");
+        EXPECT_EQ(loads(report(), "bash"),
+                  r.line != 0 ? "home/.bashrc:" + std::to_string(r.line) : "-")
+            << r.text;
     }
 }
 
@@ -139,7 +198,8 @@ TEST_F(Reach, EachUserLoaderReadsItsOwnFiles) {
         EXPECT_EQ(l["add"].GetString(),
                   names.back() == "session"
                       ? home() + "/.config/environment.d/tarnwick-user-env.conf"
-                      : ". '" + script() + "'");
+                      : add());
+        EXPECT_EQ(l["path_dropped"].Size(), 0u);
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"login-sh", "login-bash", "bash", "zsh", "session"}));
@@ -203,6 +263,11 @@ TEST_F(Reach, SessionLoadsThroughALinkNotACopy) {
     d = report();
     EXPECT_EQ(d["loaders"][4]["files"].Size(), 0u);
     EXPECT_EQ(rel(d["loaders"][4]["add"]), "cfg/environment.d/tarnwick-user-env.conf");
+    // An empty one counts as unset, as the session manager takes it.
+    setenv("XDG_CONFIG_HOME", "", 1);
+    d = report();
+    EXPECT_EQ(rel(d["loaders"][4]["add"]), "home/.config/environment.d/tarnwick-user-env.conf");
+    EXPECT_EQ(loads(d, "session"), "home/.config/environment.d/50-tarnwick.conf:0");
 }
 
 TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
@@ -239,6 +304,275 @@ TEST_F(Reach, OverridesComeAfterTheLoadAndPathExtensionsAreNone) {
     EXPECT_EQ(order, (std::vector<std::string>{"FOO", "PATH", "Editor"}));
 }
 
+// A second load puts the stored values back: what a file assigns between
+// two loads overrides nothing and what PATH gains there is lost, while
+// "file" and "line" still name the first.  An assignment on the loading
+// line itself comes before the load.
+TEST_F(Reach, ASecondLoadDecidesWhatOverrides) {
+    store({{"FOO", "stored"}, {"PATH", "/usr/bin:/bin:/kept"}});
+    put("home/.bashrc", "export PATH=\"$HOME/bin:$PATH\"; . '" + script() +
+                            "'\n"
+                            "FOO=between\n"
+                            "PATH=$PATH:/between:/kept\n" +
+                            add() +
+                            "\n"
+                            "FOO=after\n"
+                            "PATH=$PATH:/after\n"
+                            "PATH=/after/only\n");
+    rapidjson::Document d = report();
+    EXPECT_EQ(loads(d, "bash"), "home/.bashrc:1");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.bashrc:2=between home/.bashrc:5=after ] "
+              "overridden=[bash@home/.bashrc:5 ]");
+    EXPECT_EQ(var(d, "PATH").substr(var(d, "PATH").find("overridden")),
+              "overridden=[bash@home/.bashrc:7 ]");
+    EXPECT_EQ(dropped(d, "bash"), "home/bin /between");
+    EXPECT_EQ(dropped(d, "login-sh"), "");  // loads nothing, so drops nothing
+}
+
+// Which PATH entries an assignment before the load gives, each against a
+// stored PATH of /usr/bin:/bin.
+TEST_F(Reach, PathDroppedByEachAssignmentForm) {
+    store({{"PATH", "/usr/bin:/bin"}});
+    struct row {
+        std::string line;
+        std::string dropped;
+    } rows[] = {
+        {"PATH=\"$HOME/.local/bin:$PATH\"", "home/.local/bin"},
+        {"export PATH=${HOME}/bin:${PATH}:/opt/x", "home/bin /opt/x"},
+        {"PATH=$PATH:/usr/bin:/opt/x:/opt/x", "/opt/x"},
+        {"PATH=\"$HOME/a b:$PATH\"  # with a blank", "home/a b"},
+        {"PATH='/q:'$PATH", "/q"},
+        {"PATH='$HOME/lit':$PATH", "$HOME/lit"},
+        {"PATH=\"$PATH::/x/\":/y", "/x/ /y"},
+        {"PATH=$PATH:$GOPATH/bin", "$GOPATH/bin"},
+        {"PATH=$HOME/bin:$PATH; export PATH", "home/bin"},
+        {"PATH=/only/this", ""},  // no $PATH: a replacement, not an extension
+        {"PATH=$PATHX:/x", ""},   // another name
+        {"Path=$PATH:/x", ""},    // the shell tells names by case
+        {"PATH='$PATH':/x", ""},  // quoted, no reference: a replacement
+    };
+    for (const row &r : rows) {
+        put("home/.bashrc", r.line + "\n" + add() + "\n");
+        EXPECT_EQ(dropped(report(), "bash"), r.dropped) << r.line;
+    }
+    // After the load, PATH keeps what it gains.
+    put("home/.bashrc", add() + "\nPATH=$HOME/bin:$PATH\n");
+    EXPECT_EQ(dropped(report(), "bash"), "");
+    // No PATH in the script (none stored, or one it leaves out): nothing lost.
+    put("home/.bashrc", "PATH=$HOME/bin:$PATH\n" + add() + "\n");
+    store({{"FOO", "1"}});
+    EXPECT_EQ(dropped(report(), "bash"), "");
+    store({{"PATH", std::string(200000, 'x')}});
+    EXPECT_EQ(dropped(report(), "bash"), "");
+}
+
+// The files a start-up file sources are read where it sources them, in each
+// form the loading line may take.
+TEST_F(Reach, SourcedFilesInEachWrittenForm) {
+    put("home/inc", "X=inc\n");
+    struct row {
+        std::string line;
+        bool follows;
+    } rows[] = {
+        {". ~/inc", true},
+        {"source \"$HOME/inc\"", true},
+        {". ${HOME}/inc", true},
+        {". $HOME/inc", true},
+        {". '" + home() + "/inc'", true},
+        {"[ -f ~/inc ] && . ~/inc", true},
+        {"if [ -n \"$BASH_VERSION\" ]; then . \"$HOME/inc\"; fi", true},
+        {"for f in x; do . ~/inc; done", true},
+        {"\t. ~/inc  # indented", true},
+        {". inc", false},  // searched in PATH, then the working directory
+        {". ./inc", false},
+        {"echo . ~/inc", false},
+        {". \"~/inc\"", false},
+        {"# . ~/inc", false},
+        {". '$HOME/inc'", false},
+        {". $XDG_DATA_HOME/../../inc", false},
+        {". ~/missing", false},
+    };
+    for (const row &r : rows) {
+        put("home/.bashrc", r.line + "\n");
+        rapidjson::Document d = report();
+        EXPECT_EQ(files(d, "bash"), r.follows ? "home/.bashrc home/inc" : "home/.bashrc") << r.line;
+        EXPECT_EQ(var(d, "X"), r.follows ? "X stored=0 assigned=[home/inc:1=inc ] overridden=[]"
+                                         : "(no such var)")
+            << r.line;
+    }
+}
+
+// Each file once per loader, eight levels deep at most, and never the
+// generated files; a sourced file's lines count where it is sourced.
+TEST_F(Reach, SourcedFilesOnceAndInReadingOrder) {
+    put("home/.bashrc", ". ~/s1\n");
+    for (int i = 1; i <= 10; ++i)
+        put("home/s" + std::to_string(i), ". ~/s" + std::to_string(i + 1) + "\n");
+    EXPECT_EQ(files(report(), "bash"),
+              "home/.bashrc home/s1 home/s2 home/s3 home/s4 home/s5 home/s6 home/s7 home/s8");
+
+    // A cycle, and a file sourced twice.
+    put("home/.bashrc", ". ~/a\n. ~/a\n");
+    put("home/a", ". ~/b\n");
+    put("home/b", ". ~/a\n. ~/.bashrc\n");
+    EXPECT_EQ(files(report(), "bash"), "home/.bashrc home/a home/b");
+
+    // The export script and the session file, by path or through a link,
+    // hold the store's values, not the user's assignments.
+    publish({{"FOO", "stored"}});
+    ASSERT_EQ(symlink(script().c_str(), tmp().sub("home/script-link").c_str()), 0);
+    ASSERT_EQ(symlink(conf().c_str(), tmp().sub("home/conf-link").c_str()), 0);
+    put("home/.bashrc", ". ~/script-link\n. ~/conf-link\n. '" + conf() + "'\n");
+    rapidjson::Document d = report();
+    EXPECT_EQ(files(d, "bash"), "home/.bashrc");
+    EXPECT_EQ(var(d, "FOO"), "FOO stored=1 assigned=[] overridden=[]");
+
+    // zsh: ~/common loads the exports from inside .zshenv; .zprofile
+    // sources .zshrc, which zsh then does not read again.
+    store({{"FOO", "stored"}, {"BAR", "stored"}});
+    put("home/.bashrc", "");
+    put("home/.zshenv", "FOO=env\n. ~/common\nBAR=env\n");
+    put("home/common", add() + "\nFOO=common\n");
+    put("home/.zprofile", ". ~/.zshrc\n");
+    put("home/.zshrc", "BAR=rc\n");
+    d = report();
+    EXPECT_EQ(files(d, "zsh"), "home/.zshenv home/common home/.zprofile home/.zshrc");
+    EXPECT_EQ(loads(d, "zsh"), "home/common:1");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.zshenv:1=env home/common:2=common ] "
+              "overridden=[zsh@home/common:2 ]");
+    EXPECT_EQ(var(d, "BAR"),
+              "BAR stored=1 assigned=[home/.zshenv:3=env home/.zshrc:1=rc ] "
+              "overridden=[zsh@home/.zshenv:3 ]");
+}
+
+// A start-up file whose read fails part-way counts with its complete lines;
+// the line the failure cuts is neither an assignment nor a load.
+TEST_F(Reach, ReadFailingPartWayKeepsTheCompleteLines) {
+    store({{"FOO", "stored"}});
+    std::string text = add() + "\nFOO=whole\n";
+    // Comment lines up to 10 bytes before the end of the first 64 KiB read.
+    while (text.size() < 65536 - 10)
+        text += std::string(std::min<size_t>(99, 65536 - 10 - text.size() - 1), '#') + "\n";
+    text += "FOO=cut-where-the-read-fails\n" + add() + "\nFOO=late\n";
+    put("home/.bashrc", text);
+    static int reads;
+    reads = 0;
+    g_read_fault = [](read_step step, const char *path) {
+        bool bashrc = std::string(path).find("/.bashrc") != std::string::npos;
+        return step == read_step::read && bashrc && ++reads == 2 ? EIO : 0;
+    };
+    rapidjson::Document d = report();
+    EXPECT_EQ(reads, 2);  // one read call gave the first 64 KiB, the next failed
+    EXPECT_EQ(loads(d, "bash"), "home/.bashrc:1");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.bashrc:2=whole ] overridden=[bash@home/.bashrc:2 ]");
+}
+
+// "private": no other user can read the script, judged from its mode and
+// the directories on the way to it.
+TEST_F(Reach, PrivateFollowsTheModesOnTheWay) {
+    EXPECT_EQ(report()["private"].GetInt(), 1);  // not written yet: it will be 0600
+    publish({{"FOO", "1"}});
+    EXPECT_EQ(report()["private"].GetInt(), 1);  // as the library writes it
+    const std::vector<std::string> dirs = {"",
+                                           "home",
+                                           "home/.local",
+                                           "home/.local/share",
+                                           "home/.local/share/Quillmere",
+                                           "home/.local/share/Quillmere/exports"};
+    for (std::string above = tmp().path(); above.size() > 1;) {
+        above = above.substr(0, std::max<size_t>(1, above.rfind('/')));
+        struct stat st;
+        if (stat(above.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            GTEST_SKIP() << above << " is closed to others";
+    }
+    struct row {
+        const char *label;
+        int closed;  // index into dirs, -1: none
+        mode_t closed_mode, script_mode;
+        int expected;
+    } rows[] = {
+        {"all open", -1, 0, 0644, 0},
+        {"script not readable by others", -1, 0, 0640, 1},
+        {"data directory closed", 4, 0750, 0644, 1},
+        {"top directory closed", 0, 0700, 0644, 1},
+        {"search without read is enough", 5, 0711, 0644, 0},
+    };
+    for (const row &r : rows) {
+        for (size_t i = 0; i < dirs.size(); ++i)
+            ASSERT_EQ(chmod(tmp().sub(dirs[i]).c_str(),
+                            static_cast<int>(i) == r.closed ? r.closed_mode : 0755),
+                      0);
+        ASSERT_EQ(chmod(script().c_str(), r.script_mode), 0);
+        EXPECT_EQ(report()["private"].GetInt(), r.expected) << r.label;
+    }
+}
+
+// A Debian home, where ~/.profile sources ~/.bashrc when bash runs it and
+// puts ~/bin and ~/.local/bin before PATH, judged by a real login bash: what
+// the report says is overridden and dropped is what bash ends with.
+TEST_F(Reach, DebianHomeAsALoginBashEndsUp) {
+    // Debian's default ~/.profile, without its comments.
+    const std::string include =
+        "if [ -n \"$BASH_VERSION\" ]; then\n"
+        "    if [ -f \"$HOME/.bashrc\" ]; then\n"
+        "\t. \"$HOME/.bashrc\"\n"
+        "    fi\n"
+        "fi\n";
+    const std::string paths =
+        "if [ -d \"$HOME/bin\" ] ; then\n"
+        "    PATH=\"$HOME/bin:$PATH\"\n"
+        "fi\n"
+        "if [ -d \"$HOME/.local/bin\" ] ; then\n"
+        "    PATH=\"$HOME/.local/bin:$PATH\"\n"
+        "fi\n";
+    struct row {
+        const char *label;
+        std::string profile, bashrc;
+        std::string login_bash_loads;
+        bool editor_overridden;  // for login-bash (and login-sh, which reads .bashrc too)
+    } rows[] = {
+        {"the line appended to ~/.profile", include + paths + add() + "\n", "export EDITOR=nano\n",
+         "home/.profile:12", false},
+        {"~/.bashrc loads too, ~/.profile again after it", include + paths + add() + "\n",
+         add() + "\nexport EDITOR=nano\n", "home/.bashrc:1", false},
+        {"the line before the include", paths + add() + "\n" + include, "export EDITOR=nano\n",
+         "home/.profile:7", true},
+    };
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/bin").c_str()), 0);
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/.local/bin").c_str()), 0);
+    publish({{"EDITOR", "vi"}, {"PATH", "/usr/bin:/bin"}});
+    for (const row &r : rows) {
+        put("home/.profile", r.profile);
+        put("home/.bashrc", r.bashrc);
+        rapidjson::Document d = report();
+        EXPECT_EQ(files(d, "login-bash"), "home/.profile home/.bashrc") << r.label;
+        EXPECT_EQ(loads(d, "login-bash"), r.login_bash_loads) << r.label;
+        for (const char *l : {"login-sh", "login-bash"})
+            EXPECT_EQ(dropped(d, l), "home/bin home/.local/bin") << r.label << " " << l;
+        const std::string overridden = var(d, "EDITOR");
+        EXPECT_EQ(overridden.find("login-bash@home/.bashrc:") != std::string::npos,
+                  r.editor_overridden)
+            << r.label << ": " << overridden;
+
+        // The real thing, with the machine's own /etc/profile before it.
+        auto [rc, out] = run_capture({"env", "-i", "HOME=" + home(), "bash", "-l", "-c",
+                                      "printf '\\n--\\n%s\\n%s' \"$PATH\" \"$EDITOR\""});
+        ASSERT_EQ(rc, 0) << r.label;
+        const std::string tail = out.substr(out.rfind("\n--\n") + 4);
+        const std::string path = tail.substr(0, tail.find('\n'));
+        const std::string editor = tail.substr(tail.find('\n') + 1);
+        EXPECT_EQ(editor, r.editor_overridden ? "nano" : "vi") << r.label;
+        EXPECT_EQ(path, "/usr/bin:/bin") << r.label;  // whatever /etc/profile made it
+        for (const auto &entry : loader_of(d, "login-bash")["path_dropped"].GetArray())
+            EXPECT_EQ((":" + path + ":").find(std::string(":") + entry.GetString() + ":"),
+                      std::string::npos)
+                << r.label;
+    }
+}
+
 // The whole document of a small system scope, member order included.
 TEST_F(Reach, WholeSystemDocument) {
     store({{"JAVA_HOME", "/opt/jdk"}, {"EMPTY", ""}, {"1BAD", "x"}}, "system");
@@ -252,30 +586,31 @@ TEST_F(Reach, WholeSystemDocument) {
     put("root/etc/environment.d/10-x.conf", "; comment\nJAVA_HOME=/conf\n");
     owned_str text(env_reach("SYSTEM"));
     ASSERT_NE(text, nullptr) << env_last_error();
-    const std::string add = ". '" + dd + "/exports/system-env.sh'";
+    const std::string q = "'" + dd + "/exports/system-env.sh'";
+    const std::string add = "if [ -r " + q + " ]; then . " + q + "; fi\",\"path_dropped\":[";
     EXPECT_EQ(std::string(text.get()),
               "{\"scope\":\"system\",\"export_file\":\"" + dd +
                   "/exports/system-env.sh\",\"session_file\":\"" + dd +
-                  "/exports/system-env.conf\",\"loaders\":["
+                  "/exports/system-env.conf\",\"private\":1,\"loaders\":["
                   "{\"loader\":\"login-sh\",\"files\":[\"" +
                   r + "/etc/profile\",\"" + r + "/etc/profile.d/a.sh\",\"" + r +
                   "/etc/profile.d/b.sh\",\"" + r +
                   "/etc/profile.d/d.sh\"],\"loads\":1,\"file\":\"" + r +
                   "/etc/profile.d/b.sh\",\"line\":1,\"add\":\"" + add +
-                  "\"},"
+                  "]},"
                   "{\"loader\":\"bash\",\"files\":[\"" +
                   r + "/etc/bash.bashrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
-                  "\"},"
+                  "]},"
                   "{\"loader\":\"zsh\",\"files\":[\"" +
                   r + "/etc/zsh/zshenv\",\"" + r + "/etc/zsh/zprofile\",\"" + r +
                   "/etc/zsh/zshrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
-                  "\"},"
+                  "]},"
                   "{\"loader\":\"session\",\"files\":[\"" +
                   r +
                   "/etc/environment.d/10-x.conf\"],\"loads\":0,\"file\":null,\"line\":0,"
                   "\"add\":\"" +
                   r +
-                  "/etc/environment.d/tarnwick-system-env.conf\"}],"
+                  "/etc/environment.d/tarnwick-system-env.conf\",\"path_dropped\":[]}],"
                   "\"vars\":["
                   "{\"name\":\"JAVA_HOME\",\"stored\":1,\"assigned\":["
                   "{\"file\":\"" +
@@ -347,3 +682,85 @@ TEST_F(Reach, ScopeIsCheckedFirst) {
         EXPECT_STREQ(env_last_error(), "scope must be 'user' or 'system'");
     }
 }
+
+namespace {
+
+// A shell as the loading-line test runs it: its command, or the first of
+// several names that is installed.
+struct shell_case {
+    const char *label;
+    std::vector<std::vector<std::string>> commands;  // alternatives, first installed wins
+};
+
+void PrintTo(const shell_case &c, std::ostream *os) {
+    *os << c.label;
+}
+
+class ReachShell : public Reach, public ::testing::WithParamInterface<shell_case> {};
+
+}  // namespace
+
+// The guarded line in every shell the export script supports, with the
+// script absent, unreadable and readable: the rest of the start-up file
+// always runs, and the exports arrive when the script can be read.  The
+// data directory's path holds a quote and a blank, so the line's quoting
+// is judged too.  Root reads any file, so the shell runs as nobody then.
+TEST_P(ReachShell, GuardedLineKeepsTheStartUpFileGoing) {
+    std::vector<std::string> shell;
+    for (const auto &command : GetParam().commands)
+        if (run_capture({"sh", "-c", "command -v \"$1\" >/dev/null", "sh", command[0]}).first ==
+            0) {
+            shell = command;
+            break;
+        }
+    if (shell.empty()) GTEST_SKIP() << GetParam().label << " is not installed";
+
+    const std::string data = tmp().sub("it's data");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    publish({{"TW_REACH", "it's here"}});
+    const std::string script = data + "/Quillmere/exports/user-env.sh";
+    const std::string line = loader_of(report(), "bash")["add"].GetString();
+    put("home/.bashrc", line + "\n");
+    ASSERT_EQ(loads(report(), "bash"), "home/.bashrc:1");  // the report knows its own line
+
+    for (const std::string &dir :
+         {tmp().path(), data, data + "/Quillmere", data + "/Quillmere/exports"})
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string rc = tmp().sub("rc");
+    write_text(rc, line + "\necho \"rest ${TW_REACH-unset}\"\n");
+    ASSERT_EQ(chmod(rc.c_str(), 0644), 0);
+
+    std::vector<std::string> argv;
+    if (getuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    argv.insert(argv.end(), {"env", "-i", "-C", "/", "PATH=/usr/bin:/bin"});
+    argv.insert(argv.end(), shell.begin(), shell.end());
+    argv.insert(argv.end(), {"-c", ". \"$1\"; echo end", "sh", rc});
+
+    const std::string moved = script + ".away";
+    struct row {
+        const char *state;
+        std::function<int()> make;
+        const char *out;
+    } rows[] = {
+        {"absent", [&] { return rename(script.c_str(), moved.c_str()); }, "rest unset\nend\n"},
+        {"unreadable",
+         [&] { return rename(moved.c_str(), script.c_str()) | chmod(script.c_str(), 0); },
+         "rest unset\nend\n"},
+        {"readable", [&] { return chmod(script.c_str(), 0644); }, "rest it's here\nend\n"},
+    };
+    for (const row &r : rows) {
+        ASSERT_EQ(r.make(), 0) << r.state;
+        auto [status, out] = run_capture(argv);
+        EXPECT_EQ(status, 0) << GetParam().label << ", script " << r.state;
+        EXPECT_EQ(out, r.out) << GetParam().label << ", script " << r.state;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, ReachShell,
+    ::testing::Values(shell_case{"dash", {{"dash"}}}, shell_case{"bash", {{"bash"}}},
+                      shell_case{"bash_posix", {{"bash", "--posix"}}}, shell_case{"zsh", {{"zsh"}}},
+                      shell_case{"mksh", {{"mksh"}}}, shell_case{"ksh93", {{"ksh93"}, {"ksh"}}},
+                      shell_case{"busybox_sh", {{"busybox", "sh"}}}, shell_case{"posh", {{"posh"}}},
+                      shell_case{"yash", {{"yash"}}}),
+    [](const ::testing::TestParamInfo<shell_case> &info) { return std::string(info.param.label); });
