@@ -828,3 +828,25 @@ TEST_F(Tool, EnableSessionOnAFreshHomeLeavesNoDanglingLink) {
     EXPECT_EQ(env_file_exists(store_file().c_str()), 0);  // nothing was stored
     EXPECT_TRUE(backup_names().empty());
 }
+
+// reach says what loading the exports takes from PATH, and that a system
+// script in a private data directory reaches no other user.
+TEST_F(Tool, ReachShowsDroppedEntriesAndPrivateSystemFiles) {
+    const std::string hook = run({"hook"}).out;
+    write_text(home() + "/.profile", "PATH=\"$HOME/.local/bin:$PATH\"\n" + hook);
+    ASSERT_EQ(run({"set", "user", "PATH", "/usr/bin:/bin"}).rc, 0);
+    result r = run({"reach"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "  login-sh    loads them at " + home() +
+                                    "/.profile:2\n              drops from PATH: " + home() +
+                                    "/.local/bin\n"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, "Other users cannot read"));
+
+    ASSERT_EQ(run({"set", "system", "TW_S", "1"}).rc, 0);
+    r = run({"reach", "system"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "Who loads the system exports\nOther users cannot read these "
+                                "files: their shells will not load them.\n"))
+        << r.out;
+}
