@@ -9,23 +9,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "../util/ascii.hpp"
 #include "files.hpp"
 #include "internal.hpp"
 #include "names.hpp"
 
 namespace {
-
-// A name the shell accepts in "export NAME=...": [A-Za-z_][A-Za-z0-9_]*.
-bool is_portable_name(const char *name) noexcept {
-    auto alpha = [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    };
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
-    if (p == nullptr || !alpha(*p)) return false;
-    for (++p; *p; ++p)
-        if (!alpha(*p) && !(*p >= '0' && *p <= '9')) return false;
-    return true;
-}
 
 // Names that one of the shells users source the script with (dash, bash and
 // bash --posix, zsh and zsh --emulate sh, mksh, ksh93, busybox sh, posh,
@@ -127,7 +116,7 @@ void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept {
 }
 
 const char *export_skip_reason(const env_kv &rec) noexcept {
-    if (!is_portable_name(rec.name)) return "not a shell name";
+    if (!is_shell_name(rec.name)) return "not a shell name";
     if (is_shell_owned(rec.name)) return "a name the shell owns";
     if (!shell_takes_value(rec)) return "not a number the shell takes";
     if (!fits_process_environment(rec.name, rec.value)) return "value too long";

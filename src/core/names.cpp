@@ -20,22 +20,6 @@ const char *const *protected_names() noexcept {
 
 extern "C" {
 
-int env_name_casecmp(const char *a, const char *b) {
-    if (a == nullptr || b == nullptr) {
-        if (a == b) return 0;
-        return a == nullptr ? -1 : 1;
-    }
-    const unsigned char *pa = reinterpret_cast<const unsigned char *>(a);
-    const unsigned char *pb = reinterpret_cast<const unsigned char *>(b);
-    for (;; ++pa, ++pb) {
-        if (*pa == 0) return -static_cast<int>(*pb);
-        if (*pb == 0) return *pa;
-        int ca = std::tolower(*pa);
-        int cb = std::tolower(*pb);
-        if (ca != cb) return ca - cb;
-    }
-}
-
 int env_valid_scope(const char *scope) {
     if (scope == nullptr || scope[0] == '\0') return 0;
     if (env_name_casecmp(scope, "user") == 0) return 1;

@@ -7,6 +7,7 @@
 
 #include "../core/internal.hpp"
 #include "../core/read_file.hpp"
+#include "../util/ascii.hpp"
 
 namespace {
 constexpr size_t k_line_buf = 8192;
@@ -15,10 +16,6 @@ constexpr size_t k_max_value = 4095;
 
 // Tests point this at fixtures; the library itself never changes it.
 const char *g_etc_environment_path = "/etc/environment";
-
-bool is_blank(char c) noexcept {
-    return c == ' ' || c == '\t';
-}
 
 // Parses one line (or one 8191-byte piece of a longer line).  Returns 0 when
 // the line was used or ignored, -1 when its record could not be copied.

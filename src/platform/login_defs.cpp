@@ -7,6 +7,7 @@
 
 #include "../core/internal.hpp"
 #include "../core/read_file.hpp"
+#include "../util/ascii.hpp"
 
 namespace {
 
@@ -16,10 +17,6 @@ constexpr size_t k_line_max = 4095;
 
 // Tests point this at fixtures; the library itself never changes it.
 const char *g_login_defs_path = "/etc/login.defs";
-
-bool is_blank(char c) noexcept {
-    return c == ' ' || c == '\t';
-}
 
 }  // namespace
 

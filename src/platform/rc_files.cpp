@@ -7,15 +7,12 @@
 
 #include "../core/internal.hpp"
 #include "../core/read_file.hpp"
+#include "../util/ascii.hpp"
 
 namespace {
 
 constexpr size_t k_rc_buf = 4096;
 constexpr size_t k_max_rc_value = 4095;
-
-bool is_blank(char c) noexcept {
-    return c == ' ' || c == '\t';
-}
 
 // The extra entries and their labels, two parallel arrays of equal capacity.
 struct rc_extras {

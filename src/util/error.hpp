@@ -1,0 +1,24 @@
+// The error rule of the library, in five lines:
+// 1. The function that finds a failure words it (env_set_error), once.
+// 2. Callers pass the status up and never reword it, unless their comment
+//    names the message the caller itself must give.
+// 3. A tolerated failure sets nothing: use a quiet variant, never clear the slot.
+// 4. Exceptions stay inside the JSON and report builders; one place per module
+//    turns them into a status.
+// 5. Out of memory is always "out of memory", never a shorter result.
+#pragma once
+
+#include "../tarnwick_env.h"
+
+// Outcome of an internal step that must tell its callers more than 0 / -1.
+enum class status {
+    ok,
+    missing,        // the file does not exist: an empty store, say
+    damaged,        // the file was read whole but does not parse or has the wrong shape
+    read_error,     // the file could not be opened, read whole, or is no regular file
+    out_of_memory,  // never to be mistaken for a shorter result
+    failed,         // any other failure; the message is in the slot
+};
+
+// Sets "out of memory" and returns -1, for the many places that report it.
+int fail_oom() noexcept;

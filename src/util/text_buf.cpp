@@ -1,0 +1,29 @@
+// The growing text behind the generated files and the report builders.
+#include "text_buf.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+bool text_buf::reserve(size_t extra) noexcept {
+    if (cap - len > extra) return true;
+    size_t need = len + extra + 1;
+    if (need < len || need > SIZE_MAX / 2) return false;
+    size_t new_cap = need * 2;
+    void *p = std::realloc(data, new_cap);
+    if (p == nullptr) return false;
+    data = static_cast<char *>(p);
+    cap = new_cap;
+    return true;
+}
+
+bool text_buf::append(const char *s, size_t n) noexcept {
+    if (!reserve(n)) return false;
+    if (n > 0) std::memcpy(data + len, s, n);
+    len += n;
+    data[len] = '\0';
+    return true;
+}
+
+bool text_buf::append(const char *s) noexcept {
+    return append(s, std::strlen(s));
+}
