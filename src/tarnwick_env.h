@@ -284,7 +284,11 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *     line stands, up to 8 levels deep, each file once, never the generated
  *     files; in reading order), "loads" (1 when a line of them runs "." or
  *     "source" on the export script, or for the session when an
- *     environment.d *.conf is the session file or a link to it), "file" and
+ *     environment.d *.conf is the session file or a link to it; the lines
+ *     of an "if" that only tests $BASH_VERSION or $ZSH_VERSION being set
+ *     count, as loads, assignments and sourcing alike, for that shell's
+ *     loaders alone and its "else" for the others, so login-sh, which is
+ *     sh, skips Debian's bash-only include of ~/.bashrc), "file" and
  *     "line" of the first such line (null and 0 when there is none; line 0
  *     for the session), "add": the line that would load the script ("if [ -r
  *     '<path>' ]; then . '<path>'; fi", which does nothing while the script

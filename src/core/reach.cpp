@@ -3,9 +3,10 @@
 // order (with the files they source), finds the line that loads the scope's
 // export script (or the environment.d entry that is the session file), and
 // collects every simple assignment, so that the host can say "loaded here,
-// overridden there, these PATH entries lost".  Files are read as text with
-// the start-up file scanner's handling and never run; nothing is written but
-// the exports directory the paths may create.
+// overridden there, these PATH entries lost".  A block that tests which
+// shell runs it counts only for that shell's loaders.  Files are read as
+// text with the start-up file scanner's handling and never run; nothing is
+// written but the exports directory the paths may create.
 #include "reach.hpp"
 
 #include <dirent.h>
@@ -38,15 +39,21 @@ struct assignment {
     std::string name;
     std::string value;  // as written: everything after "=", line feed and CR removed
     size_t line;
-    size_t var = 0;  // the report's entry for the name
+    size_t var = 0;     // the report's entry for the name
+    bool read = false;  // some loader reads it (it may stand in another shell's block)
 };
+
+// The shells the report's loaders run, as bits: ~/.profile and /etc/profile
+// are read by sh (dash on Debian), the bash loaders by bash, zsh by zsh.
+constexpr unsigned k_sh = 1, k_bash = 2, k_zsh = 4, k_any = k_sh | k_bash | k_zsh;
 
 // One thing a file does that the report follows, in the order the shell
 // meets it.
 struct step {
     enum kind_t { assigns, loads, sources } kind;
     size_t line;
-    size_t ref;  // assigns: index into assignments; sources: into sourced
+    size_t ref;               // assigns: index into assignments; sources: into sourced
+    unsigned shells = k_any;  // the shells that may run it (see shell_guards)
 };
 
 // What one file holds for the report.
@@ -65,6 +72,7 @@ struct scanned_file {
 struct loader {
     const char *name;
     bool session;
+    unsigned shell;             // k_sh, k_bash or k_zsh; k_any for the session
     std::vector<size_t> files;  // indices into the scanned files, in reading order, each once
     struct event {
         size_t file;
@@ -119,6 +127,7 @@ struct token {
     std::string text;
     bool is_word;
     char first_quote;
+    bool one_part = true;  // a word quoted (or not) all the way: "$X" but not "$X"Y
 };
 
 // Cuts a line into words and operators as a shell would, quotes removed;
@@ -142,6 +151,8 @@ std::vector<token> shell_tokens(const std::string &line) {
         bool first = true;
         while (i < n && !is_blank(line[i]) && !is_operator_char(line[i])) {
             char c = line[i];
+            if (!first && (word.first_quote != 0 || c == '\'' || c == '"' || c == '\\'))
+                word.one_part = false;
             if (c == '\'') {
                 size_t close = line.find('\'', i + 1);
                 if (close == std::string::npos) return out;
@@ -217,17 +228,96 @@ bool parse_assignment(const std::string &line, bool shell, assignment &out) {
     return true;
 }
 
+// What a condition says of the shell running it: the shells in which it may
+// be true and those in which it may be false.
+struct condition {
+    unsigned may_hold = k_any, may_fail = k_any;
+};
+
+// The condition of an "if" or "elif" at tokens[i], when it is only a test
+// that BASH_VERSION or ZSH_VERSION is set and not empty (each shell sets its
+// own and no other): [ -n "$X" ], [ "$X" ], test -n "$X", test "$X", or the
+// same in [[ ]], with $X or ${X}, then ";" or the line's end.  Anything else,
+// a compound or a negation too, says nothing.  Unquoted, [ -n $X ] becomes
+// [ -n ] where X is unset, and that holds; only [[ ]], which does not split
+// words (and which sh lacks), takes -n with the name unquoted.
+condition shell_condition(const std::vector<token> &t, size_t i) {
+    auto keyword = [&](size_t k, const char *w) {
+        return k < t.size() && t[k].is_word && t[k].first_quote == 0 && t[k].text == w;
+    };
+    const bool single = keyword(i, "["), doubled = keyword(i, "[[");
+    if (!single && !doubled && !keyword(i, "test")) return {};
+    size_t k = i + 1;
+    const bool non_empty = keyword(k, "-n");
+    if (non_empty) ++k;
+    if (k >= t.size() || !t[k].is_word || !t[k].one_part) return {};
+    const token &v = t[k++];
+    if (v.first_quote != '"' && !(v.first_quote == 0 && (doubled || !non_empty))) return {};
+    unsigned shell;
+    if (v.text == "$BASH_VERSION" || v.text == "${BASH_VERSION}")
+        shell = k_bash;
+    else if (v.text == "$ZSH_VERSION" || v.text == "${ZSH_VERSION}")
+        shell = k_zsh;
+    else
+        return {};
+    if ((single && !keyword(k++, "]")) || (doubled && !keyword(k++, "]]"))) return {};
+    if (k < t.size() && (t[k].is_word || t[k].text != ";")) return {};
+    return {shell, k_any & ~shell};
+}
+
+// The "if" blocks open at a point of a file, innermost last, and so which
+// shells may run the lines there.  A branch is run by the shells that reach
+// its "if", for which no earlier condition of that "if" surely held, and in
+// which its own condition may hold: the body of a bash test is bash's, its
+// "else" everyone else's, and a neutral condition leaves the set as it was.
+class shell_guards {
+public:
+    unsigned shells() const { return frames_.empty() ? k_any : frames_.back().branch; }
+
+    void open(condition c) {
+        const unsigned outer = shells();
+        frames_.push_back({c, outer, outer});
+    }
+    void next_condition(condition c) {
+        if (frames_.empty()) return;
+        frames_.back().pending = c;
+        frames_.back().branch = frames_.back().untaken;  // who runs the condition
+    }
+    void enter() {
+        if (frames_.empty()) return;
+        frame &f = frames_.back();
+        f.branch = f.untaken & f.pending.may_hold;
+        f.untaken &= f.pending.may_fail;
+        f.pending = {};
+    }
+    void otherwise() {
+        if (!frames_.empty()) frames_.back().branch = frames_.back().untaken;
+    }
+    void close() {
+        if (!frames_.empty()) frames_.pop_back();
+    }
+
+private:
+    struct frame {
+        condition pending;  // the condition before its "then"
+        unsigned untaken;   // the shells that may still take a later branch
+        unsigned branch;    // the shells that may run the lines here
+    };
+    std::vector<frame> frames_;
+};
+
 // The steps of one shell line, in order: an assignment at its start, then
 // each "." or "source" at the start of a command (the line's, or after ";"
-// or "&&", also after "then" or "do") that names the export script (a load)
-// or another file by an absolute path, written out or from ~, $HOME or
-// ${HOME} (a source).
+// or "&&", also after "then", "do", "if", "elif" or "else") that names the
+// export script (a load) or another file by an absolute path, written out
+// or from ~, $HOME or ${HOME} (a source).  Each step carries the shells that
+// may run it, as the "if" blocks around it say.
 void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file,
-                     const load_target &target) {
+                     const load_target &target, shell_guards &guards) {
     assignment a;
     if (parse_assignment(line, true, a)) {
         a.line = line_no;
-        file.steps.push_back({step::assigns, line_no, file.assignments.size()});
+        file.steps.push_back({step::assigns, line_no, file.assignments.size(), guards.shells()});
         file.assignments.push_back(std::move(a));
     }
     std::vector<token> tokens = shell_tokens(line);
@@ -239,18 +329,26 @@ void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file
             continue;
         }
         if (!command_start) continue;
-        if (tok.first_quote == 0 && (tok.text == "then" || tok.text == "do")) continue;
+        if (tok.first_quote == 0) {
+            const std::string &w = tok.text;
+            if (w == "if") guards.open(shell_condition(tokens, i + 1));
+            if (w == "elif") guards.next_condition(shell_condition(tokens, i + 1));
+            if (w == "then") guards.enter();
+            if (w == "else") guards.otherwise();
+            if (w == "if" || w == "elif" || w == "then" || w == "else" || w == "do") continue;
+            if (w == "fi") guards.close();
+        }
         command_start = false;
         if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
         if (i + 1 >= tokens.size() || !tokens[i + 1].is_word) continue;
         const token &word = tokens[i + 1];
         if (!target.script.empty() && expand_load_word(word, target, true) == target.script) {
-            file.steps.push_back({step::loads, line_no, 0});
+            file.steps.push_back({step::loads, line_no, 0, guards.shells()});
             continue;
         }
         std::string path = expand_load_word(word, target, false);
         if (path.empty() || path[0] != '/') continue;
-        file.steps.push_back({step::sources, line_no, file.sourced.size()});
+        file.steps.push_back({step::sources, line_no, file.sourced.size(), guards.shells()});
         file.sourced.push_back(std::move(path));
     }
 }
@@ -269,6 +367,7 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
     if (contents.outcome != read_outcome::ok && contents.outcome != read_outcome::failed) return;
     file.present = true;
     size_t line_no = 1;
+    shell_guards guards;
     for_each_line_piece(
         contents.text.get(), contents.len, k_piece_max, contents.outcome == read_outcome::failed,
         [&](const char *piece, size_t len) {
@@ -276,7 +375,7 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
             bool ends_line = !line.empty() && line.back() == '\n';
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
             if (shell) {
-                scan_shell_line(line, line_no, file, target);
+                scan_shell_line(line, line_no, file, target, guards);
             } else {
                 assignment a;
                 if (parse_assignment(line, false, a)) {
@@ -478,8 +577,9 @@ private:
         return it->second;
     }
 
-    void add_loader(const char *name, bool session, const std::vector<std::string> &paths) {
-        loaders_.push_back(loader{name, session, {}, {}, 0, 0, {}});
+    void add_loader(const char *name, unsigned shell, const std::vector<std::string> &paths) {
+        const bool session = shell == k_any;  // no shell: every line of its files counts
+        loaders_.push_back(loader{name, session, shell, {}, {}, 0, 0, {}});
         loader &l = loaders_.back();
         std::unordered_set<size_t> seen;
         for (const std::string &p : paths) {
@@ -490,14 +590,20 @@ private:
 
     // Follows file f as the loader reads it: its loads and assignments
     // become events, and each file it sources is read at that point, each
-    // once, up to k_max_source_depth deep.
+    // once, up to k_max_source_depth deep.  What stands in a block of
+    // another shell's (an "if" testing BASH_VERSION, say) the loader skips:
+    // the file is scanned once, its steps marked with the shells that run
+    // them.
     void read_into(loader &l, size_t f, int depth, std::unordered_set<size_t> &seen) {
         l.files.push_back(f);
         if (l.session && files_[f].session_file) add_event(l, {f, loader::k_load, 0});
         // files_ grows while sourced files are scanned: index, never hold.
         for (size_t s = 0; s < files_[f].steps.size(); ++s) {
             const step st = files_[f].steps[s];
-            if (st.kind == step::assigns) {
+            if ((st.shells & l.shell) == 0) {
+                continue;
+            } else if (st.kind == step::assigns) {
+                files_[f].assignments[st.ref].read = true;
                 add_event(l, {f, st.ref, st.line});
             } else if (l.session) {
                 continue;  // environment.d files load and source nothing
@@ -525,17 +631,19 @@ private:
             const std::string etc = std::string(system_root()) + "/etc";
             std::vector<std::string> login = {etc + "/profile"};
             for (std::string &f : files_in(etc + "/profile.d", ".sh")) login.push_back(f);
-            add_loader("login-sh", false, login);
-            add_loader("bash", false, {etc + "/bash.bashrc"});
-            add_loader("zsh", false,
+            add_loader("login-sh", k_sh, login);
+            add_loader("bash", k_bash, {etc + "/bash.bashrc"});
+            add_loader("zsh", k_zsh,
                        {etc + "/zsh/zshenv", etc + "/zsh/zprofile", etc + "/zsh/zshrc"});
         } else {
             const std::string &home = target_.home;
             if (home.empty()) {
-                for (const char *name : {"login-sh", "login-bash", "bash", "zsh"})
-                    add_loader(name, false, none);
+                add_loader("login-sh", k_sh, none);
+                add_loader("login-bash", k_bash, none);
+                add_loader("bash", k_bash, none);
+                add_loader("zsh", k_zsh, none);
             } else {
-                add_loader("login-sh", false, {home + "/.profile"});
+                add_loader("login-sh", k_sh, {home + "/.profile"});
                 // bash reads the first of these that exists; with none,
                 // ~/.profile is the one to create (login-sh reads it too).
                 std::string login_bash = home + "/.profile";
@@ -544,15 +652,15 @@ private:
                         login_bash = home + f;
                         break;
                     }
-                add_loader("login-bash", false, {login_bash});
-                add_loader("bash", false, {home + "/.bashrc"});
+                add_loader("login-bash", k_bash, {login_bash});
+                add_loader("bash", k_bash, {home + "/.bashrc"});
                 std::string zdot = env_or_empty("ZDOTDIR");
                 if (zdot.empty()) zdot = home;
-                add_loader("zsh", false,
+                add_loader("zsh", k_zsh,
                            {zdot + "/.zshenv", zdot + "/.zprofile", zdot + "/.zshrc"});
             }
         }
-        add_loader("session", true, session_dir_.empty() ? none : files_in(session_dir_, ".conf"));
+        add_loader("session", k_any, session_dir_.empty() ? none : files_in(session_dir_, ".conf"));
     }
 
     // The var of name, added in the order first met.
@@ -579,6 +687,7 @@ private:
                 seen[f] = true;
                 for (size_t a = 0; a < files_[f].assignments.size(); ++a) {
                     assignment &as = files_[f].assignments[a];
+                    if (!as.read) continue;  // in a block no loader of the file runs
                     as.var = var_index(as.name);
                     vars_[as.var].assigned.push_back({f, a});
                 }

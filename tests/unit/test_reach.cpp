@@ -21,6 +21,23 @@
 
 namespace {
 
+// Debian's default ~/.profile (as /etc/skel holds it, without its comments)
+// in its two parts: the bash-only include of ~/.bashrc, and ~/bin and
+// ~/.local/bin put before PATH.
+const char *const k_debian_include =
+    "if [ -n \"$BASH_VERSION\" ]; then\n"
+    "    if [ -f \"$HOME/.bashrc\" ]; then\n"
+    "\t. \"$HOME/.bashrc\"\n"
+    "    fi\n"
+    "fi\n";
+const char *const k_debian_paths =
+    "if [ -d \"$HOME/bin\" ] ; then\n"
+    "    PATH=\"$HOME/bin:$PATH\"\n"
+    "fi\n"
+    "if [ -d \"$HOME/.local/bin\" ] ; then\n"
+    "    PATH=\"$HOME/.local/bin:$PATH\"\n"
+    "fi\n";
+
 class Reach : public isolated_env_test {
 protected:
     Reach() { setenv("XDG_DATA_HOME", (home() + "/.local/share").c_str(), 1); }
@@ -514,25 +531,12 @@ TEST_F(Reach, PrivateFollowsTheModesOnTheWay) {
 // puts ~/bin and ~/.local/bin before PATH, judged by a real login bash: what
 // the report says is overridden and dropped is what bash ends with.
 TEST_F(Reach, DebianHomeAsALoginBashEndsUp) {
-    // Debian's default ~/.profile, without its comments.
-    const std::string include =
-        "if [ -n \"$BASH_VERSION\" ]; then\n"
-        "    if [ -f \"$HOME/.bashrc\" ]; then\n"
-        "\t. \"$HOME/.bashrc\"\n"
-        "    fi\n"
-        "fi\n";
-    const std::string paths =
-        "if [ -d \"$HOME/bin\" ] ; then\n"
-        "    PATH=\"$HOME/bin:$PATH\"\n"
-        "fi\n"
-        "if [ -d \"$HOME/.local/bin\" ] ; then\n"
-        "    PATH=\"$HOME/.local/bin:$PATH\"\n"
-        "fi\n";
+    const std::string include = k_debian_include, paths = k_debian_paths;
     struct row {
         const char *label;
         std::string profile, bashrc;
         std::string login_bash_loads;
-        bool editor_overridden;  // for login-bash (and login-sh, which reads .bashrc too)
+        bool editor_overridden;  // for login-bash
     } rows[] = {
         {"the line appended to ~/.profile", include + paths + add() + "\n", "export EDITOR=nano\n",
          "home/.profile:12", false},
@@ -548,6 +552,7 @@ TEST_F(Reach, DebianHomeAsALoginBashEndsUp) {
         put("home/.profile", r.profile);
         put("home/.bashrc", r.bashrc);
         rapidjson::Document d = report();
+        EXPECT_EQ(files(d, "login-sh"), "home/.profile") << r.label;  // sh skips the include
         EXPECT_EQ(files(d, "login-bash"), "home/.profile home/.bashrc") << r.label;
         EXPECT_EQ(loads(d, "login-bash"), r.login_bash_loads) << r.label;
         for (const char *l : {"login-sh", "login-bash"})
@@ -570,6 +575,129 @@ TEST_F(Reach, DebianHomeAsALoginBashEndsUp) {
             EXPECT_EQ((":" + path + ":").find(std::string(":") + entry.GetString() + ":"),
                       std::string::npos)
                 << r.label;
+    }
+}
+
+// Blocks that test which shell runs them, read only by that shell's loaders,
+// each row judged by the real shells too: login-sh by a login dash,
+// login-bash by a login bash, zsh by a login zsh.  ~/common is sourced by
+// ~/.profile, ~/.bashrc and ~/.zshenv where a row says so; every neutral
+// condition below holds in every shell, so the report and the shells agree.
+TEST_F(Reach, ShellBlocksAreReadByTheirShellOnly) {
+    const std::string load = add() + "\n";
+    const std::string common = ". ~/common\n";
+    auto bash_if = [&](const std::string &test) {
+        return "if " + test + "; then\n" + load + "fi\n";
+    };
+    struct row {
+        std::string label, profile, bashrc, zshenv, common;
+        const char *loads;  // login-sh, login-bash, bash, zsh
+    } rows[] = {
+        {"Debian's stock ~/.profile", std::string(k_debian_include) + k_debian_paths,
+         "# ~/.bashrc\n" + load, "", "", "- home/.bashrc:2 home/.bashrc:2 -"},
+        {"one line", "if [ -n \"$BASH_VERSION\" ]; then . ~/.bashrc; fi\n", load, "", "",
+         "- home/.bashrc:1 home/.bashrc:1 -"},
+        {"one line, loading", "if [ \"$BASH_VERSION\" ]; then " + add() + "; fi\n", "", "", "",
+         "- home/.profile:1 - -"},
+        {"test -n ${BASH_VERSION}", bash_if("test -n \"${BASH_VERSION}\""), "", "", "",
+         "- home/.profile:2 - -"},
+        {"[[ ]] unquoted", bash_if("[[ -n $BASH_VERSION ]]"), "", "", "", "- home/.profile:2 - -"},
+        {"[ ] unquoted, no -n", bash_if("[ $BASH_VERSION ]"), "", "", "", "- home/.profile:2 - -"},
+        {"then on its own line", "if [ -n \"$BASH_VERSION\" ]\nthen\n" + load + "fi\n", "", "", "",
+         "- home/.profile:3 - -"},
+        // Conditions that hold in every shell: not bash-only.
+        {"[ -n ] unquoted is [ -n ] in sh", bash_if("[ -n $BASH_VERSION ]"), "", "", "",
+         "home/.profile:2 home/.profile:2 - -"},
+        {"single-quoted name", bash_if("[ -n '$BASH_VERSION' ]"), "", "", "",
+         "home/.profile:2 home/.profile:2 - -"},
+        {"name half quoted", bash_if("[ \"$BASH_\"VERSION ]"), "", "", "",
+         "home/.profile:2 home/.profile:2 - -"},
+        {"compound", bash_if("[ -n \"$BASH_VERSION\" ] || [ -z \"$BASH_VERSION\" ]"), "", "", "",
+         "home/.profile:2 home/.profile:2 - -"},
+        {"another name", bash_if("[ -n \"$BASH_VERSIONS$HOME\" ]"), "", "", "",
+         "home/.profile:2 home/.profile:2 - -"},
+        // A neutral if around and inside a bash block; the inner fi closes
+        // only its own if.
+        {"nesting",
+         "if [ -d / ]; then\n"
+         "    if [ -n \"$BASH_VERSION\" ]; then\n"
+         "        if [ -d / ]; then :; fi\n"
+         "        " +
+             load + "    fi\n    " + load + "fi\n",
+         "", "", "", "home/.profile:6 home/.profile:4 - -"},
+        {"else of a bash block", "if [ -n \"$BASH_VERSION\" ]; then\n    :\nelse\n" + load + "fi\n",
+         "", "", "", "home/.profile:4 - - -"},
+        {"bash block in a file zsh reads", "", "", bash_if("[ -n \"$BASH_VERSION\" ]"), "",
+         "- - - -"},
+        {"zsh block in a file every shell reads", common, common, common,
+         "if [ -n \"$ZSH_VERSION\" ]; then\n" + load + "fi\n", "- - - home/common:2"},
+        {"elif and else, one file for all", common, common, common,
+         "if [ -n \"$BASH_VERSION\" ]; then\n" + load + "elif [[ -n $ZSH_VERSION ]]; then\n" +
+             load + "else\n" + load + "fi\n",
+         "home/common:6 home/common:2 home/common:2 home/common:4"},
+    };
+    // What reach says of the real shells, as "loads" or "-"; zsh may be missing.
+    const bool have_zsh = run_capture({"sh", "-c", "command -v zsh >/dev/null"}).first == 0;
+    // (dash's complaint that it has no [[ is expected, and kept quiet.)
+    auto real = [&](const char *shell) {
+        auto [rc, out] =
+            run_capture({"sh", "-c", "\"$@\" 2>/dev/null", "sh", "env", "-i", "HOME=" + home(),
+                         shell, "-l", "-c", "printf '\\n--%s' \"$TW_VAR\""});
+        EXPECT_EQ(rc, 0) << shell;
+        return out.substr(out.rfind("\n--") + 3) == "here";
+    };
+    publish({{"TW_VAR", "here"}});
+    for (const row &r : rows) {
+        put("home/.profile", r.profile);
+        put("home/.bashrc", r.bashrc);
+        put("home/.zshenv", r.zshenv);
+        put("home/common", r.common);
+        rapidjson::Document d = report();
+        std::string got;
+        for (const char *l : {"login-sh", "login-bash", "bash", "zsh"})
+            got += (got.empty() ? "" : " ") + loads(d, l);
+        EXPECT_EQ(got, r.loads) << r.label;
+        EXPECT_EQ(real("dash"), loads(d, "login-sh") != "-") << r.label;
+        EXPECT_EQ(real("bash"), loads(d, "login-bash") != "-") << r.label;
+        if (have_zsh) {
+            EXPECT_EQ(real("zsh"), loads(d, "zsh") != "-") << r.label;
+        }
+    }
+}
+
+// What a shell's block assigns counts for that shell only: as an override,
+// as PATH it loses, and in "assigned" only when some loader reads it.
+TEST_F(Reach, ShellBlocksAssignForTheirShellOnly) {
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/bin").c_str()), 0);
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/bash/bin").c_str()), 0);
+    publish({{"FOO", "stored"}, {"PATH", "/usr/bin:/bin"}});
+    put("home/.profile",
+        "if [ -n \"$BASH_VERSION\" ]; then\n"
+        "    PATH=\"$HOME/bash/bin:$PATH\"\n"
+        "fi\n"
+        "PATH=\"$HOME/bin:$PATH\"\n" +
+            add() +
+            "\n"
+            "if [ -n \"$BASH_VERSION\" ]; then\n"
+            "    FOO=bash\n"
+            "else\n"
+            "    FOO=sh\n"
+            "fi\n"
+            "if [ -n \"$ZSH_VERSION\" ]; then\n"
+            "    FOO=zsh\n"  // zsh does not read ~/.profile
+            "fi\n");
+    rapidjson::Document d = report();
+    EXPECT_EQ(dropped(d, "login-sh"), "home/bin");
+    EXPECT_EQ(dropped(d, "login-bash"), "home/bash/bin home/bin");
+    EXPECT_EQ(var(d, "FOO"),
+              "FOO stored=1 assigned=[home/.profile:7=bash home/.profile:9=sh ] "
+              "overridden=[login-sh@home/.profile:9 login-bash@home/.profile:7 ]");
+    for (const auto &[shell, foo] :
+         {std::pair<const char *, const char *>{"dash", "sh"}, {"bash", "bash"}}) {
+        auto [rc, out] = run_capture({"env", "-i", "HOME=" + home(), shell, "-l", "-c",
+                                      "printf '\\n--%s %s' \"$FOO\" \"$PATH\""});
+        ASSERT_EQ(rc, 0) << shell;
+        EXPECT_EQ(out.substr(out.rfind("\n--") + 3), std::string(foo) + " /usr/bin:/bin") << shell;
     }
 }
 
