@@ -12,7 +12,6 @@
 #include "core/reach.hpp"
 #include "core/restore.hpp"
 #include "core/store.hpp"
-#include "platform/platform.hpp"
 
 namespace {
 
@@ -69,15 +68,9 @@ int set_variable(const char *scope_arg, const char *name, const char *value) noe
     if (env_name_is_path(name) && check_path_has_entries(value) != 0) return -1;
     if (check_value_length(name, value) != 0) return -1;
     store_change change;
-    if (begin_change(change, scope) != 0) return -1;
-    if (store_upsert(change.store, name, value) != 0) return -1;
-    if (store_save(change.ctx, change.store) != 0) return -1;
-    // The process gets the name as the store spells it, and no other
-    // spelling of it: the export script exports that one.
-    const env_kv *stored = env_kv_find(change.store.items, change.store.count, name);
-    if (env_plat_native_set(scope, stored->name, value) != 0) return -1;
-    if (env_valid_scope(scope) == 1 && unset_other_spellings(stored, 1) != 0) return -1;
-    return finish_change(change, change.store);
+    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
+    const store_edit set{store_edit::kind::set, name, value};
+    return commit_change(change, &set, 1);
 }
 
 int delete_variable(const char *scope_arg, const char *name) noexcept {
@@ -91,36 +84,9 @@ int delete_variable(const char *scope_arg, const char *name) noexcept {
         return -1;
     }
     store_change change;
-    if (begin_change(change, scope) != 0) return -1;
-    // Drop every record equal to name ignoring case; the rest keep their order.
-    kv_list &store = change.store;
-    size_t matches = 0;
-    for (size_t i = 0; i < store.count; ++i)
-        if (env_name_casecmp(store.items[i].name, name) == 0) ++matches;
-    if (matches == 0) {
-        env_set_error("variable '%s' not found in %s store", name, scope);
-        return -1;
-    }
-    // The dropped records are kept until the process has lost their
-    // spellings too: "foo" may have removed a stored "FOO".
-    kv_list dropped;
-    dropped.items = static_cast<env_kv *>(std::malloc(matches * sizeof(env_kv)));
-    if (dropped.items == nullptr) return fail_oom();
-    dropped.cap = matches;
-    size_t kept = 0;
-    for (size_t i = 0; i < store.count; ++i) {
-        env_kv &kv = store.items[i];
-        if (env_name_casecmp(kv.name, name) == 0)
-            dropped.items[dropped.count++] = kv;
-        else
-            store.items[kept++] = kv;
-    }
-    store.count = kept;
-    if (store_save(change.ctx, store) != 0) return -1;
-    if (env_plat_native_del(scope, name) != 0) env_clear_error();
-    for (size_t i = 0; i < dropped.count; ++i)
-        if (env_plat_native_del(scope, dropped.items[i].name) != 0) env_clear_error();
-    return finish_change(change, change.store);
+    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
+    const store_edit del{store_edit::kind::del, name};
+    return commit_change(change, &del, 1);
 }
 
 int run_path_edit(const char *scope_arg, const char *entry, path_edit op, int32_t index) noexcept {

@@ -1,7 +1,7 @@
-// The road every change takes: backup directory, data-directory lock, store
-// (a damaged one is refused, or kept aside by a restore), backup; then the
-// caller's own store update and process change; then the export script, the
-// session file and the broadcast.  Nothing is rolled back when a later step fails.
+// The road every change takes: files, data-directory lock, store (a damaged
+// one is refused, or kept aside by a restore); then one commit of its edits:
+// backup, store, process, export script, session file, broadcast.  Nothing
+// is rolled back when a later step fails.
 #include "change.hpp"
 
 #include <dirent.h>
@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <new>
 
+#include "../platform/platform.hpp"
 #include "backups.hpp"
 #include "export_script.hpp"
 #include "files.hpp"
@@ -84,42 +87,91 @@ int open_change(store_change &change, const char *scope, damaged_store policy) n
     return st == status::ok || st == status::missing ? 0 : -1;
 }
 
-int backup_change(store_change &change) noexcept {
-    return make_backup(change.ctx.scope, change.store, change.ctx.backup_dir.get());
-}
+namespace {
 
-int begin_change(store_change &change, const char *scope) noexcept {
-    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    return backup_change(change);
-}
-
+// Regenerates the export script and then the session file from saved.
 int emit_generated_files(const op_context &ctx, const kv_list &saved) noexcept {
     // The two generated files always come from the same saved store.
     if (emit_export(ctx, saved) != 0) return -1;
     return emit_session(ctx, saved);
 }
 
-int finish_change(store_change &change, const kv_list &saved) noexcept {
-    int rc = emit_generated_files(change.ctx, saved);
+// Ends a change whose store is saved and applied: the generated files, the
+// lock, the broadcast.
+int finish_change(store_change &change) noexcept {
+    int rc = emit_generated_files(change.ctx, change.store);
     change.lock.release();
     if (rc != 0) return -1;
     env_plat_broadcast();
     return 0;
 }
 
-int write_path(store_change &change, const char *new_path) noexcept {
-    if (backup_change(change) != 0) return -1;
-    if (store_upsert(change.store, "PATH", new_path) != 0) return -1;
+// Applies one edit to the loaded store; a delete keeps the records it drops
+// in dropped, for the process.
+int edit_store(store_change &change, const store_edit &e, kv_list &dropped) noexcept {
+    switch (e.what) {
+        case store_edit::kind::set:
+            return store_upsert(change.store, e.name, e.value);
+        case store_edit::kind::del:
+            return store_drop_all(change.store, e.name, change.ctx.scope, dropped);
+        case store_edit::kind::replace_all:
+            change.store = static_cast<kv_list &&>(*e.vars);
+            return 0;
+    }
+    return -1;
+}
+
+// Changes the process as one edit says.  dropped holds the records that
+// edit's delete removed.
+int edit_process(const store_change &change, const store_edit &e, const kv_list &dropped) noexcept {
+    const char *scope = change.ctx.scope;
+    const bool user = env_valid_scope(scope) == 1;
+    switch (e.what) {
+        case store_edit::kind::set: {
+            // The name as the store spells it, and no other spelling of it:
+            // the export script exports that one.
+            const env_kv *stored = env_kv_find(change.store.items, change.store.count, e.name);
+            if (stored == nullptr) return 0;  // a later edit of the batch deleted it
+            if (env_plat_native_set(scope, stored->name, e.value) != 0) return -1;
+            return user ? unset_other_spellings(stored, 1) : 0;
+        }
+        case store_edit::kind::del:
+            // "foo" may have removed a stored "FOO": every spelling goes.
+            (void)env_plat_native_del(scope, e.name);
+            for (size_t i = 0; i < dropped.count; ++i)
+                (void)env_plat_native_del(scope, dropped.items[i].name);
+            return 0;
+        case store_edit::kind::replace_all: {
+            // Each name once, as the merged view sees a store that holds one
+            // twice: the first spelling with the last value.
+            kv_list effective;
+            if (collapse_case_twins(change.store.items, change.store.count, effective) != 0)
+                return -1;
+            if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
+            return unset_other_spellings(effective.items, effective.count);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int commit_change(store_change &change, const store_edit *edits, size_t count) noexcept {
+    if (make_backup(change.ctx.scope, change.store, change.ctx.backup_dir.get()) != 0) return -1;
+    // The records each delete drops stay until the process has lost their
+    // spellings too.
+    std::unique_ptr<kv_list[]> dropped(new (std::nothrow) kv_list[count + 1]);
+    if (dropped == nullptr) return fail_oom();
+    for (size_t i = 0; i < count; ++i)
+        if (edit_store(change, edits[i], dropped[i]) != 0) return -1;
     if (store_save(change.ctx, change.store) != 0) return -1;
-    // The process PATH is protected; only a system-scope refusal counts.
-    if (env_plat_native_set(change.ctx.scope, "PATH", new_path) != 0 &&
-        env_valid_scope(change.ctx.scope) == 2)
-        return -1;
-    return finish_change(change, change.store);
+    for (size_t i = 0; i < count; ++i)
+        if (edit_process(change, edits[i], dropped[i]) != 0) return -1;
+    return finish_change(change);
 }
 
 int regenerate_files(const char *scope) noexcept {
     store_change change;
     if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    return finish_change(change, change.store);
+    return finish_change(change);
 }

@@ -1,7 +1,11 @@
-// The road every change of a store takes: open it (lock and load), back it up,
-// and finish it (export script and broadcast).
+// The road every change of a store takes: open it (files, lock, store), then
+// commit a list of edits once: backup, store, process, export script,
+// session file, broadcast.  Nothing is rolled back when a later step fails.
 #pragma once
 
+#include <cstddef>
+
+#include "context.hpp"
 #include "files.hpp"
 #include "internal.hpp"
 
@@ -24,25 +28,28 @@ struct store_change {
 // message.
 int open_change(store_change &change, const char *scope, damaged_store policy) noexcept;
 
-// Writes the backup of the opened change's store.  0, or -1 with its message.
-int backup_change(store_change &change) noexcept;
+// One edit of a store, applied after the backup.
+struct store_edit {
+    enum class kind {
+        set,          // name = value (the first record of the name keeps its spelling)
+        del,          // every record of name, any letter case; none is "not found"
+        replace_all,  // the store becomes *vars (taken over)
+    };
+    kind what;
+    const char *name = nullptr;
+    const char *value = nullptr;
+    kv_list *vars = nullptr;
+};
 
-// open_change (refusing a damaged store) followed by backup_change.
-int begin_change(store_change &change, const char *scope) noexcept;
-
-// Regenerates the export script and then the session file of the context
-// from saved.  0, or -1 with the failing file's message.
-int emit_generated_files(const op_context &ctx, const kv_list &saved) noexcept;
-
-// Ends a change whose store is saved and applied: regenerates the generated
-// files from saved, drops the lock and broadcasts.  0, or -1 with the
-// failing file's message.
-int finish_change(store_change &change, const kv_list &saved) noexcept;
-
-// Stores new_path as the opened change's PATH and runs the rest of the chain:
-// backup, store, process (never changed for PATH on this platform), export,
-// broadcast.  0, or -1 with the failing step's message.
-int write_path(store_change &change, const char *new_path) noexcept;
+// Commits the edits to the opened change, in order: backup of the store as
+// loaded, each edit, the store saved, the process changed as the edits say
+// (a set in the user scope under the stored spelling with no other
+// spelling; a delete of every spelling dropped, in either scope; a
+// replace-all sets each name once, first spelling with its last value;
+// protected names never), the export script and session file regenerated,
+// the lock dropped, broadcast.  0, or -1 with the failing step's message
+// (the steps before it stay done).
+int commit_change(store_change &change, const store_edit *edits, size_t count) noexcept;
 
 // Rewrites the scope's generated files from its store as a change would,
 // under the data-directory lock, with no backup and the store untouched.  A

@@ -122,5 +122,7 @@ int edit_path(const char *scope, const char *entry, path_edit op, int32_t index)
     if (joined == nullptr) return fail_oom();
     if (check_path_has_entries(joined.get()) != 0) return -1;
     if (check_value_length("PATH", joined.get()) != 0) return -1;
-    return write_path(change, joined.get());
+    // The process PATH is protected: the commit stores and exports it only.
+    const store_edit set{store_edit::kind::set, "PATH", joined.get()};
+    return commit_change(change, &set, 1);
 }

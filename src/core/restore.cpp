@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../platform/platform.hpp"
 #include "backups.hpp"
 #include "change.hpp"
 #include "files.hpp"
@@ -112,15 +111,8 @@ int restore_backup(const char *backup_path) noexcept {
     // way out of it.
     store_change change;
     if (open_change(change, "user", damaged_store::keep_aside) != 0) return -1;
-    if (backup_change(change) != 0) return -1;
-    if (store_save(change.ctx, doc.vars) != 0) return -1;
-    // The process gets each name once, as the merged view sees a backup
-    // that holds one twice: the first spelling with the last value.
-    kv_list effective;
-    if (collapse_case_twins(doc.vars.items, doc.vars.count, effective) != 0) return -1;
-    if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
-    if (unset_other_spellings(effective.items, effective.count) != 0) return -1;
-    return finish_change(change, doc.vars);
+    const store_edit replace{store_edit::kind::replace_all, nullptr, nullptr, &doc.vars};
+    return commit_change(change, &replace, 1);
 }
 
 namespace {

@@ -123,6 +123,31 @@ int store_upsert(kv_list &list, const char *name, const char *value) noexcept {
     return 0;
 }
 
+int store_drop_all(kv_list &list, const char *name, const char *scope, kv_list &dropped) noexcept {
+    dropped.clear();
+    size_t matches = 0;
+    for (size_t i = 0; i < list.count; ++i)
+        if (env_name_casecmp(list.items[i].name, name) == 0) ++matches;
+    if (matches == 0) {
+        env_set_error("variable '%s' not found in %s store", name, scope);
+        return -1;
+    }
+    dropped.items = static_cast<env_kv *>(std::malloc(matches * sizeof(env_kv)));
+    if (dropped.items == nullptr) return fail_oom();
+    dropped.cap = matches;
+    // The rest keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < list.count; ++i) {
+        env_kv &rec = list.items[i];
+        if (env_name_casecmp(rec.name, name) == 0)
+            dropped.items[dropped.count++] = rec;
+        else
+            list.items[kept++] = rec;
+    }
+    list.count = kept;
+    return 0;
+}
+
 int collapse_case_twins(const env_kv *list, size_t count, kv_list &out) noexcept {
     out.clear();
     string_index seen(kv_name_key, true);

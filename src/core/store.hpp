@@ -48,6 +48,12 @@ int store_save(const op_context &ctx, const kv_list &list) noexcept;
 // appended.  0, or -1 with "out of memory" (the list is then unchanged).
 int store_upsert(kv_list &list, const char *name, const char *value) noexcept;
 
+// Drops every record equal to name ignoring case from a loaded store; the
+// rest keep their order, and the dropped records move to dropped.  0; or -1
+// with "variable '%s' not found in %s store" (scope's text) or "out of
+// memory", the list unchanged.
+int store_drop_all(kv_list &list, const char *name, const char *scope, kv_list &dropped) noexcept;
+
 // One record per name of list, names compared ignoring case: the first
 // spelling with the last value, in the order names first appear.  That is
 // what a store holding one name twice means to the merged view (a later
