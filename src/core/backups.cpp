@@ -4,16 +4,12 @@
 // same call has just written.
 #include "backups.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "files.hpp"
+#include "../platform/os.hpp"
 #include "internal.hpp"
 #include "store.hpp"
 
@@ -57,7 +53,7 @@ void prune(const char *dir, const char *just_written) noexcept {
         }
         char path[k_backup_path];
         int n = std::snprintf(path, sizeof path, "%s/%s", dir, ents.items[i].name);
-        if (n > 0 && static_cast<size_t>(n) < sizeof path) (void)::unlink(path);
+        if (n > 0 && static_cast<size_t>(n) < sizeof path) (void)remove_file(path);
     }
 }
 
@@ -75,27 +71,25 @@ int ensure_backup_dir(const op_context &ctx) noexcept {
 
 int list_backup_ents(const char *dir, backup_list &out) noexcept {
     out.clear();
-    errno = 0;
-    DIR *d = ::opendir(dir);
-    if (d == nullptr) return errno == ENOMEM ? -1 : 0;
     bool oom = false;
-    while (struct dirent *e = ::readdir(d)) {
-        size_t len = std::strlen(e->d_name);
-        if (!has_json_suffix(e->d_name, len)) continue;
+    auto add = [&](const char *entry) {
+        size_t len = std::strlen(entry);
+        if (!has_json_suffix(entry, len)) return true;
         char path[k_backup_path];
-        int n = std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
-        struct stat st;
-        if (n < 0 || static_cast<size_t>(n) >= sizeof path || ::stat(path, &st) != 0) continue;
+        int n = std::snprintf(path, sizeof path, "%s/%s", dir, entry);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof path) return true;
+        const file_facts facts = stat_path(path);
+        if (!facts.exists) return true;
         char *name = nullptr;
         if ((out.count == out.cap && !grow_array(&out.items, &out.cap)) ||
-            (name = env_strdup(e->d_name)) == nullptr) {
+            (name = env_strdup(entry)) == nullptr) {
             oom = true;
-            break;
+            return false;
         }
-        out.items[out.count++] =
-            backup_ent{name, static_cast<int64_t>(st.st_mtime), seq_from_name(e->d_name)};
-    }
-    ::closedir(d);
+        out.items[out.count++] = backup_ent{name, facts.mtime, seq_from_name(entry)};
+        return true;
+    };
+    if (scan_dir(dir, add) != 0) return errno == ENOMEM ? -1 : 0;
     if (oom) {
         out.clear();
         return -1;

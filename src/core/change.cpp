@@ -4,18 +4,14 @@
 // is rolled back when a later step fails.
 #include "change.hpp"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
 
-#include "../platform/platform.hpp"
+#include "../platform/os.hpp"
 #include "backups.hpp"
 #include "export_script.hpp"
-#include "files.hpp"
 #include "internal.hpp"
 #include "session_file.hpp"
 #include "store.hpp"
@@ -53,15 +49,14 @@ int keep_damaged_store(const op_context &ctx) noexcept {
 // while we hold it every temporary file there is stale.
 void sweep_stale_temporaries(const op_context &ctx) noexcept {
     for (const char *dir : {ctx.data_dir.get(), ctx.exports_dir.get(), ctx.backup_dir.get()}) {
-        DIR *d = ::opendir(dir);
-        if (d == nullptr) continue;
-        while (struct dirent *e = ::readdir(d)) {
-            if (!is_temporary_name(e->d_name)) continue;
+        auto sweep = [dir](const char *name) {
+            if (!is_temporary_name(name)) return true;
             char path[k_path_buf];
-            int n = std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
-            if (n > 0 && static_cast<size_t>(n) < sizeof path) (void)::unlink(path);
-        }
-        ::closedir(d);
+            int n = std::snprintf(path, sizeof path, "%s/%s", dir, name);
+            if (n > 0 && static_cast<size_t>(n) < sizeof path) (void)remove_file(path);
+            return true;
+        };
+        (void)scan_dir(dir, sweep);
     }
 }
 
@@ -76,7 +71,7 @@ int open_change(store_change &change, const char *scope, damaged_store policy) n
         env_set_error("cannot create backup directory");
         return -1;
     }
-    if (change.lock.acquire(change.ctx) != 0) return -1;
+    if (change.lock.acquire(change.ctx.lock_file.get(), change.ctx.data_dir.get()) != 0) return -1;
     sweep_stale_temporaries(change.ctx);
     status st = store_load(change.ctx, change.store);
     if (st == status::damaged && policy == damaged_store::keep_aside) {

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
+#include "../platform/os.hpp"
 #include "context.hpp"
-#include "files.hpp"
 #include "internal.hpp"
 
 // What a change does with a store file that exists but cannot be parsed.

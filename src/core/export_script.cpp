@@ -9,8 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "../platform/os.hpp"
 #include "../util/ascii.hpp"
-#include "files.hpp"
 #include "internal.hpp"
 #include "names.hpp"
 

@@ -3,7 +3,7 @@
 // wins), and the effective PATH taken from it.
 #include "merged_view.hpp"
 
-#include "../platform/platform.hpp"
+#include "../platform/os.hpp"
 #include "internal.hpp"
 #include "store.hpp"
 

@@ -9,9 +9,6 @@
 // written but the exports directory the paths may create.
 #include "reach.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -22,10 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "../platform/os.hpp"
 #include "export_script.hpp"
 #include "internal.hpp"
 #include "json.hpp"
-#include "read_file.hpp"
 #include "session_file.hpp"
 #include "store.hpp"
 
@@ -94,14 +91,12 @@ struct load_target {
     std::string script;         // the export script's path; empty when it has none
     std::string home;           // HOME, empty when unset
     std::string xdg_data_home;  // XDG_DATA_HOME, empty when unset
-    bool have_script = false;
-    struct stat script_st {};  // the export script, to know a link to it
-    bool have_session = false;
-    struct stat session {};  // the session file, likewise
+    file_facts script_facts;    // the export script, to know a link to it
+    file_facts session_facts;   // the session file, likewise
 };
 
 std::string env_or_empty(const char *name) {
-    const char *v = std::getenv(name);
+    const char *v = env_value(name);
     return v != nullptr ? v : "";
 }
 
@@ -353,10 +348,6 @@ void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file
     }
 }
 
-bool same_file(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Reads one file for the report: its assignments, and in a shell file what
 // it loads and sources.  A file that is absent, no regular file or
 // unreadable yields nothing; one that fails part-way yields its complete
@@ -460,33 +451,28 @@ bool path_entries(const std::string &value, const std::string &home,
 // be read.  Hidden names are skipped, as the session does.
 std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
     std::vector<std::string> names;
-    errno = 0;
-    DIR *d = ::opendir(dir.c_str());
-    if (d == nullptr) {
-        if (errno == ENOMEM) throw std::bad_alloc();
-        return names;
-    }
-    size_t suffix_len = std::strlen(suffix);
-    try {
-        while (struct dirent *e = ::readdir(d)) {
-            size_t len = std::strlen(e->d_name);
-            if (e->d_name[0] == '.' || len <= suffix_len ||
-                std::strcmp(e->d_name + len - suffix_len, suffix) != 0)
-                continue;
-            names.push_back(dir + "/" + e->d_name);
+    const size_t suffix_len = std::strlen(suffix);
+    bool oom = false;
+    // Nothing may throw through the scan: running out of memory stops it.
+    auto add = [&](const char *name) noexcept {
+        size_t len = std::strlen(name);
+        if (name[0] == '.' || len <= suffix_len ||
+            std::strcmp(name + len - suffix_len, suffix) != 0)
+            return true;
+        try {
+            names.push_back(dir + "/" + name);
+        } catch (...) {
+            oom = true;
         }
-    } catch (...) {
-        ::closedir(d);
-        throw;
-    }
-    ::closedir(d);
+        return !oom;
+    };
+    if ((scan_dir(dir.c_str(), add) != 0 && errno == ENOMEM) || oom) throw std::bad_alloc();
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool exists(const std::string &path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return stat_path(path.c_str()).exists;
 }
 
 // The report under construction: the files once each, the loaders reading
@@ -526,9 +512,9 @@ private:
         if (found == status::ok && ensure_exports_dir(ctx_) == 0) {
             target_.script = ctx_.export_file.get();
             export_file_ = ctx_.export_file.get();
-            target_.have_script = ::stat(export_file_.c_str(), &target_.script_st) == 0;
+            target_.script_facts = stat_path(export_file_.c_str());
             session_file_ = ctx_.session_file.get();
-            target_.have_session = ::stat(session_file_.c_str(), &target_.session) == 0;
+            target_.session_facts = stat_path(session_file_.c_str());
         }
         char path[k_path_buf];
         target_.home = env_or_empty("HOME");
@@ -546,11 +532,10 @@ private:
     // its directories allow.
     bool script_private() const {
         const std::string &script = export_file_;
-        if (!target_.have_script || (target_.script_st.st_mode & S_IROTH) == 0) return true;
+        if (!target_.script_facts.exists || !target_.script_facts.readable_by_others) return true;
         for (size_t at = script.find('/'); at != std::string::npos; at = script.find('/', at + 1)) {
-            struct stat st;
             const std::string dir = at == 0 ? "/" : script.substr(0, at);
-            if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return true;
+            if (!stat_path(dir.c_str()).searchable_by_others) return true;
         }
         return false;
     }
@@ -566,12 +551,11 @@ private:
         // The generated files are never read: their lines are the store's,
         // not assignments of the user's.  The session file is where the
         // session loads the exports.
-        struct stat st;
-        if (kind != file_kind::shell && ::stat(path.c_str(), &st) == 0) {
-            file.session_file = target_.have_session && same_file(st, target_.session);
-            file.generated =
-                file.session_file || (kind == file_kind::sourced && target_.have_script &&
-                                      same_file(st, target_.script_st));
+        if (kind != file_kind::shell) {
+            const file_facts facts = stat_path(path.c_str());
+            file.session_file = same_file(facts, target_.session_facts);
+            file.generated = file.session_file ||
+                             (kind == file_kind::sourced && same_file(facts, target_.script_facts));
         }
         if (!file.generated) scan_file(file, kind != file_kind::conf, target_);
         return it->second;

@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../platform/os.hpp"
 #include "backups.hpp"
 #include "change.hpp"
-#include "files.hpp"
 #include "internal.hpp"
 #include "json.hpp"
 #include "names.hpp"
-#include "read_file.hpp"
 #include "store.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "../platform/os.hpp"
 #include "export_script.hpp"
-#include "files.hpp"
 
 namespace {
 
@@ -82,8 +82,8 @@ int session_dir(const char *scope, char *out, size_t size) noexcept {
     if (env_valid_scope(scope) == 2) {
         n = std::snprintf(out, size, "%s/etc/environment.d", system_root());
     } else {
-        const char *config = std::getenv("XDG_CONFIG_HOME");
-        const char *home = std::getenv("HOME");
+        const char *config = env_value("XDG_CONFIG_HOME");
+        const char *home = env_value("HOME");
         if (config != nullptr && config[0] != '\0')
             n = std::snprintf(out, size, "%s/environment.d", config);
         else if (home != nullptr && home[0] != '\0')

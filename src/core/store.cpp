@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files.hpp"
+#include "../platform/os.hpp"
 #include "internal.hpp"
 #include "json.hpp"
-#include "read_file.hpp"
 
 status read_vars_file(const char *path, const char *source, vars_document &doc, char *why,
                       size_t why_size) noexcept {

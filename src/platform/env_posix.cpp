@@ -2,14 +2,15 @@
 // and the process environment.  It keeps no state; every call reads the
 // environment afresh.  Start-up file scanning lives in rc_files.cpp and the
 // /etc/environment reader in etc_environment.cpp.
-#include "platform.hpp"
+#include "os.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "../core/internal.hpp"
+#include "../util/name_index.hpp"
+#include "../util/text_buf.hpp"
 
 extern char **environ;
 

@@ -1,13 +1,13 @@
 // Reader of the system-wide environment file (NAME=VALUE lines).  It reads
 // and never writes the file, and interprets no escapes or references; lines
 // are taken in 8191-byte pieces, as a fixed line buffer would give them.
-#include "platform.hpp"
+#include "os.hpp"
 
 #include <cstring>
 
-#include "../core/internal.hpp"
-#include "../core/read_file.hpp"
 #include "../util/ascii.hpp"
+#include "../util/name_index.hpp"
+#include "../util/text_buf.hpp"
 
 namespace {
 constexpr size_t k_line_buf = 8192;

@@ -1,13 +1,13 @@
 // The PATH a login gets, from the ENV_PATH line of /etc/login.defs (as login
 // and su set it), for a PATH edit in a scope that has no PATH yet: starting
 // from nothing would leave shells unable to find ls.
-#include "platform.hpp"
+#include "os.hpp"
 
 #include <cstring>
 
-#include "../core/internal.hpp"
-#include "../core/read_file.hpp"
 #include "../util/ascii.hpp"
+#include "../util/name_index.hpp"
+#include "../util/text_buf.hpp"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../core/internal.hpp"
-#include "../core/read_file.hpp"
 #include "../util/ascii.hpp"
+#include "../util/name_index.hpp"
+#include "../util/text_buf.hpp"
+#include "os.hpp"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "../unit/test_support.hpp"
-#include "core/files.hpp"
 #include "core/internal.hpp"
 #include "core/json.hpp"
 #include "core/store.hpp"
+#include "platform/os.hpp"
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST_F(Processes, ALockHolderThatDiesBlocksNoOne) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         data_dir_lock lock;
-        if (lock.acquire(open_context("user")) != 0) _exit(1);
+        const op_context ctx = open_context("user");
+        if (lock.acquire(ctx.lock_file.get(), ctx.data_dir.get()) != 0) _exit(1);
         raise(SIGKILL);  // dies holding the lock
     }
     int st = 0;
@@ -110,7 +111,8 @@ TEST_F(Processes, ALiveLockHolderMakesOthersWait) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         data_dir_lock lock;
-        if (lock.acquire(open_context("user")) != 0) _exit(1);
+        const op_context ctx = open_context("user");
+        if (lock.acquire(ctx.lock_file.get(), ctx.data_dir.get()) != 0) _exit(1);
         (void)!write(ready[1], "x", 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         _exit(0);  // the lock goes with the process

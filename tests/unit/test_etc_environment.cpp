@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/internal.hpp"
-#include "platform/platform.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/export_script.hpp"
-#include "core/files.hpp"
+#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/files.hpp"
+#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "test_support.hpp"
 

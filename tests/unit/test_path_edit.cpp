@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core/files.hpp"
+#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"

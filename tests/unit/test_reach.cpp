@@ -14,7 +14,7 @@
 
 #include "core/export_script.hpp"
 #include "core/internal.hpp"
-#include "core/read_file.hpp"
+#include "platform/os.hpp"
 #include "core/session_file.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"

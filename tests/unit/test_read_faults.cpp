@@ -16,7 +16,7 @@
 
 #include "core/backups.hpp"
 #include "core/internal.hpp"
-#include "core/read_file.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

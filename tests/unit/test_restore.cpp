@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/internal.hpp"
-#include "core/read_file.hpp"
+#include "platform/os.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"
 

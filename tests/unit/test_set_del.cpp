@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/backups.hpp"
-#include "core/files.hpp"
+#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"

@@ -1,11 +1,9 @@
 #include "test_support.hpp"
 
 #include "core/backups.hpp"
-#include "core/files.hpp"
+#include "platform/os.hpp"
 #include "core/internal.hpp"
-#include "core/read_file.hpp"
 #include "core/session_file.hpp"
-#include "platform/platform.hpp"
 
 #include <dirent.h>
 #include <ftw.h>

@@ -2,7 +2,7 @@
 // is never read (opening one without O_NONBLOCK can block forever, and the
 // library holds its lock meanwhile), and a read that fails part-way is
 // reported with the bytes it got rather than passed off as the whole file.
-#include "read_file.hpp"
+#include "os.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,8 +4,9 @@
 // data-directory lock.  Only
 // env_join_path and the lock write the error slot; the others fail silently
 // and their callers word the message.
-#include "files.hpp"
+#include "os.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,10 +14,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "internal.hpp"
-#include "read_file.hpp"
+#include "../util/name_index.hpp"
+#include "../util/text_buf.hpp"
 
 namespace {
 constexpr size_t k_mkdir_buf = 4096;
@@ -228,11 +230,9 @@ int rename_no_replace(const char *from, const char *to) noexcept {
     return ::unlink(from);
 }
 
-int data_dir_lock::acquire(const op_context &ctx) noexcept {
+int data_dir_lock::acquire(const char *lock_file, const char *dir) noexcept {
     release();
-    if (!ctx.resolved()) return -1;
-    const char *dir = ctx.data_dir.get();
-    int fd = ::open(ctx.lock_file.get(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(lock_file, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
         int rc;
         while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
@@ -250,4 +250,38 @@ int data_dir_lock::acquire(const op_context &ctx) noexcept {
 void data_dir_lock::release() noexcept {
     if (fd_ >= 0) ::close(fd_);  // closing the descriptor drops the lock
     fd_ = -1;
+}
+
+file_facts stat_path(const char *path) noexcept {
+    file_facts f;
+    struct stat st;
+    if (path == nullptr || ::stat(path, &st) != 0) return f;
+    f.exists = true;
+    f.is_dir = S_ISDIR(st.st_mode);
+    f.readable_by_others = (st.st_mode & S_IROTH) != 0;
+    f.searchable_by_others = (st.st_mode & S_IXOTH) != 0;
+    f.dev = static_cast<uint64_t>(st.st_dev);
+    f.ino = static_cast<uint64_t>(st.st_ino);
+    f.mtime = static_cast<int64_t>(st.st_mtime);
+    return f;
+}
+
+int scan_dir(const char *dir, bool (*fn)(void *ctx, const char *name), void *ctx) noexcept {
+    errno = 0;
+    DIR *d = ::opendir(dir);
+    if (d == nullptr) return -1;
+    while (struct dirent *e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (!fn(ctx, e->d_name)) break;
+    }
+    ::closedir(d);
+    return 0;
+}
+
+int remove_file(const char *path) noexcept {
+    return ::unlink(path);
+}
+
+const char *env_value(const char *name) noexcept {
+    return std::getenv(name);
 }

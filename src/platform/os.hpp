@@ -1,0 +1,207 @@
+// Platform: every call the library makes into the operating system sits
+// behind this one header (files written durably, the one file reader,
+// directory scans, file facts, the data-directory lock, the environment and
+// the system files), so the core includes no POSIX header and calls no
+// getenv.  This layer includes util and the public header, never the core.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../tarnwick_env.h"
+#include "../util/error.hpp"
+#include "../util/lists.hpp"
+#include "../util/owning.hpp"
+
+// ---- Durable writes, links and renames -------------------------------------
+
+// "%s/%s" of dir and name into buf.  0, or -1 with "path too long" when it
+// does not fit (a null name gives -1 without a message).
+int env_join_path(char *buf, size_t size, const char *dir, const char *name) noexcept;
+
+// The steps of a durable write, in order.  Tests can make any of them fail
+// through g_write_fault without needing permissions (CI runs as root).
+enum class write_step { create, write, sync, close, publish, sync_dir };
+
+// Test seam: when set, called before each step with the target path; a
+// non-zero result is taken as that step's errno and the step fails.
+extern int (*g_write_fault)(write_step step, const char *target);
+
+enum class write_mode {
+    replace,     // the new file takes the place of any old one
+    create_new,  // fails with errno EEXIST when the target exists; never overwrites
+};
+
+// Lifecycle of every file the library writes (stores, export scripts,
+// backups): create a temporary file ".<name>.tmp-XXXXXX" (mode 0600) beside
+// the target, write every byte, fsync, close, publish it under the target's
+// name (rename, or link for create_new), fsync the directory.  When a
+// replaced target is a symbolic link, all of this happens to the file the
+// link resolves to, in that file's directory, and the link stays.  A failure
+// before publishing removes the temporary file and leaves the target as it
+// was.  Returns 0, or -1 with errno set; writes no message.
+int write_file_atomic(const char *target, const void *data, size_t len, write_mode mode) noexcept;
+
+// The path that path's final component resolves to through symbolic links
+// (itself when it is no link, or when nothing of that name exists; the last
+// link's target when it dangles), into out.  0, or -1 with errno set (ELOOP
+// after 40 links).
+int resolve_final_link(const char *path, char *out, size_t size) noexcept;
+
+// True for the name of such a temporary file.
+bool is_temporary_name(const char *name) noexcept;
+
+// Renames from to to unless to exists (then -1 with errno EEXIST).
+int rename_no_replace(const char *from, const char *to) noexcept;
+
+// ---- Directories, file facts, the environment -------------------------------
+
+// What stat says of a path (links followed), in the terms the core asks.
+struct file_facts {
+    bool exists = false;
+    bool is_dir = false;
+    bool readable_by_others = false;    // S_IROTH
+    bool searchable_by_others = false;  // S_IXOTH
+    uint64_t dev = 0, ino = 0;          // two paths name one file when both agree
+    int64_t mtime = 0;                  // seconds since the epoch
+};
+
+// The facts of path; exists is false (and the rest zero) when nothing can
+// be stat'ed there.
+file_facts stat_path(const char *path) noexcept;
+
+// True when a and b are one file.
+inline bool same_file(const file_facts &a, const file_facts &b) noexcept {
+    return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
+}
+
+// Calls fn(ctx, name) for every entry of dir but "." and "..", in directory
+// order, until fn returns false.  0; or -1 with errno set (ENOMEM when
+// memory ran out) when dir cannot be opened.
+int scan_dir(const char *dir, bool (*fn)(void *ctx, const char *name), void *ctx) noexcept;
+
+// The same with any callable taking the name.
+template <typename Fn>
+int scan_dir(const char *dir, Fn &fn) noexcept {
+    return scan_dir(
+        dir, [](void *c, const char *name) { return (*static_cast<Fn *>(c))(name); }, &fn);
+}
+
+// Removes a file; 0, or -1 with errno set.
+int remove_file(const char *path) noexcept;
+
+// The value of name in the process environment, or null.
+const char *env_value(const char *name) noexcept;
+
+// ---- The data-directory lock ------------------------------------------------
+
+// Exclusive advisory lock on "<data dir>/.lock", held for one change so that
+// two processes sharing the data directory never lose each other's updates.
+// The kernel drops it when the process dies, so a crash blocks nobody.
+class data_dir_lock {
+public:
+    data_dir_lock() = default;
+    data_dir_lock(const data_dir_lock &) = delete;
+    data_dir_lock &operator=(const data_dir_lock &) = delete;
+    ~data_dir_lock() { release(); }
+
+    // Waits for the lock on lock_file, the ".lock" of data_dir.  0, or -1
+    // with "cannot lock data dir %s" (data_dir).
+    int acquire(const char *lock_file, const char *data_dir) noexcept;
+    void release() noexcept;
+
+private:
+    int fd_ = -1;
+};
+
+// ---- Reading ---------------------------------------------------------------
+
+enum class read_outcome {
+    ok,             // the whole file, as long as fstat said
+    missing,        // ENOENT or ENOTDIR: there is no such file
+    not_regular,    // a directory, FIFO, socket or device: never read
+    failed,         // open, fstat or read failed, or the read stopped short
+    out_of_memory,  // the buffer could not be allocated
+};
+
+struct file_contents {
+    read_outcome outcome = read_outcome::missing;
+    int err = 0;     // errno of a failure; 0 for a read that stopped short
+    owned_str text;  // NUL-terminated; on failed, the bytes read before it
+    size_t len = 0;
+};
+
+// Reads path whole.
+file_contents read_whole_file(const char *path) noexcept;
+
+// The reason of a failed or not_regular read, as the system words it ("Is a
+// directory", "Input/output error", ...), into buf; returns buf.
+const char *read_failure_text(const file_contents &r, char *buf, size_t size) noexcept;
+
+// The steps of a read, in order.  Tests make any of them fail through
+// g_read_fault without needing permissions or a faulty disk.
+enum class read_step { open, stat, read };
+
+// Test seam: when set, called before each step (each read call) with the
+// path; a non-zero result is taken as that step's errno and the step fails.
+extern int (*g_read_fault)(read_step step, const char *path);
+
+// Calls fn(piece, len) for every line of text[0, len) as fgets with a
+// buffer of piece_max + 1 bytes would return it: up to and including the line
+// feed, a longer line in pieces of at most piece_max bytes.  With
+// complete_only, a last line without its line feed is left out (it may be
+// cut short by a read error).  Stops early when fn returns false; returns
+// false then.
+template <typename Fn>
+bool for_each_line_piece(const char *text, size_t len, size_t piece_max, bool complete_only,
+                         Fn fn) {
+    size_t pos = 0;
+    while (pos < len) {
+        size_t end = pos;
+        while (end < len && end - pos < piece_max && text[end] != '\n') ++end;
+        bool has_lf = end < len && end - pos < piece_max && text[end] == '\n';
+        if (has_lf) ++end;
+        if (end == len && !has_lf && complete_only) {
+            // The unfinished tail: a piece of full width is still a piece.
+            if (end - pos < piece_max) return true;
+        }
+        if (!fn(text + pos, end - pos)) return false;
+        pos = end;
+    }
+    return true;
+}
+
+// ---- The environment and the system files ------------------------------------
+
+// Where the system scope's native variables are read from.  Only tests change
+// it, to point at fixtures; the shipped library always reads /etc/environment.
+const char *etc_environment_path() noexcept;
+void set_etc_environment_path(const char *path) noexcept;
+
+// Appends the variables of the system environment file to list.  ok (an
+// absent file, or one that is no regular file, has none); read_error when
+// the file could not be read whole: the list then holds the lines read
+// before the failure and why its reason; out_of_memory when a record could
+// not be copied.  Writes no message.
+status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept;
+
+// The scope's native variables into list (emptied first).  ok;
+// read_error with "cannot read /etc/environment: %s" and the lines read
+// before the failure; out_of_memory with "out of memory" and an empty list.
+status native_vars(const char *scope, kv_list &list) noexcept;
+
+// Unsets from the process every variable whose name equals a name of list
+// ignoring case but is spelled otherwise, so that each of list's names is
+// held under its own spelling alone.  Protected names are never touched.
+// 0, or -1 with "out of memory" (nothing is unset then).
+int unset_other_spellings(const env_kv *list, size_t count) noexcept;
+
+// Where the PATH a login gets is read from.  Only tests change it; the
+// shipped library always reads /etc/login.defs.
+const char *login_defs_path() noexcept;
+void set_login_defs_path(const char *path) noexcept;
+
+// The PATH a login gets: the value of the ENV_PATH line of login.defs (after
+// its "PATH="), else "/usr/local/bin:/usr/bin:/bin", as an owned string in
+// out.  0; or -1 with "cannot read /etc/login.defs: %s" or "out of memory".
+int login_path(owned_str &out) noexcept;
