@@ -7,11 +7,10 @@
 #include "core/change.hpp"
 #include "core/internal.hpp"
 #include "core/listing.hpp"
-#include "core/names.hpp"
 #include "core/path_edit.hpp"
 #include "core/reach.hpp"
 #include "core/restore.hpp"
-#include "core/store.hpp"
+#include "core/set_del.hpp"
 
 namespace {
 
@@ -45,53 +44,25 @@ char *run_text_op(Op op) noexcept {
     return nullptr;
 }
 
-// The canonical scope text, or null with the scope message.
-const char *canonical_scope(const char *scope) noexcept {
-    switch (env_valid_scope(scope)) {
-        case 1:
-            return "user";
-        case 2:
-            return "system";
-        default:
-            env_set_error("scope must be 'user' or 'system'");
-            return nullptr;
-    }
+// Decodes the caller's scope text into out, or sets the scope message.
+bool decode_scope(const char *text, scope_id &out) noexcept {
+    if (scope_from_text(text, out)) return true;
+    env_set_error("scope must be 'user' or 'system'");
+    return false;
 }
 
-int set_variable(const char *scope_arg, const char *name, const char *value) noexcept {
-    const char *scope = canonical_scope(scope_arg);
-    if (scope == nullptr || env_validate_name(name) != 0) return -1;
-    if (value == nullptr) {
-        env_set_error("NULL value");
-        return -1;
-    }
-    if (env_name_is_path(name) && check_path_has_entries(value) != 0) return -1;
-    if (check_value_length(name, value) != 0) return -1;
-    store_change change;
-    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    const store_edit set{store_edit::kind::set, name, value};
-    return commit_change(change, &set, 1);
+// Runs a status operation of a decoded scope.
+template <typename Op>
+int with_scope(const char *text, Op op) noexcept {
+    scope_id scope;
+    return decode_scope(text, scope) ? op(scope) : -1;
 }
 
-int delete_variable(const char *scope_arg, const char *name) noexcept {
-    const char *scope = canonical_scope(scope_arg);
-    if (scope == nullptr || env_validate_name(name) != 0) return -1;
-    if (env_name_is_protected(name)) {
-        env_set_error(
-            "refused: '%s' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
-            "bricks shells",
-            name);
-        return -1;
-    }
-    store_change change;
-    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    const store_edit del{store_edit::kind::del, name};
-    return commit_change(change, &del, 1);
-}
-
-int run_path_edit(const char *scope_arg, const char *entry, path_edit op, int32_t index) noexcept {
-    const char *scope = canonical_scope(scope_arg);
-    return scope != nullptr ? edit_path(scope, entry, op, index) : -1;
+// Runs a report of a decoded scope.
+template <typename Op>
+char *report_of_scope(const char *text, Op op) {
+    scope_id scope;
+    return decode_scope(text, scope) ? op(scope) : nullptr;
 }
 
 }  // namespace
@@ -99,30 +70,39 @@ int run_path_edit(const char *scope_arg, const char *entry, path_edit op, int32_
 extern "C" {
 
 char *env_list(const char *scope) {
-    return run_text_op([&]() -> char * {
-        const char *canonical = canonical_scope(scope);
-        return canonical != nullptr ? build_listing(canonical) : nullptr;
-    });
+    return run_text_op([&] { return report_of_scope(scope, build_listing); });
 }
 
 int env_set(const char *scope, const char *name, const char *value) {
-    return run_status_op([&] { return set_variable(scope, name, value); });
+    return run_status_op([&] {
+        return with_scope(scope, [&](scope_id s) { return set_variable(s, name, value); });
+    });
 }
 
 int env_del(const char *scope, const char *name) {
-    return run_status_op([&] { return delete_variable(scope, name); });
+    return run_status_op(
+        [&] { return with_scope(scope, [&](scope_id s) { return delete_variable(s, name); }); });
 }
 
 int env_path_add(const char *scope, const char *entry, int32_t index) {
-    return run_status_op([&] { return run_path_edit(scope, entry, path_edit::add, index); });
+    return run_status_op([&] {
+        return with_scope(scope,
+                          [&](scope_id s) { return edit_path(s, entry, path_edit::add, index); });
+    });
 }
 
 int env_path_del(const char *scope, const char *entry) {
-    return run_status_op([&] { return run_path_edit(scope, entry, path_edit::del, 0); });
+    return run_status_op([&] {
+        return with_scope(scope,
+                          [&](scope_id s) { return edit_path(s, entry, path_edit::del, 0); });
+    });
 }
 
 int env_path_move(const char *scope, const char *entry, int32_t new_index) {
-    return run_status_op([&] { return run_path_edit(scope, entry, path_edit::move, new_index); });
+    return run_status_op([&] {
+        return with_scope(
+            scope, [&](scope_id s) { return edit_path(s, entry, path_edit::move, new_index); });
+    });
 }
 
 char *env_backups(void) {
@@ -138,17 +118,11 @@ char *env_backup_diff(const char *backup_path) {
 }
 
 char *env_reach(const char *scope) {
-    return run_text_op([&]() -> char * {
-        const char *canonical = canonical_scope(scope);
-        return canonical != nullptr ? build_reach(canonical) : nullptr;
-    });
+    return run_text_op([&] { return report_of_scope(scope, build_reach); });
 }
 
 int env_regenerate(const char *scope) {
-    return run_status_op([&] {
-        const char *canonical = canonical_scope(scope);
-        return canonical != nullptr ? regenerate_files(canonical) : -1;
-    });
+    return run_status_op([&] { return with_scope(scope, regenerate_files); });
 }
 
 }  // extern "C"

@@ -98,13 +98,13 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept {
     return 0;
 }
 
-int make_backup(const char *scope, const kv_list &store, const char *dir) noexcept {
+int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept {
     // One reading of the clock gives both the name and "ts".
     const time_t now = g_clock(nullptr);
     char ts[32], stamp[32];
     format_utc(now, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
     format_utc(now, "%Y%m%d-%H%M%S", stamp, sizeof stamp);
-    const vars_header header{ts, env_valid_scope(scope) == 2 ? "system" : "user", env_plat_name()};
+    const vars_header header{ts, scope_info(scope).name, env_plat_name()};
     size_t len = 0;
     owned_str text(
         vars_to_json(store.items, store.count, &header, &len, "failed to serialize backup"));

@@ -40,4 +40,4 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept;
 // existing file has, then prunes dir to its 20 newest JSON files, never
 // removing the new one.  0, or -1 with "path too long", "out of memory",
 // "failed to serialize backup" or "failed to write backup %s".
-int make_backup(const char *scope, const kv_list &store, const char *dir) noexcept;
+int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept;

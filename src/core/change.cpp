@@ -62,7 +62,7 @@ void sweep_stale_temporaries(const op_context &ctx) noexcept {
 
 }  // namespace
 
-int open_change(store_change &change, const char *scope, damaged_store policy) noexcept {
+int open_change(store_change &change, scope_id scope, damaged_store policy) noexcept {
     // Every file of the change is found here, once: a change that sets
     // HOME or XDG_DATA_HOME must not move its later files elsewhere.
     const status found = open_context(change.ctx, scope);
@@ -119,8 +119,8 @@ int edit_store(store_change &change, const store_edit &e, kv_list &dropped) noex
 // Changes the process as one edit says.  dropped holds the records that
 // edit's delete removed.
 int edit_process(const store_change &change, const store_edit &e, const kv_list &dropped) noexcept {
-    const char *scope = change.ctx.scope;
-    const bool user = env_valid_scope(scope) == 1;
+    const char *scope = scope_info(change.ctx.scope).name;
+    const bool user = change.ctx.scope == scope_id::user;
     switch (e.what) {
         case store_edit::kind::set: {
             // The name as the store spells it, and no other spelling of it:
@@ -165,7 +165,7 @@ int commit_change(store_change &change, const store_edit *edits, size_t count) n
     return finish_change(change);
 }
 
-int regenerate_files(const char *scope) noexcept {
+int regenerate_files(scope_id scope) noexcept {
     store_change change;
     if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
     return finish_change(change);

@@ -26,7 +26,7 @@ struct store_change {
 // Opens a change: files and backup directory ("cannot create backup
 // directory"), data-directory lock, store.  0, or -1 with the failing step's
 // message.
-int open_change(store_change &change, const char *scope, damaged_store policy) noexcept;
+int open_change(store_change &change, scope_id scope, damaged_store policy) noexcept;
 
 // One edit of a store, applied after the backup.
 struct store_edit {
@@ -55,4 +55,4 @@ int commit_change(store_change &change, const store_edit *edits, size_t count) n
 // under the data-directory lock, with no backup and the store untouched.  A
 // store that cannot be read or parsed is refused with its message.  0, or
 // -1 with the failing step's message.
-int regenerate_files(const char *scope) noexcept;
+int regenerate_files(scope_id scope) noexcept;

@@ -38,29 +38,29 @@ struct path_joiner {
 
 }  // namespace
 
-status open_context(op_context &ctx, const char *scope) noexcept {
+status open_context(op_context &ctx, scope_id scope) noexcept {
     ctx = op_context{};
     ctx.scope = scope;
     char dir[k_path_buf];
     if (env_plat_data_dir(dir, sizeof dir) != 0) return status::failed;
-    const bool system = env_valid_scope(scope) == 2;
     op_context found;
     found.scope = scope;
     found.data_dir.reset(env_strdup(dir));
     if (found.data_dir == nullptr) return fail_oom(), status::out_of_memory;
     path_joiner join;
-    found.store_file = join(dir, system ? "system-env.json" : "user-env.json");
+    const scope_row &row = scope_info(scope);
+    found.store_file = join(dir, row.store_file);
     found.exports_dir = join(dir, "exports");
     found.backup_dir = join(dir, "backups");
     found.lock_file = join(dir, ".lock");
     if (join.st != status::ok) return join.st;
     const char *exports = found.exports_dir.get();
-    found.export_file = join(exports, system ? "system-env.sh" : "user-env.sh");
-    found.session_file = join(exports, system ? "system-env.conf" : "user-env.conf");
+    found.export_file = join(exports, row.export_file);
+    found.session_file = join(exports, row.session_file);
     // Without a place to link it from (no HOME), the session file is still
     // written; it then names the link by its file name alone.
     char link_dir[k_path_buf];
-    const char *link_name = session_link_name(scope);
+    const char *link_name = row.session_link;
     if (session_dir(scope, link_dir, sizeof link_dir) == 0 &&
         std::strlen(link_dir) + 1 + std::strlen(link_name) < k_path_buf)
         found.session_link = join(link_dir, link_name);
@@ -69,8 +69,12 @@ status open_context(op_context &ctx, const char *scope) noexcept {
     return status::ok;
 }
 
-op_context open_context(const char *scope) noexcept {
+op_context open_context(scope_id scope) noexcept {
     op_context ctx;
     (void)open_context(ctx, scope);
     return ctx;
+}
+
+op_context open_context(const char *scope_text) noexcept {
+    return open_context(scope_or_user(scope_text));
 }

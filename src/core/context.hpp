@@ -4,18 +4,19 @@
 // one of its files where it began.
 #pragma once
 
+#include "../util/scope.hpp"
 #include "internal.hpp"
 
 struct op_context {
-    const char *scope = nullptr;  // canonical "user" or "system"
-    owned_str data_dir;           // null when it could not be found or created
-    owned_str store_file;         // <data>/user-env.json or system-env.json
-    owned_str exports_dir;        // <data>/exports
-    owned_str export_file;        // <exports>/user-env.sh or system-env.sh
-    owned_str session_file;       // <exports>/user-env.conf or system-env.conf
-    owned_str backup_dir;         // <data>/backups
-    owned_str lock_file;          // <data>/.lock
-    owned_str session_link;       // where the session reads the session file from; may be null
+    scope_id scope = scope_id::user;
+    owned_str data_dir;      // null when it could not be found or created
+    owned_str store_file;    // <data>/user-env.json or system-env.json
+    owned_str exports_dir;   // <data>/exports
+    owned_str export_file;   // <exports>/user-env.sh or system-env.sh
+    owned_str session_file;  // <exports>/user-env.conf or system-env.conf
+    owned_str backup_dir;    // <data>/backups
+    owned_str lock_file;     // <data>/.lock
+    owned_str session_link;  // where the session reads the session file from; may be null
 
     bool resolved() const noexcept { return data_dir != nullptr; }
 };
@@ -26,8 +27,10 @@ struct op_context {
 // is left null unless ok.  A
 // session link that cannot be resolved (no HOME) is no failure: it stays
 // null.
-status open_context(op_context &ctx, const char *scope) noexcept;
+status open_context(op_context &ctx, scope_id scope) noexcept;
 
 // The same for tests and tools of this tree that only need the paths: the
 // context, resolved or not, any message in the slot.
-op_context open_context(const char *scope) noexcept;
+op_context open_context(scope_id scope) noexcept;
+// The same from a scope's text ("system" in any case, else user).
+op_context open_context(const char *scope_text) noexcept;

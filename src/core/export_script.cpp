@@ -127,11 +127,11 @@ int ensure_exports_dir(const op_context &ctx) noexcept {
     return ctx.resolved() ? env_mkdir_p(ctx.exports_dir.get()) : -1;
 }
 
-bool append_generated_line(text_buf &out, const char *scope) noexcept {
+bool append_generated_line(text_buf &out, scope_id scope) noexcept {
     char stamp[32];
     format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
     return out.append("# Generated: ") && out.append(stamp) && out.append("  scope=") &&
-           out.append(env_valid_scope(scope) == 2 ? "system" : "user") && out.append('\n');
+           out.append(scope_info(scope).name) && out.append('\n');
 }
 
 int emit_export(const op_context &ctx, const kv_list &store) noexcept {

@@ -2,6 +2,7 @@
 // leaves out, and its regeneration from the store.
 #pragma once
 
+#include "../util/scope.hpp"
 #include "context.hpp"
 #include "internal.hpp"
 
@@ -26,7 +27,7 @@ void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept;
 
 // Appends "# Generated: <UTC time>  scope=<user|system>" and a line feed,
 // the line both generated files carry.  False when memory runs out.
-bool append_generated_line(text_buf &out, const char *scope) noexcept;
+bool append_generated_line(text_buf &out, scope_id scope) noexcept;
 
 // Rewrites the context's export script from the store as saved, leaving out
 // the records export_skip_reason names.  0, or -1 with "cannot resolve

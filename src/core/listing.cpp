@@ -29,8 +29,7 @@ struct rc_meta_arrays {
 
 }  // namespace
 
-char *build_listing(const char *scope) noexcept {
-    const int scope_num = env_valid_scope(scope);
+char *build_listing(scope_id scope) noexcept {
     const char sep = env_plat_path_sep();
 
     // A store that cannot be resolved or read leaves the native view, its
@@ -52,14 +51,14 @@ char *build_listing(const char *scope) noexcept {
     const size_t path_at = names.find(merged.items, "PATH");
     const env_kv *path = path_at != string_index::npos ? &merged.items[path_at] : nullptr;
     path_list entries;
-    if (build_path_entries(path, scope_num, sep, entries) != 0) return nullptr;
+    if (build_path_entries(path, scope, sep, entries) != 0) return nullptr;
     rc_meta_arrays rc;
     if (env_plat_rc_meta(&rc.paths, &rc.written, &rc.count) != 0) return nullptr;
 
     json_writer w(json_writer::style::compact);
     w.begin_object();
     w.key("scope");
-    w.string(scope);
+    w.string(scope_info(scope).name);
     if (const char *platform = env_plat_name()) {
         w.key("platform");
         w.string(platform);

@@ -62,7 +62,7 @@ int lay_over(kv_list &out, string_index &index, const kv_list &store, kv_list *s
     return 0;
 }
 
-int merged(const char *scope, const kv_list &store, kv_list *stealable, kv_list &out,
+int merged(scope_id scope, const kv_list &store, kv_list *stealable, kv_list &out,
            string_index *index_out, bool *native_incomplete) noexcept {
     out.clear();
     // A native source that could not be read whole still gives what was
@@ -87,17 +87,15 @@ int collect_merged(const op_context &ctx, kv_list &out, string_index *index) noe
     return merge_view_taking(ctx.scope, store, out, index);
 }
 
-int merge_view_taking(const char *scope, kv_list &store, kv_list &out,
-                      string_index *index) noexcept {
+int merge_view_taking(scope_id scope, kv_list &store, kv_list &out, string_index *index) noexcept {
     return merged(scope, store, &store, out, index, nullptr);
 }
 
-int merge_view(const char *scope, const kv_list &store, kv_list &out,
-               string_index *index) noexcept {
+int merge_view(scope_id scope, const kv_list &store, kv_list &out, string_index *index) noexcept {
     return merged(scope, store, nullptr, out, index, nullptr);
 }
 
-int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept {
+int logical_path(scope_id scope, const kv_list &store, char **text_out) noexcept {
     *text_out = nullptr;
     kv_list view;
     bool native_incomplete = false;

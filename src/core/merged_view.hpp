@@ -14,15 +14,14 @@
 int collect_merged(const op_context &ctx, kv_list &out, string_index *index) noexcept;
 
 // The same view over a store already loaded by the caller.
-int merge_view(const char *scope, const kv_list &store, kv_list &out, string_index *index) noexcept;
+int merge_view(scope_id scope, const kv_list &store, kv_list &out, string_index *index) noexcept;
 
 // The same, moving the store's strings into the view (store is left empty).
-int merge_view_taking(const char *scope, kv_list &store, kv_list &out,
-                      string_index *index) noexcept;
+int merge_view_taking(scope_id scope, kv_list &store, kv_list &out, string_index *index) noexcept;
 
 // The scope's effective PATH as an owned string, over a loaded store; when
 // neither the store nor the native variables hold a PATH, the PATH a login
 // gets (login_path).  0, or -1 (*text_out is then null) with "out of
 // memory", login_path's message, or "cannot read /etc/environment: %s" when
 // that file was read only in part and the store holds no PATH.
-int logical_path(const char *scope, const kv_list &store, char **text_out) noexcept;
+int logical_path(scope_id scope, const kv_list &store, char **text_out) noexcept;

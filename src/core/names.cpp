@@ -20,13 +20,6 @@ const char *const *protected_names() noexcept {
 
 extern "C" {
 
-int env_valid_scope(const char *scope) {
-    if (scope == nullptr || scope[0] == '\0') return 0;
-    if (env_name_casecmp(scope, "user") == 0) return 1;
-    if (env_name_casecmp(scope, "system") == 0) return 2;
-    return 0;
-}
-
 int env_name_is_protected(const char *name) {
     if (name == nullptr) return 0;
     for (const char *const *p = prot; *p != nullptr; ++p)

@@ -57,7 +57,7 @@ void length_warning(json_writer &w, const char *name, size_t len, const char *me
 
 }  // namespace
 
-int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &out) noexcept {
+int build_path_entries(const env_kv *path, scope_id scope, char sep, path_list &out) noexcept {
     out.clear();
     if (path_split(path != nullptr ? path->value : "", sep, out) != 0) return fail_oom();
 
@@ -66,7 +66,7 @@ int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &o
     for (size_t i = 0; i < out.count; ++i)
         if (!seen.add(out.items, i)) return out.clear(), fail_oom();
 
-    if (scope_num == 1) {
+    if (scope == scope_id::user) {
         rc_extra_arrays extras;
         if (env_plat_rc_path_extras(&extras.entries, &extras.labels, &extras.count) != 0)
             return out.clear(), -1;

@@ -2,16 +2,17 @@
 // listing's "path" and "warnings" members.
 #pragma once
 
+#include "../util/scope.hpp"
 #include "internal.hpp"
 
 class json_writer;
 
 // The analysed PATH of a scope from its PATH record in the merged view (the
 // first one named PATH in any case; null when there is none): its entries,
-// for the user scope (scope_num 1) followed by the start-up files' entries
+// for the user scope  followed by the start-up files' entries
 // that are not there yet, with the exists and dup flags set.  0, or -1 with
 // "out of memory".
-int build_path_entries(const env_kv *path, int scope_num, char sep, path_list &out) noexcept;
+int build_path_entries(const env_kv *path, scope_id scope, char sep, path_list &out) noexcept;
 
 // Writes the listing's "path" and "warnings" members; the warnings end with
 // one "export" warning per record of not_exported (the stored name, and the

@@ -93,7 +93,7 @@ int check_path_has_entries(const char *value) noexcept {
     return -1;
 }
 
-int edit_path(const char *scope, const char *entry, path_edit op, int32_t index) noexcept {
+int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept {
     if (entry == nullptr || entry[0] == '\0') {
         env_set_error("empty PATH entry");
         return -1;

@@ -479,7 +479,7 @@ bool exists(const std::string &path) {
 // them, and the names met.
 class reach_report {
 public:
-    explicit reach_report(const char *scope) : scope_(scope) {}
+    explicit reach_report(scope_id scope) : scope_(scope) {}
 
     char *build() {
         find_paths();
@@ -521,7 +521,7 @@ private:
         target_.xdg_data_home = env_or_empty("XDG_DATA_HOME");
         if (session_dir(scope_, path, sizeof path) == 0) {
             session_dir_ = path;
-            session_link_ = session_dir_ + "/" + session_link_name(scope_);
+            session_link_ = session_dir_ + "/" + scope_info(scope_).session_link;
         }
         private_ = script_private();
     }
@@ -611,7 +611,7 @@ private:
 
     void add_loaders() {
         std::vector<std::string> none;
-        if (env_valid_scope(scope_) == 2) {
+        if (scope_ == scope_id::system) {
             const std::string etc = std::string(system_root()) + "/etc";
             std::vector<std::string> login = {etc + "/profile"};
             for (std::string &f : files_in(etc + "/profile.d", ".sh")) login.push_back(f);
@@ -765,7 +765,7 @@ private:
         json_writer w(json_writer::style::compact);
         w.begin_object();
         w.key("scope");
-        w.string(scope_);
+        w.string(scope_info(scope_).name);
         w.key("export_file");
         path_or_null(w, export_file_);
         w.key("session_file");
@@ -864,7 +864,7 @@ private:
         return w.finish(nullptr, "failed to serialize reach JSON");
     }
 
-    const char *scope_;
+    scope_id scope_;
     load_target target_;
     op_context ctx_;
     bool private_ = true;
@@ -879,7 +879,7 @@ private:
 
 }  // namespace
 
-char *build_reach(const char *scope) {
+char *build_reach(scope_id scope) {
     reach_report report(scope);
     return report.build();
 }

@@ -24,7 +24,7 @@ constexpr size_t k_ts_max = 39;
 
 char *build_backups_listing() noexcept {
     op_context ctx;
-    const status found = open_context(ctx, "user");
+    const status found = open_context(ctx, scope_id::user);
     if (found == status::out_of_memory) return nullptr;
     if (found != status::ok || ensure_backup_dir(ctx) != 0) {
         env_set_error("cannot resolve backup directory");
@@ -109,7 +109,7 @@ int restore_backup(const char *backup_path) noexcept {
     // damaged user store is kept aside rather than lost: restoring is the
     // way out of it.
     store_change change;
-    if (open_change(change, "user", damaged_store::keep_aside) != 0) return -1;
+    if (open_change(change, scope_id::user, damaged_store::keep_aside) != 0) return -1;
     const store_edit replace{store_edit::kind::replace_all, nullptr, nullptr, &doc.vars};
     return commit_change(change, &replace, 1);
 }
@@ -146,7 +146,7 @@ char *build_backup_diff(const char *backup_path) noexcept {
     // and start from nothing.
     op_context ctx;
     kv_list loaded;
-    if (open_context(ctx, "user") == status::out_of_memory) return nullptr;
+    if (open_context(ctx, scope_id::user) == status::out_of_memory) return nullptr;
     status st = store_load(ctx, loaded);
     if (st == status::damaged) {
         env_clear_error();

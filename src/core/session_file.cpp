@@ -77,9 +77,9 @@ void set_system_root(const char *root) noexcept {
     }
 }
 
-int session_dir(const char *scope, char *out, size_t size) noexcept {
+int session_dir(scope_id scope, char *out, size_t size) noexcept {
     int n;
-    if (env_valid_scope(scope) == 2) {
+    if (scope == scope_id::system) {
         n = std::snprintf(out, size, "%s/etc/environment.d", system_root());
     } else {
         const char *config = env_value("XDG_CONFIG_HOME");
@@ -92,10 +92,6 @@ int session_dir(const char *scope, char *out, size_t size) noexcept {
             return -1;
     }
     return n >= 0 && static_cast<size_t>(n) < size ? 0 : -1;
-}
-
-const char *session_link_name(const char *scope) noexcept {
-    return env_valid_scope(scope) == 2 ? "tarnwick-system-env.conf" : "tarnwick-user-env.conf";
 }
 
 bool is_session_utf8(const char *text) noexcept {
@@ -124,7 +120,7 @@ int emit_session(const op_context &ctx, const kv_list &store) noexcept {
     char shown_path[k_path_buf], shown_link[k_path_buf];
     show_path_safely(path, shown_path);
     show_path_safely(
-        ctx.session_link != nullptr ? ctx.session_link.get() : session_link_name(ctx.scope),
+        ctx.session_link != nullptr ? ctx.session_link.get() : scope_info(ctx.scope).session_link,
         shown_link);
 
     text_buf text;

@@ -16,10 +16,7 @@ void set_system_root(const char *root) noexcept;
 // $XDG_CONFIG_HOME/environment.d, else ~/.config/environment.d; for
 // "system" /etc/environment.d.  0, or -1 (no message) when HOME is needed
 // and unset, or the path does not fit.
-int session_dir(const char *scope, char *out, size_t size) noexcept;
-
-// The name the session file is linked as inside session_dir.
-const char *session_link_name(const char *scope) noexcept;
+int session_dir(scope_id scope, char *out, size_t size) noexcept;
 
 // Why the session file leaves a stored record out: any reason the export
 // script has, then "empty value" (environment.d cannot write one) or "not

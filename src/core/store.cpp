@@ -122,13 +122,13 @@ int store_upsert(kv_list &list, const char *name, const char *value) noexcept {
     return 0;
 }
 
-int store_drop_all(kv_list &list, const char *name, const char *scope, kv_list &dropped) noexcept {
+int store_drop_all(kv_list &list, const char *name, scope_id scope, kv_list &dropped) noexcept {
     dropped.clear();
     size_t matches = 0;
     for (size_t i = 0; i < list.count; ++i)
         if (env_name_casecmp(list.items[i].name, name) == 0) ++matches;
     if (matches == 0) {
-        env_set_error("variable '%s' not found in %s store", name, scope);
+        env_set_error("variable '%s' not found in %s store", name, scope_info(scope).name);
         return -1;
     }
     dropped.items = static_cast<env_kv *>(std::malloc(matches * sizeof(env_kv)));

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "../util/scope.hpp"
 #include "context.hpp"
 #include "internal.hpp"
 
@@ -52,7 +53,7 @@ int store_upsert(kv_list &list, const char *name, const char *value) noexcept;
 // rest keep their order, and the dropped records move to dropped.  0; or -1
 // with "variable '%s' not found in %s store" (scope's text) or "out of
 // memory", the list unchanged.
-int store_drop_all(kv_list &list, const char *name, const char *scope, kv_list &dropped) noexcept;
+int store_drop_all(kv_list &list, const char *name, scope_id scope, kv_list &dropped) noexcept;
 
 // One record per name of list, names compared ignoring case: the first
 // spelling with the last value, in the order names first appear.  That is

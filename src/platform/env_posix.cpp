@@ -148,9 +148,9 @@ int apply_in_bulk(const env_kv *list, size_t count) noexcept {
 
 }  // namespace
 
-status native_vars(const char *scope, kv_list &list) noexcept {
+status native_vars(scope_id scope, kv_list &list) noexcept {
     list.clear();
-    if (env_valid_scope(scope) == 2) {
+    if (scope == scope_id::system) {
         char why[256] = "";
         status st = parse_etc_environment(list, why, sizeof why);
         if (st == status::read_error) env_set_error("cannot read /etc/environment: %s", why);
@@ -168,7 +168,7 @@ status native_vars(const char *scope, kv_list &list) noexcept {
         if (len < 1 || len > k_max_environ_name) continue;
         std::memcpy(name, *e, len);
         name[len] = '\0';
-        if (list.push(name, eq + 1, "environ") != 0) {
+        if (list.push(name, eq + 1, scope_info(scope_id::user).native_label) != 0) {
             list.clear();
             fail_oom();
             return status::out_of_memory;
@@ -238,13 +238,13 @@ int env_plat_native_vars(const char *scope, env_kv **list, size_t *count) {
     *list = nullptr;
     *count = 0;
     kv_list vars;
-    status st = native_vars(scope, vars);
+    status st = native_vars(scope_or_user(scope), vars);
     vars.release_to(list, count);
     return st == status::ok ? 0 : -1;
 }
 
 int env_plat_native_set(const char *scope, const char *name, const char *value) {
-    if (env_valid_scope(scope) == 2 || env_name_is_protected(name)) return 0;
+    if (scope_or_user(scope) == scope_id::system || env_name_is_protected(name)) return 0;
     if (name == nullptr || setenv(name, value != nullptr ? value : "", 1) != 0) {
         int err = name == nullptr ? EINVAL : errno;
         char msg[256];

@@ -47,7 +47,7 @@ int parse_line(char *line, kv_list &list) noexcept {
     }
     if (value_len > k_max_value) value_len = k_max_value;
     value[value_len] = '\0';
-    return list.push(name, value, "etc-environment");
+    return list.push(name, value, scope_info(scope_id::system).native_label);
 }
 }  // namespace
 

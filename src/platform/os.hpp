@@ -12,6 +12,7 @@
 #include "../util/error.hpp"
 #include "../util/lists.hpp"
 #include "../util/owning.hpp"
+#include "../util/scope.hpp"
 
 // ---- Durable writes, links and renames -------------------------------------
 
@@ -188,7 +189,7 @@ status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept
 // The scope's native variables into list (emptied first).  ok;
 // read_error with "cannot read /etc/environment: %s" and the lines read
 // before the failure; out_of_memory with "out of memory" and an empty list.
-status native_vars(const char *scope, kv_list &list) noexcept;
+status native_vars(scope_id scope, kv_list &list) noexcept;
 
 // Unsets from the process every variable whose name equals a name of list
 // ignoring case but is spelled otherwise, so that each of list's names is

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/backups.hpp"
-#include "platform/os.hpp"
 #include "core/internal.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -21,7 +21,7 @@ protected:
     }
 
     int backup(const kv_list &store, const char *scope = "user") {
-        return make_backup(scope, store, backups().c_str());
+        return make_backup(scope_or_user(scope), store, backups().c_str());
     }
 
     // A file in the backup directory with the given modification time.
@@ -167,7 +167,7 @@ TEST_F(Backups, FailedWriteLeavesEverythingAsItWas) {
 TEST_F(Backups, PathTooLongStillAdvancesTheCounter) {
     const std::string long_dir = backups() + "/" + std::string(4080 - backups().size(), 'd');
     kv_list store;
-    EXPECT_EQ(make_backup("user", store, long_dir.c_str()), -1);
+    EXPECT_EQ(make_backup(scope_id::user, store, long_dir.c_str()), -1);
     EXPECT_STREQ(env_last_error(), "path too long");
     ASSERT_STEP_OK(backup(store));
     EXPECT_EQ(backup_names(), std::vector<std::string>{"20250131-235959-00000002.json"});

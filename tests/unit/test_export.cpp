@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/export_script.hpp"
-#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

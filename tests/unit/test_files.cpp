@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/os.hpp"
 #include "core/internal.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

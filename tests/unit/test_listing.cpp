@@ -86,7 +86,7 @@ TEST_F(Listing, MergedViewLaysTheStoreOverTheNativeVariables) {
     char *path = nullptr;
     kv_list store;
     ASSERT_EQ(store_load(open_context("user"), store), status::ok);
-    ASSERT_STEP_OK(logical_path("user", store, &path));
+    ASSERT_STEP_OK(logical_path(scope_id::user, store, &path));
     EXPECT_STREQ(path, "/b");
     env_free_string(path);
 }
@@ -94,7 +94,7 @@ TEST_F(Listing, MergedViewLaysTheStoreOverTheNativeVariables) {
 TEST_F(Listing, MergedViewOfTheSystemScope) {
     char *path = nullptr;
     kv_list none;
-    ASSERT_STEP_OK(logical_path("system", none, &path));
+    ASSERT_STEP_OK(logical_path(scope_id::system, none, &path));
     EXPECT_STREQ(path, "/usr/local/bin:/usr/bin:/bin");  // no file, no store: a login's PATH
     env_free_string(path);
 

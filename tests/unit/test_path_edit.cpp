@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

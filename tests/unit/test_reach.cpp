@@ -14,9 +14,9 @@
 
 #include "core/export_script.hpp"
 #include "core/internal.hpp"
-#include "platform/os.hpp"
 #include "core/session_file.hpp"
 #include "core/store.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

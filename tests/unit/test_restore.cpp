@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/internal.hpp"
-#include "platform/os.hpp"
 #include "core/store.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

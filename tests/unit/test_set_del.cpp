@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/backups.hpp"
-#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 namespace {

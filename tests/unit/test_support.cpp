@@ -1,9 +1,9 @@
 #include "test_support.hpp"
 
 #include "core/backups.hpp"
-#include "platform/os.hpp"
 #include "core/internal.hpp"
 #include "core/session_file.hpp"
+#include "platform/os.hpp"
 
 #include <dirent.h>
 #include <ftw.h>
