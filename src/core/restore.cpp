@@ -172,7 +172,7 @@ char *build_backup_diff(const char *backup_path) noexcept {
     w.key("backup");
     w.string(backup_path);
     w.key("scope");
-    w.string("user");
+    w.string(scope_info(scope_id::user).name);
     w.key("changes");
     w.begin_array();
     for (size_t i = 0; i < backup.count; ++i) {
