@@ -130,8 +130,11 @@ int ensure_exports_dir(const op_context &ctx) noexcept {
 bool append_generated_line(text_buf &out, scope_id scope) noexcept {
     char stamp[32];
     format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
-    return out.append("# Generated: ") && out.append(stamp) && out.append("  scope=") &&
-           out.append(scope_info(scope).name) && out.append('\n');
+    out.append("# Generated: ");
+    out.append(stamp);
+    out.append("  scope=");
+    out.append(scope_info(scope).name);
+    return out.append('\n');
 }
 
 int emit_export(const op_context &ctx, const kv_list &store) noexcept {
@@ -147,24 +150,28 @@ int emit_export(const op_context &ctx, const kv_list &store) noexcept {
     // locale does not decode, quoted or not, and the C locale decodes none
     // above 0x7F.
     text_buf text;
-    if (!text.reserve(4096)) return fail_oom();
-    bool ok = text.append(
-                  "# tarnwick-envvar-editor - sourceable export block\n"
-                  "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
-                  "# ~/.profile, or /etc/environment. Source this file instead:\n"
-                  "#   . ") &&
-              append_single_quoted(text, shown_path) && text.append('\n') &&
-              append_generated_line(text, ctx.scope) &&
-              text.append("# Process PATH is not modified by the library.\n\n");
-    for (size_t i = 0; ok && i < store.count; ++i) {
+    text.reserve(4096);
+    text.append(
+        "# tarnwick-envvar-editor - sourceable export block\n"
+        "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"
+        "# ~/.profile, or /etc/environment. Source this file instead:\n"
+        "#   . ");
+    append_single_quoted(text, shown_path);
+    text.append('\n');
+    append_generated_line(text, ctx.scope);
+    text.append("# Process PATH is not modified by the library.\n\n");
+    for (size_t i = 0; i < store.count && !text.failed(); ++i) {
         const env_kv &kv = store.items[i];
         // Names a shell cannot take or keeps as its own, and values no
         // program could be started with, are left out (the listing says so).
         if (export_skip_reason(kv) != nullptr) continue;
-        ok = text.append("export ") && text.append(kv.name) && text.append('=') &&
-             append_single_quoted(text, kv.value) && text.append('\n');
+        text.append("export ");
+        text.append(kv.name);
+        text.append('=');
+        append_single_quoted(text, kv.value);
+        text.append('\n');
     }
-    if (!ok) return fail_oom();
+    if (text.failed()) return fail_oom();
     if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {
         env_set_error("failed to write export file %s", path);
         return -1;

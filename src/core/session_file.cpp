@@ -50,14 +50,18 @@ size_t session_char_length(const unsigned char *p) noexcept {
 // " escaped with a backslash, $ doubled (the generator expands $NAME and
 // ${NAME}); a line feed may stand as it is.
 bool append_session_quoted(text_buf &out, const char *value) noexcept {
-    if (!out.append('"')) return false;
+    out.append('"');
     for (const char *p = value; *p;) {
         size_t run = std::strcspn(p, "\\\"$");
-        if (!out.append(p, run)) return false;
+        out.append(p, run);
         p += run;
         if (*p == '\0') break;
-        bool ok = *p == '$' ? out.append("$$") : out.append('\\') && out.append(*p);
-        if (!ok) return false;
+        if (*p == '$') {
+            out.append("$$");
+        } else {
+            out.append('\\');
+            out.append(*p);
+        }
         ++p;
     }
     return out.append('"');
@@ -124,22 +128,27 @@ int emit_session(const op_context &ctx, const kv_list &store) noexcept {
         shown_link);
 
     text_buf text;
-    if (!text.reserve(4096)) return fail_oom();
-    bool ok = text.append(
-                  "# tarnwick-envvar-editor - session environment (environment.d format)\n"
-                  "# Rewritten after every change of the scope; edit the scope, not this.\n"
-                  "# Link it where the session reads its environment, then log in again:\n"
-                  "#   ln -s ") &&
-              append_single_quoted(text, shown_path) && text.append(' ') &&
-              append_single_quoted(text, shown_link) && text.append('\n') &&
-              append_generated_line(text, ctx.scope) && text.append('\n');
-    for (size_t i = 0; ok && i < store.count; ++i) {
+    text.reserve(4096);
+    text.append(
+        "# tarnwick-envvar-editor - session environment (environment.d format)\n"
+        "# Rewritten after every change of the scope; edit the scope, not this.\n"
+        "# Link it where the session reads its environment, then log in again:\n"
+        "#   ln -s ");
+    append_single_quoted(text, shown_path);
+    text.append(' ');
+    append_single_quoted(text, shown_link);
+    text.append('\n');
+    append_generated_line(text, ctx.scope);
+    text.append('\n');
+    for (size_t i = 0; i < store.count && !text.failed(); ++i) {
         const env_kv &kv = store.items[i];
         if (session_skip_reason(kv) != nullptr) continue;
-        ok = text.append(kv.name) && text.append('=') && append_session_quoted(text, kv.value) &&
-             text.append('\n');
+        text.append(kv.name);
+        text.append('=');
+        append_session_quoted(text, kv.value);
+        text.append('\n');
     }
-    if (!ok) return fail_oom();
+    if (text.failed()) return fail_oom();
     if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {
         env_set_error("failed to write session file %s", path);
         return -1;

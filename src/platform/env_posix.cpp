@@ -65,85 +65,125 @@ bool entry_is(const char *entry, const char *name, const char *value) noexcept {
            std::strcmp(entry + n + 1, value) == 0;
 }
 
-int apply_in_bulk(const env_kv *list, size_t count) noexcept {
-    // The last record of every name (exact, case-sensitive, as setenv matches).
-    string_index names(kv_name_key, false);
-    std::unique_ptr<size_t, free_deleter> last_block(
-        static_cast<size_t *>(std::malloc((count + 1) * sizeof(size_t))));
-    std::unique_ptr<bool, free_deleter> placed_block(
-        static_cast<bool *>(std::calloc(count + 1, sizeof(bool))));
-    size_t *last = last_block.get();
-    bool *placed = placed_block.get();
-    if (last == nullptr || placed == nullptr) return -1;
-    for (size_t i = 0; i < count; ++i) {
-        if (env_name_is_protected(list[i].name)) continue;
-        if (!names.add(list, i)) return -1;
-        size_t first = names.find(list, list[i].name);
-        last[first] = i;
+// A snapshot applied as one new environment: which record of each name
+// wins, the environment built from environ and the snapshot, then
+// installed.  Everything allocated is released unless it is installed.
+class bulk_apply {
+public:
+    bulk_apply(const env_kv *list, size_t count) noexcept
+        : list_(list), count_(count), names_(kv_name_key, false) {}
+    bulk_apply(const bulk_apply &) = delete;
+    bulk_apply &operator=(const bulk_apply &) = delete;
+    ~bulk_apply() {
+        for (size_t i = 0; i < made_; ++i) std::free(made_list_[i]);
+        std::free(made_list_);
+        std::free(fresh_);
+        std::free(last_);
+        std::free(placed_);
     }
 
-    size_t env_count = 0;
-    for (char **e = environ; e != nullptr && *e != nullptr; ++e) ++env_count;
-    if (env_count > SIZE_MAX / sizeof(char *) - count - 1) return -1;
-    char **fresh = static_cast<char **>(std::malloc((env_count + count + 1) * sizeof(char *)));
-    if (fresh == nullptr) return -1;
-    // New strings go to the registry only once the whole environment is built.
-    size_t made = 0;
-    char **made_list = static_cast<char **>(std::malloc((count + 1) * sizeof(char *)));
-    if (made_list == nullptr) return std::free(fresh), -1;
-    auto give_up = [&]() {
-        for (size_t i = 0; i < made; ++i) std::free(made_list[i]);
-        std::free(made_list);
-        std::free(fresh);
-        return -1;
-    };
-    auto value_of = [&](size_t first) {
-        const char *v = list[last[first]].value;
+    // 0, or -1 (the environment untouched) when memory runs out.
+    int run() noexcept {
+        if (!index_names() || !build()) return -1;
+        return install() ? 0 : -1;
+    }
+
+private:
+    // The last record of every name (exact, case-sensitive, as setenv
+    // matches), kept at the index of its first record.
+    bool index_names() noexcept {
+        last_ = static_cast<size_t *>(std::malloc((count_ + 1) * sizeof(size_t)));
+        placed_ = static_cast<bool *>(std::calloc(count_ + 1, sizeof(bool)));
+        if (last_ == nullptr || placed_ == nullptr) return false;
+        for (size_t i = 0; i < count_; ++i) {
+            if (env_name_is_protected(list_[i].name)) continue;
+            if (!names_.add(list_, i)) return false;
+            last_[names_.find(list_, list_[i].name)] = i;
+        }
+        return true;
+    }
+
+    const char *value_of(size_t first) const noexcept {
+        const char *v = list_[last_[first]].value;
         return v != nullptr ? v : "";
-    };
-
-    text_buf name;
-    size_t n = 0;
-    for (size_t k = 0; k < env_count; ++k) {
-        char *entry = environ[k];
-        const char *eq = std::strchr(entry, '=');
-        size_t first = string_index::npos;
-        if (eq != nullptr) {
-            name.clear();
-            if (!name.append(entry, static_cast<size_t>(eq - entry))) return give_up();
-            first = names.find(list, name.data);
-        }
-        if (first == string_index::npos || placed[first]) {
-            fresh[n++] = entry;  // not named by the snapshot, or a later duplicate
-            continue;
-        }
-        placed[first] = true;
-        if (entry_is(entry, list[first].name, value_of(first))) {
-            fresh[n++] = entry;
-            continue;
-        }
-        char *s = env_entry(list[first].name, value_of(first));
-        if (s == nullptr) return give_up();
-        fresh[n++] = made_list[made++] = s;
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (env_name_is_protected(list[i].name) || names.find(list, list[i].name) != i || placed[i])
-            continue;
-        char *s = env_entry(list[i].name, value_of(i));
-        if (s == nullptr) return give_up();
-        fresh[n++] = made_list[made++] = s;
-    }
-    fresh[n] = nullptr;
 
-    while (g_installed_count + made > g_installed_cap)
-        if (!grow_array(&g_installed, &g_installed_cap)) return give_up();
-    for (size_t i = 0; i < made; ++i) g_installed[g_installed_count++] = made_list[i];
-    std::free(made_list);
-    char **previous = g_our_environ;
-    environ = fresh;
-    g_our_environ = fresh;
-    std::free(previous);  // never environ now: ours was replaced just now or by setenv before
-    return 0;
+    // "name=value" for the name first recorded at first, into fresh_.
+    bool put_new_entry(size_t first) noexcept {
+        char *entry = env_entry(list_[first].name, value_of(first));
+        if (entry == nullptr) return false;
+        fresh_[n_++] = made_list_[made_++] = entry;
+        return true;
+    }
+
+    // The first entry of an existing name takes the record's value in place,
+    // new names are appended in the order of their first record.
+    bool build() noexcept {
+        size_t env_count = 0;
+        for (char **e = environ; e != nullptr && *e != nullptr; ++e) ++env_count;
+        if (env_count > SIZE_MAX / sizeof(char *) - count_ - 1) return false;
+        fresh_ = static_cast<char **>(std::malloc((env_count + count_ + 1) * sizeof(char *)));
+        made_list_ = static_cast<char **>(std::malloc((count_ + 1) * sizeof(char *)));
+        if (fresh_ == nullptr || made_list_ == nullptr) return false;
+        text_buf name;
+        for (size_t k = 0; k < env_count; ++k) {
+            char *entry = environ[k];
+            const char *eq = std::strchr(entry, '=');
+            size_t first = string_index::npos;
+            if (eq != nullptr) {
+                name.clear();
+                if (!name.append(entry, static_cast<size_t>(eq - entry))) return false;
+                first = names_.find(list_, name.data);
+            }
+            if (first == string_index::npos || placed_[first]) {
+                fresh_[n_++] = entry;  // not named by the snapshot, or a later duplicate
+                continue;
+            }
+            placed_[first] = true;
+            if (entry_is(entry, list_[first].name, value_of(first)))
+                fresh_[n_++] = entry;  // already right
+            else if (!put_new_entry(first))
+                return false;
+        }
+        for (size_t i = 0; i < count_; ++i) {
+            if (env_name_is_protected(list_[i].name) || names_.find(list_, list_[i].name) != i ||
+                placed_[i])
+                continue;
+            if (!put_new_entry(i)) return false;
+        }
+        fresh_[n_] = nullptr;
+        return true;
+    }
+
+    // New strings go to the registry only once the whole environment is
+    // built; the previous environment of ours is freed (never environ now).
+    bool install() noexcept {
+        while (g_installed_count + made_ > g_installed_cap)
+            if (!grow_array(&g_installed, &g_installed_cap)) return false;
+        for (size_t i = 0; i < made_; ++i) g_installed[g_installed_count++] = made_list_[i];
+        made_ = 0;
+        char **previous = g_our_environ;
+        environ = fresh_;
+        g_our_environ = fresh_;
+        fresh_ = nullptr;
+        std::free(previous);
+        return true;
+    }
+
+    const env_kv *list_;
+    size_t count_;
+    string_index names_;
+    size_t *last_ = nullptr;      // per first record: the index of the name's last record
+    bool *placed_ = nullptr;      // per first record: the name already has its entry
+    char **fresh_ = nullptr;      // the environment being built
+    size_t n_ = 0;                // entries in fresh_
+    char **made_list_ = nullptr;  // strings made for fresh_, not yet installed
+    size_t made_ = 0;
+};
+
+int apply_in_bulk(const env_kv *list, size_t count) noexcept {
+    bulk_apply bulk(list, count);
+    return bulk.run();
 }
 
 }  // namespace

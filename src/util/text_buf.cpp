@@ -5,12 +5,15 @@
 #include <cstring>
 
 bool text_buf::reserve(size_t extra) noexcept {
+    if (out_of_memory) return false;
     if (cap - len > extra) return true;
     size_t need = len + extra + 1;
-    if (need < len || need > SIZE_MAX / 2) return false;
+    out_of_memory = need < len || need > SIZE_MAX / 2;
+    if (out_of_memory) return false;
     size_t new_cap = need * 2;
     void *p = std::realloc(data, new_cap);
-    if (p == nullptr) return false;
+    out_of_memory = p == nullptr;
+    if (out_of_memory) return false;
     data = static_cast<char *>(p);
     cap = new_cap;
     return true;
