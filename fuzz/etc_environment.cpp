@@ -4,6 +4,7 @@
 #include "core/internal.hpp"
 #include "fuzz_support.hpp"
 #include "platform/os.hpp"
+#include "platform/test_hooks.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = fuzz_dir() + "/etc-environment";

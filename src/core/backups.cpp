@@ -100,7 +100,7 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept {
 
 int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept {
     // One reading of the clock gives both the name and "ts".
-    const time_t now = g_clock(nullptr);
+    const time_t now = time_now();
     char ts[32], stamp[32];
     format_utc(now, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
     format_utc(now, "%Y%m%d-%H%M%S", stamp, sizeof stamp);

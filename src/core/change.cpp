@@ -30,7 +30,7 @@ int keep_damaged_store(const op_context &ctx) noexcept {
         return -1;
     }
     char stamp[32];
-    format_utc(g_clock(nullptr), "%Y%m%d-%H%M%S", stamp, sizeof stamp);
+    format_utc(time_now(), "%Y%m%d-%H%M%S", stamp, sizeof stamp);
     char aside[k_path_buf + 64];
     for (int n = 0; n < 1000; ++n) {
         if (n == 0)

@@ -129,7 +129,7 @@ int ensure_exports_dir(const op_context &ctx) noexcept {
 
 bool append_generated_line(text_buf &out, scope_id scope) noexcept {
     char stamp[32];
-    format_utc(g_clock(nullptr), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
+    format_utc(time_now(), "%Y-%m-%dT%H:%M:%SZ", stamp, sizeof stamp);
     out.append("# Generated: ");
     out.append(stamp);
     out.append("  scope=");

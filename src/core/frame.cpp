@@ -1,13 +1,4 @@
-// The library lock and the clock behind every time stamp.
-
+// The library lock.
 #include "internal.hpp"
 
 std::mutex g_mu;
-time_t (*g_clock)(time_t *) = ::time;
-
-void format_utc(time_t t, const char *format, char *out, size_t size) noexcept {
-    struct tm utc;
-    if (size == 0) return;
-    out[0] = '\0';
-    if (gmtime_r(&t, &utc) != nullptr && std::strftime(out, size, format, &utc) == 0) out[0] = '\0';
-}

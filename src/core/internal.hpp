@@ -1,4 +1,4 @@
-// Declarations shared inside the core: the library lock and the clock, with
+// Declarations shared inside the core: the library lock, with
 // the util layer every core module uses.  Not installed; nothing here is
 // exported (the build hides every symbol that the public header does not
 // declare).
@@ -18,10 +18,3 @@
 // Serialises the public operations within one process; also guards
 // g_backup_seq.  Non-recursive: a public operation never calls another.
 extern std::mutex g_mu;
-
-// The clock behind every time stamp (export scripts, backups).  Tests may
-// replace it to get fixed texts.
-extern time_t (*g_clock)(time_t *);
-
-// t in UTC with a strftime format, into out; "" when it cannot be formatted.
-void format_utc(time_t t, const char *format, char *out, size_t size) noexcept;

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string g_system_root;
-
 // Decodes one UTF-8 sequence at p; its length, or 0 when it is not one
 // that systemd takes.
 size_t session_char_length(const unsigned char *p) noexcept {
@@ -68,18 +66,6 @@ bool append_session_quoted(text_buf &out, const char *value) noexcept {
 }
 
 }  // namespace
-
-const char *system_root() noexcept {
-    return g_system_root.c_str();
-}
-
-void set_system_root(const char *root) noexcept {
-    try {
-        g_system_root = root != nullptr ? root : "";
-    } catch (...) {
-        g_system_root.clear();
-    }
-}
 
 int session_dir(scope_id scope, char *out, size_t size) noexcept {
     int n;

@@ -7,11 +7,6 @@
 #include "context.hpp"
 #include "internal.hpp"
 
-// Where system-wide configuration is read from ("" for the real root).  Only
-// tests change it, to point at fixtures; the shipped library reads /etc.
-const char *system_root() noexcept;
-void set_system_root(const char *root) noexcept;
-
 // The directory whose *.conf files the scope's session reads: for "user"
 // $XDG_CONFIG_HOME/environment.d, else ~/.config/environment.d; for
 // "system" /etc/environment.d.  0, or -1 (no message) when HOME is needed

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 #include "../tarnwick_env.h"
 #include "../util/error.hpp"
@@ -23,10 +24,6 @@ int env_join_path(char *buf, size_t size, const char *dir, const char *name) noe
 // The steps of a durable write, in order.  Tests can make any of them fail
 // through g_write_fault without needing permissions (CI runs as root).
 enum class write_step { create, write, sync, close, publish, sync_dir };
-
-// Test seam: when set, called before each step with the target path; a
-// non-zero result is taken as that step's errno and the step fails.
-extern int (*g_write_fault)(write_step step, const char *target);
 
 enum class write_mode {
     replace,     // the new file takes the place of any old one
@@ -143,10 +140,6 @@ const char *read_failure_text(const file_contents &r, char *buf, size_t size) no
 // g_read_fault without needing permissions or a faulty disk.
 enum class read_step { open, stat, read };
 
-// Test seam: when set, called before each step (each read call) with the
-// path; a non-zero result is taken as that step's errno and the step fails.
-extern int (*g_read_fault)(read_step step, const char *path);
-
 // Calls fn(piece, len) for every line of text[0, len) as fgets with a
 // buffer of piece_max + 1 bytes would return it: up to and including the line
 // feed, a longer line in pieces of at most piece_max bytes.  With
@@ -174,10 +167,21 @@ bool for_each_line_piece(const char *text, size_t len, size_t piece_max, bool co
 
 // ---- The environment and the system files ------------------------------------
 
-// Where the system scope's native variables are read from.  Only tests change
-// it, to point at fixtures; the shipped library always reads /etc/environment.
+// ---- Time ------------------------------------------------------------------
+
+// The time every stamp is taken at (export scripts, backups).
+time_t time_now() noexcept;
+
+// t in UTC with a strftime format, into out; "" when it cannot be formatted.
+void format_utc(time_t t, const char *format, char *out, size_t size) noexcept;
+
+// Where system-wide configuration is read from: "" for the real root (only
+// tests point it at fixtures).
+const char *system_root() noexcept;
+
+// Where the system scope's native variables are read from: /etc/environment
+// unless a test points it at a fixture.
 const char *etc_environment_path() noexcept;
-void set_etc_environment_path(const char *path) noexcept;
 
 // Appends the variables of the system environment file to list.  ok (an
 // absent file, or one that is no regular file, has none); read_error when
@@ -197,10 +201,9 @@ status native_vars(scope_id scope, kv_list &list) noexcept;
 // 0, or -1 with "out of memory" (nothing is unset then).
 int unset_other_spellings(const env_kv *list, size_t count) noexcept;
 
-// Where the PATH a login gets is read from.  Only tests change it; the
-// shipped library always reads /etc/login.defs.
+// Where the PATH a login gets is read from: /etc/login.defs unless a test
+// points it at a fixture.
 const char *login_defs_path() noexcept;
-void set_login_defs_path(const char *path) noexcept;
 
 // The PATH a login gets: the value of the ENV_PATH line of login.defs (after
 // its "PATH="), else "/usr/local/bin:/usr/bin:/bin", as an owned string in

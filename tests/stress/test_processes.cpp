@@ -19,6 +19,7 @@
 #include "core/json.hpp"
 #include "core/store.hpp"
 #include "platform/os.hpp"
+#include "platform/test_hooks.hpp"
 
 namespace {
 

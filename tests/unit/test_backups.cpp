@@ -8,6 +8,7 @@
 #include "core/backups.hpp"
 #include "core/internal.hpp"
 #include "platform/os.hpp"
+#include "platform/test_hooks.hpp"
 #include "test_support.hpp"
 
 namespace {

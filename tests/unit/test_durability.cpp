@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_hooks.hpp"
 #include "tarnwick_env.h"
 #include "test_support.hpp"
 

@@ -4,6 +4,7 @@
 #include "core/internal.hpp"
 #include "core/store.hpp"
 #include "platform/os.hpp"
+#include "platform/test_hooks.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "core/session_file.hpp"
 #include "core/store.hpp"
 #include "platform/os.hpp"
+#include "platform/test_hooks.hpp"
 #include "test_support.hpp"
 
 namespace {

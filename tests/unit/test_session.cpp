@@ -11,6 +11,7 @@
 #include "core/internal.hpp"
 #include "core/session_file.hpp"
 #include "core/store.hpp"
+#include "platform/test_hooks.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "test_support.hpp"
+#include "platform/test_hooks.hpp"
 
 #include "core/backups.hpp"
 #include "core/internal.hpp"
