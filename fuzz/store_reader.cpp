@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text = input_text(data, size);
     vars_document doc;
-    json_result r = json_read_vars_document(text.c_str(), "overlay", doc);
-    FUZZ_CHECK(r != json_result::out_of_memory);
-    if (r != json_result::ok) {
+    status r = json_read_vars_document(text.c_str(), "overlay", doc);
+    FUZZ_CHECK(r != status::out_of_memory);
+    if (r != status::ok) {
         FUZZ_CHECK(doc.vars.count == 0);
         return 0;
     }
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     owned_str written(vars_to_json(doc.vars.items, doc.vars.count, nullptr, &len, "serialize"));
     FUZZ_CHECK(written != nullptr && std::strlen(written.get()) == len);
     vars_document back;
-    FUZZ_CHECK(json_read_vars_document(written.get(), "overlay", back) == json_result::ok);
+    FUZZ_CHECK(json_read_vars_document(written.get(), "overlay", back) == status::ok);
     FUZZ_CHECK(back.vars_is_array && back.vars.count == doc.vars.count);
     for (size_t i = 0; i < doc.vars.count; ++i) {
         FUZZ_CHECK(std::strcmp(back.vars.items[i].name, doc.vars.items[i].name) == 0);

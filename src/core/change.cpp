@@ -73,12 +73,11 @@ int open_change(store_change &change, scope_id scope, damaged_store policy) noex
     }
     if (change.lock.acquire(change.ctx.lock_file.get(), change.ctx.data_dir.get()) != 0) return -1;
     sweep_stale_temporaries(change.ctx);
-    status st = store_load(change.ctx, change.store);
-    if (st == status::damaged && policy == damaged_store::keep_aside) {
-        if (keep_damaged_store(change.ctx) != 0) return -1;
-        env_clear_error();  // the damaged store's message no longer applies
-        return 0;
-    }
+    store_problem problem;
+    const status st = store_read(change.ctx, change.store, problem);
+    if (st == status::damaged && policy == damaged_store::keep_aside)
+        return keep_damaged_store(change.ctx);
+    report_store_problem(change.ctx, st, problem);
     return st == status::ok || st == status::missing ? 0 : -1;
 }
 

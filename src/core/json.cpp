@@ -348,10 +348,9 @@ struct vars_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, vars_handl
 
 }  // namespace
 
-json_result json_read_vars_document(const char *text, const char *source,
-                                    vars_document &out) noexcept {
+status json_read_vars_document(const char *text, const char *source, vars_document &out) noexcept {
     out = vars_document{};
-    if (text == nullptr) return json_result::invalid;
+    if (text == nullptr) return status::damaged;
     vars_handler handler(out, source);
     try {
         rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, throwing_allocator> reader;
@@ -361,15 +360,15 @@ json_result json_read_vars_document(const char *text, const char *source,
         rapidjson::ParseResult ok = reader.Parse<flags>(in, handler);
         if (handler.out_of_memory) {
             out = vars_document{};
-            return json_result::out_of_memory;
+            return status::out_of_memory;
         }
         if (!ok) {
             out = vars_document{};
-            return json_result::invalid;
+            return status::damaged;
         }
-        return json_result::ok;
+        return status::ok;
     } catch (...) {
         out = vars_document{};
-        return json_result::out_of_memory;
+        return status::out_of_memory;
     }
 }

@@ -65,11 +65,8 @@ struct vars_document {
     json_text_member scope;      // the root's first "scope"
 };
 
-enum class json_result { ok, invalid, out_of_memory };
-
 // Parses text up to its first NUL as strict JSON (no comments, trailing
 // commas, byte-order mark or trailing content; any depth, without
 // recursion).  Each accepted element becomes a record labelled source; with
 // a null source no records are collected (a reader that wants only "ts").
-json_result json_read_vars_document(const char *text, const char *source,
-                                    vars_document &out) noexcept;
+status json_read_vars_document(const char *text, const char *source, vars_document &out) noexcept;

@@ -354,13 +354,13 @@ void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file
 // lines.
 void scan_file(scanned_file &file, bool shell, const load_target &target) {
     file_contents contents = read_whole_file(file.path.c_str());
-    if (contents.outcome == read_outcome::out_of_memory) throw std::bad_alloc();
-    if (contents.outcome != read_outcome::ok && contents.outcome != read_outcome::failed) return;
+    if (contents.outcome == status::out_of_memory) throw std::bad_alloc();
+    if (contents.outcome != status::ok && contents.outcome != status::read_error) return;
     file.present = true;
     size_t line_no = 1;
     shell_guards guards;
     for_each_line_piece(
-        contents.text.get(), contents.len, k_piece_max, contents.outcome == read_outcome::failed,
+        contents.text.get(), contents.len, k_piece_max, contents.outcome == status::read_error,
         [&](const char *piece, size_t len) {
             std::string line(piece, len);
             bool ends_line = !line.empty() && line.back() == '\n';

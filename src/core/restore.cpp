@@ -69,19 +69,16 @@ int read_backup_to_restore(const char *backup_path, vars_document &doc) noexcept
     // A backup that is missing, no regular file (a FIFO would block us
     // forever) or cannot be read whole is refused before anything is written.
     file_contents file = read_whole_file(backup_path);
-    if (file.outcome == read_outcome::out_of_memory) return fail_oom();
-    if (file.outcome != read_outcome::ok) {
+    if (file.outcome == status::out_of_memory) return fail_oom();
+    if (file.outcome != status::ok) {
         env_set_error("cannot read backup: %s", backup_path);
         return -1;
     }
-    switch (json_read_vars_document(file.text.get(), k_overlay_label, doc)) {
-        case json_result::ok:
-            break;
-        case json_result::out_of_memory:
-            return fail_oom();
-        case json_result::invalid:
-            env_set_error("invalid backup JSON");
-            return -1;
+    const status parsed = json_read_vars_document(file.text.get(), k_overlay_label, doc);
+    if (parsed == status::out_of_memory) return fail_oom();
+    if (parsed != status::ok) {
+        env_set_error("invalid backup JSON");
+        return -1;
     }
     file.text.reset();
     if (!doc.root_is_object || !doc.root_has_members) {
@@ -147,10 +144,10 @@ char *build_backup_diff(const char *backup_path) noexcept {
     op_context ctx;
     kv_list loaded;
     if (open_context(ctx, scope_id::user) == status::out_of_memory) return nullptr;
-    status st = store_load(ctx, loaded);
-    if (st == status::damaged) {
-        env_clear_error();
-    } else if (st != status::ok && st != status::missing) {
+    store_problem problem;
+    const status st = store_read(ctx, loaded, problem);
+    if (st != status::ok && st != status::missing && st != status::damaged) {
+        report_store_problem(ctx, st, problem);
         return nullptr;
     }
     // Each side as the restore leaves it seen: one record a name, the first

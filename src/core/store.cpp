@@ -15,52 +15,41 @@ status read_vars_file(const char *path, const char *source, vars_document &doc, 
                       size_t why_size) noexcept {
     doc = vars_document{};
     file_contents file = read_whole_file(path);
-    switch (file.outcome) {
-        case read_outcome::ok:
-            break;
-        case read_outcome::missing:
-            return status::missing;
-        case read_outcome::out_of_memory:
-            return status::out_of_memory;
-        case read_outcome::not_regular:
-        case read_outcome::failed:
-            if (why != nullptr) read_failure_text(file, why, why_size);
-            return status::read_error;
+    if (file.outcome == status::not_regular || file.outcome == status::read_error) {
+        if (why != nullptr) read_failure_text(file, why, why_size);
+        return status::read_error;
     }
-    switch (json_read_vars_document(file.text.get(), source, doc)) {
-        case json_result::ok:
-            break;
-        case json_result::out_of_memory:
-            return status::out_of_memory;
-        case json_result::invalid:
-            return status::damaged;
-    }
+    if (file.outcome != status::ok) return file.outcome;  // missing, out of memory
+    const status parsed = json_read_vars_document(file.text.get(), source, doc);
+    if (parsed != status::ok) return parsed;  // damaged, out of memory
     return doc.root_is_object && doc.vars_is_array ? status::ok : status::damaged;
 }
 
-status store_load(const op_context &ctx, kv_list &out) noexcept {
+status store_read(const op_context &ctx, kv_list &out, store_problem &problem) noexcept {
     out.clear();
+    problem.why[0] = '\0';
     if (!ctx.resolved()) return status::failed;
-    const char *path = ctx.store_file.get();
     vars_document doc;
-    char why[256] = "";
-    status st = read_vars_file(path, k_overlay_label, doc, why, sizeof why);
-    switch (st) {
-        case status::ok:
-            out = static_cast<kv_list &&>(doc.vars);
-            break;
-        case status::damaged:
-            env_set_error("store file %s cannot be parsed; refusing to overwrite it", path);
-            break;
-        case status::read_error:
-            env_set_error("cannot read store file %s: %s", path, why);
-            break;
-        case status::out_of_memory:
-            fail_oom();
-            break;
-        default:
-            break;
-    }
+    const status st =
+        read_vars_file(ctx.store_file.get(), k_overlay_label, doc, problem.why, sizeof problem.why);
+    if (st == status::ok) out = static_cast<kv_list &&>(doc.vars);
+    return st;
+}
+
+void report_store_problem(const op_context &ctx, status st, const store_problem &problem) noexcept {
+    const char *path = ctx.store_file.get();
+    if (st == status::damaged)
+        env_set_error("store file %s cannot be parsed; refusing to overwrite it", path);
+    else if (st == status::read_error)
+        env_set_error("cannot read store file %s: %s", path, problem.why);
+    else if (st == status::out_of_memory)
+        fail_oom();
+}
+
+status store_load(const op_context &ctx, kv_list &out) noexcept {
+    store_problem problem;
+    const status st = store_read(ctx, out, problem);
+    report_store_problem(ctx, st, problem);
     return st;
 }
 

@@ -19,6 +19,21 @@ struct vars_document;
 status read_vars_file(const char *path, const char *source, vars_document &doc, char *why = nullptr,
                       size_t why_size = 0) noexcept;
 
+// Why a store could not be read, as the system words it.
+struct store_problem {
+    char why[256];
+};
+
+// Reads the context's store into out (records labelled "overlay", file
+// order) without a word: the status alone, a read error's reason in
+// problem.  For a caller that tolerates a damaged store.  out is empty on
+// every result but ok.
+status store_read(const op_context &ctx, kv_list &out, store_problem &problem) noexcept;
+
+// Words a store_read result that is a failure (damaged, read_error,
+// out_of_memory) as store_load does; sets nothing for the others.
+void report_store_problem(const op_context &ctx, status st, const store_problem &problem) noexcept;
+
 // Loads the context's store into out (records labelled "overlay", file order).
 // ok or missing (an empty store) leave the slot alone; damaged sets "store
 // file %s cannot be parsed; refusing to overwrite it"; read_error sets

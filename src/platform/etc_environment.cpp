@@ -62,18 +62,17 @@ void set_etc_environment_path(const char *path) noexcept {
 status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept {
     file_contents file = read_whole_file(g_etc_environment_path);
     switch (file.outcome) {
-        case read_outcome::missing:
-        case read_outcome::not_regular:  // a FIFO or device is no file of settings
+        case status::missing:
+        case status::not_regular:  // a FIFO or device is no file of settings
             return status::ok;
-        case read_outcome::out_of_memory:
+        case status::out_of_memory:
             return status::out_of_memory;
-        case read_outcome::ok:
-        case read_outcome::failed:
+        default:  // ok, or a read error: what was read counts
             break;
     }
     // After a read error only the lines read whole count: a line cut short
     // could be a PATH missing its tail.
-    const bool complete_only = file.outcome == read_outcome::failed;
+    const bool complete_only = file.outcome == status::read_error;
     char line[k_line_buf];
     bool ok = for_each_line_piece(file.text.get(), file.len, k_line_buf - 1, complete_only,
                                   [&](const char *piece, size_t len) {
@@ -82,7 +81,7 @@ status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept
                                       return parse_line(line, list) == 0;
                                   });
     if (!ok) return status::out_of_memory;
-    if (file.outcome == read_outcome::failed) {
+    if (file.outcome == status::read_error) {
         read_failure_text(file, why, why_size);
         return status::read_error;
     }

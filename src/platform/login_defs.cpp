@@ -31,8 +31,8 @@ void set_login_defs_path(const char *path) noexcept {
 int login_path(owned_str &out) noexcept {
     out.reset();
     file_contents file = read_whole_file(g_login_defs_path);
-    if (file.outcome == read_outcome::out_of_memory) return fail_oom();
-    if (file.outcome == read_outcome::failed) {
+    if (file.outcome == status::out_of_memory) return fail_oom();
+    if (file.outcome == status::read_error) {
         char why[256];
         env_set_error("cannot read /etc/login.defs: %s", read_failure_text(file, why, sizeof why));
         return -1;
@@ -40,7 +40,7 @@ int login_path(owned_str &out) noexcept {
     // "ENV_PATH <blanks> [PATH=]value"; like login, the last such line counts.
     const char *value = k_default_login_path;
     size_t value_len = sizeof k_default_login_path - 1;
-    if (file.outcome == read_outcome::ok) {
+    if (file.outcome == status::ok) {
         for_each_line_piece(
             file.text.get(), file.len, k_line_max, false, [&](const char *line, size_t len) {
                 const char *p = line, *end = line + len;

@@ -114,16 +114,8 @@ private:
 
 // ---- Reading ---------------------------------------------------------------
 
-enum class read_outcome {
-    ok,             // the whole file, as long as fstat said
-    missing,        // ENOENT or ENOTDIR: there is no such file
-    not_regular,    // a directory, FIFO, socket or device: never read
-    failed,         // open, fstat or read failed, or the read stopped short
-    out_of_memory,  // the buffer could not be allocated
-};
-
 struct file_contents {
-    read_outcome outcome = read_outcome::missing;
+    status outcome = status::missing;
     int err = 0;     // errno of a failure; 0 for a read that stopped short
     owned_str text;  // NUL-terminated; on failed, the bytes read before it
     size_t len = 0;

@@ -132,20 +132,20 @@ bool add_pieces(const char *expanded, const char *label, rc_extras &out) noexcep
 // fails part-way adds what its complete lines gave.
 int parse_rc_file(const char *path, const char *label, const char *home, rc_extras &out) noexcept {
     file_contents file = read_whole_file(path);
-    if (file.outcome == read_outcome::out_of_memory) return -1;
-    if (file.outcome != read_outcome::ok && file.outcome != read_outcome::failed) return 0;
+    if (file.outcome == status::out_of_memory) return -1;
+    if (file.outcome != status::ok && file.outcome != status::read_error) return 0;
     char line[k_rc_buf];
     char expanded[k_max_rc_value + 1];
-    bool ok = for_each_line_piece(file.text.get(), file.len, k_rc_buf - 1,
-                                  file.outcome == read_outcome::failed,
-                                  [&](const char *piece, size_t len) {
-                                      std::memcpy(line, piece, len);
-                                      line[len] = '\0';
-                                      const char *value = assignment_value(line);
-                                      if (value == nullptr) return true;
-                                      expand_home(value, home, expanded);
-                                      return add_pieces(expanded, label, out);
-                                  });
+    bool ok =
+        for_each_line_piece(file.text.get(), file.len, k_rc_buf - 1,
+                            file.outcome == status::read_error, [&](const char *piece, size_t len) {
+                                std::memcpy(line, piece, len);
+                                line[len] = '\0';
+                                const char *value = assignment_value(line);
+                                if (value == nullptr) return true;
+                                expand_home(value, home, expanded);
+                                return add_pieces(expanded, label, out);
+                            });
     return ok ? 0 : -1;
 }
 

@@ -36,7 +36,7 @@ struct fd_guard {
     }
 };
 
-file_contents failure(read_outcome outcome, int err) noexcept {
+file_contents failure(status outcome, int err) noexcept {
     file_contents r;
     r.outcome = outcome;
     r.err = err;
@@ -46,7 +46,7 @@ file_contents failure(read_outcome outcome, int err) noexcept {
 }  // namespace
 
 file_contents read_whole_file(const char *path) noexcept {
-    if (path == nullptr) return failure(read_outcome::missing, ENOENT);
+    if (path == nullptr) return failure(status::missing, ENOENT);
     int fd = -1;
     if (!fault(read_step::open, path)) {
         do {
@@ -55,26 +55,25 @@ file_contents read_whole_file(const char *path) noexcept {
     }
     if (fd < 0) {
         int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return failure(read_outcome::missing, err);
-        if (err == ENOMEM) return failure(read_outcome::out_of_memory, err);
-        return failure(read_outcome::failed, err);
+        if (err == ENOENT || err == ENOTDIR) return failure(status::missing, err);
+        if (err == ENOMEM) return failure(status::out_of_memory, err);
+        return failure(status::read_error, err);
     }
     fd_guard guard{fd};
     struct stat st;
     if (fault(read_step::stat, path) || ::fstat(fd, &st) != 0)
-        return failure(read_outcome::failed, errno);
-    if (!S_ISREG(st.st_mode))
-        return failure(read_outcome::not_regular, S_ISDIR(st.st_mode) ? EISDIR : 0);
+        return failure(status::read_error, errno);
+    if (!S_ISREG(st.st_mode)) return failure(status::not_regular, S_ISDIR(st.st_mode) ? EISDIR : 0);
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) >= SIZE_MAX)
-        return failure(read_outcome::out_of_memory, ENOMEM);
+        return failure(status::out_of_memory, ENOMEM);
 
     const size_t size = static_cast<size_t>(st.st_size);
     file_contents r;
     r.text.reset(static_cast<char *>(std::malloc(size + 1)));
-    if (r.text == nullptr) return failure(read_outcome::out_of_memory, ENOMEM);
+    if (r.text == nullptr) return failure(status::out_of_memory, ENOMEM);
     char *buf = r.text.get();
     size_t got = 0;
-    r.outcome = read_outcome::ok;
+    r.outcome = status::ok;
     while (got < size) {
         ssize_t n = -1;
         if (!fault(read_step::read, path))
@@ -82,7 +81,7 @@ file_contents read_whole_file(const char *path) noexcept {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // An error, or the end of a file that shrank under us.
-            r.outcome = read_outcome::failed;
+            r.outcome = status::read_error;
             r.err = n < 0 ? errno : 0;
             break;
         }
@@ -96,9 +95,9 @@ file_contents read_whole_file(const char *path) noexcept {
 const char *read_failure_text(const file_contents &r, char *buf, size_t size) noexcept {
     const char *text;
     char sys[256];
-    if (r.outcome == read_outcome::not_regular && r.err == 0)
+    if (r.outcome == status::not_regular && r.err == 0)
         text = "not a regular file";
-    else if (r.outcome == read_outcome::failed && r.err == 0)
+    else if (r.outcome == status::read_error && r.err == 0)
         text = "the file ended before its size";
     else
         text = strerror_r(r.err, sys, sizeof sys);

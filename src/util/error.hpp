@@ -10,12 +10,15 @@
 
 #include "../tarnwick_env.h"
 
-// Outcome of an internal step that must tell its callers more than 0 / -1.
+// Outcome of an internal step that must tell its callers more than 0 / -1:
+// the one status type of every layer (the file reader, the JSON reader, the
+// store and the context alike).
 enum class status {
     ok,
     missing,        // the file does not exist: an empty store, say
-    damaged,        // the file was read whole but does not parse or has the wrong shape
-    read_error,     // the file could not be opened, read whole, or is no regular file
+    not_regular,    // a directory, FIFO, socket or device: never read
+    damaged,        // read whole but does not parse or has the wrong shape
+    read_error,     // could not be opened, stat'ed or read whole (the read stopped short)
     out_of_memory,  // never to be mistaken for a shorter result
     failed,         // any other failure; the message is in the slot
 };

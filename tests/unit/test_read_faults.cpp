@@ -120,19 +120,18 @@ TEST_F(ReadFaults, ReaderOutcomes) {
         std::string path;
         read_step step;
         int err;  // 0: no fault
-        read_outcome outcome;
+        status outcome;
         const char *text;  // read_failure_text, for failures
     } rows[] = {
-        {"whole file", file, read_step::open, 0, read_outcome::ok, ""},
-        {"absent", tmp().sub("none"), read_step::open, 0, read_outcome::missing, ""},
-        {"under a file", file + "/x", read_step::open, 0, read_outcome::missing, ""},
-        {"directory", tmp().path(), read_step::open, 0, read_outcome::not_regular,
-         "Is a directory"},
-        {"FIFO", fifo, read_step::open, 0, read_outcome::not_regular, "not a regular file"},
-        {"open fails", file, read_step::open, EACCES, read_outcome::failed, "Permission denied"},
-        {"open finds nothing", file, read_step::open, ENOENT, read_outcome::missing, ""},
-        {"stat fails", file, read_step::stat, EIO, read_outcome::failed, "Input/output error"},
-        {"read fails", file, read_step::read, EIO, read_outcome::failed, "Input/output error"},
+        {"whole file", file, read_step::open, 0, status::ok, ""},
+        {"absent", tmp().sub("none"), read_step::open, 0, status::missing, ""},
+        {"under a file", file + "/x", read_step::open, 0, status::missing, ""},
+        {"directory", tmp().path(), read_step::open, 0, status::not_regular, "Is a directory"},
+        {"FIFO", fifo, read_step::open, 0, status::not_regular, "not a regular file"},
+        {"open fails", file, read_step::open, EACCES, status::read_error, "Permission denied"},
+        {"open finds nothing", file, read_step::open, ENOENT, status::missing, ""},
+        {"stat fails", file, read_step::stat, EIO, status::read_error, "Input/output error"},
+        {"read fails", file, read_step::read, EIO, status::read_error, "Input/output error"},
     };
     for (const row &r : rows) {
         if (r.err != 0)
@@ -141,10 +140,10 @@ TEST_F(ReadFaults, ReaderOutcomes) {
             g_read_fault = nullptr;
         file_contents got = read_whole_file(r.path.c_str());
         EXPECT_EQ(got.outcome, r.outcome) << r.label;
-        if (r.outcome == read_outcome::ok) {
+        if (r.outcome == status::ok) {
             EXPECT_STREQ(got.text.get(), "abc");
         }
-        if (r.outcome == read_outcome::failed || r.outcome == read_outcome::not_regular) {
+        if (r.outcome == status::read_error || r.outcome == status::not_regular) {
             char why[256];
             EXPECT_STREQ(read_failure_text(got, why, sizeof why), r.text) << r.label;
         }
@@ -154,7 +153,7 @@ TEST_F(ReadFaults, ReaderOutcomes) {
     write_text(file, big);
     arm(read_step::read, 2);
     file_contents part = read_whole_file(file.c_str());
-    EXPECT_EQ(part.outcome, read_outcome::failed);
+    EXPECT_EQ(part.outcome, status::read_error);
     EXPECT_EQ(part.len, 65536u);
     EXPECT_EQ(std::string(part.text.get()), big.substr(0, 65536));
 }
