@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "../platform/os.hpp"
 #include "internal.hpp"
 #include "session_file.hpp"
 
@@ -42,7 +43,8 @@ status open_context(op_context &ctx, scope_id scope) noexcept {
     ctx = op_context{};
     ctx.scope = scope;
     char dir[k_path_buf];
-    if (env_plat_data_dir(dir, sizeof dir) != 0) return status::failed;
+    // Found once, then created: every later step takes its paths from here.
+    if (find_data_dir(dir, sizeof dir) != 0 || create_data_dir(dir) != 0) return status::failed;
     op_context found;
     found.scope = scope;
     found.data_dir.reset(env_strdup(dir));

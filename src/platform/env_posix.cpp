@@ -238,6 +238,29 @@ int unset_other_spellings(const env_kv *list, size_t count) noexcept {
     return 0;
 }
 
+int find_data_dir(char *buf, size_t size) noexcept {
+    if (buf == nullptr) size = 0;
+    const char *xdg = nonempty_env("XDG_DATA_HOME");
+    const char *home = nonempty_env("HOME");
+    if (xdg == nullptr && home == nullptr) {
+        env_set_error("HOME and XDG_DATA_HOME are unset; cannot locate data dir");
+        return -1;
+    }
+    int n = xdg != nullptr ? std::snprintf(buf, size, "%s/Quillmere", xdg)
+                           : std::snprintf(buf, size, "%s/.local/share/Quillmere", home);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        env_set_error("data dir path too long");
+        return -1;
+    }
+    return 0;
+}
+
+int create_data_dir(const char *dir) noexcept {
+    if (env_mkdir_p(dir) == 0) return 0;
+    env_set_error("cannot create data dir %s", dir);
+    return -1;
+}
+
 extern "C" {
 
 const char *env_plat_name(void) {
@@ -253,24 +276,8 @@ int env_plat_path_eq(const char *a, const char *b) {
 }
 
 int env_plat_data_dir(char *buf, size_t size) {
-    if (buf == nullptr) size = 0;
-    const char *xdg = nonempty_env("XDG_DATA_HOME");
-    const char *home = nonempty_env("HOME");
-    if (xdg == nullptr && home == nullptr) {
-        env_set_error("HOME and XDG_DATA_HOME are unset; cannot locate data dir");
-        return -1;
-    }
-    int n = xdg != nullptr ? std::snprintf(buf, size, "%s/Quillmere", xdg)
-                           : std::snprintf(buf, size, "%s/.local/share/Quillmere", home);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        env_set_error("data dir path too long");
-        return -1;
-    }
-    if (env_mkdir_p(buf) != 0) {
-        env_set_error("cannot create data dir %s", buf);
-        return -1;
-    }
-    return 0;
+    if (find_data_dir(buf, size) != 0) return -1;
+    return create_data_dir(buf);
 }
 
 int env_plat_native_vars(const char *scope, env_kv **list, size_t *count) {

@@ -187,6 +187,16 @@ status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept
 // before the failure; out_of_memory with "out of memory" and an empty list.
 status native_vars(scope_id scope, kv_list &list) noexcept;
 
+// Where the data directory is: $XDG_DATA_HOME/Quillmere, else
+// $HOME/.local/share/Quillmere (empty values count as unset), into buf,
+// found and not created.  0, or -1 with "HOME and XDG_DATA_HOME are unset;
+// cannot locate data dir" or "data dir path too long".
+int find_data_dir(char *buf, size_t size) noexcept;
+
+// Creates the data directory with its parents (mode 0700).  0, or -1 with
+// "cannot create data dir %s".
+int create_data_dir(const char *dir) noexcept;
+
 // Unsets from the process every variable whose name equals a name of list
 // ignoring case but is spelled otherwise, so that each of list's names is
 // held under its own spelling alone.  Protected names are never touched.
