@@ -1,7 +1,9 @@
-// Declarations shared inside the core: the library lock, with
-// the util layer every core module uses.  Not installed; nothing here is
-// exported (the build hides every symbol that the public header does not
-// declare).
+// Core: the library's specified behaviour, one module a concern (context,
+// names, store, merged view, export script, session file, backups, change,
+// path edits, set and delete, restore, expansion, PATH analysis, listing,
+// reach, JSON).  It includes util and platform/os.hpp, never a POSIX header,
+// and calls no getenv.  This header holds the library lock with the util
+// headers every core module uses; nothing here is exported.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 // POSIX backend of the platform contract: platform facts, the data directory,
-// and the process environment.  It keeps no state; every call reads the
-// environment afresh.  Start-up file scanning lives in rc_files.cpp and the
-// /etc/environment reader in etc_environment.cpp.
+// and the process environment.  Every call reads the environment afresh; the
+// only state kept is the registry of strings a bulk snapshot put into the
+// environment (never freed, as glibc keeps its own).  Start-up file scanning
+// lives in rc_files.cpp and the /etc/environment reader in etc_environment.cpp.
 #include "os.hpp"
 
 #include <cerrno>

@@ -1,9 +1,10 @@
-// File and directory helpers: mkdir with parents, status tests, whole-file
-// read and in-place write, bounded path joining, the durable atomic write
-// behind every file the library owns (through symbolic links), and the
-// data-directory lock.  Only
-// env_join_path and the lock write the error slot; the others fail silently
-// and their callers word the message.
+// File and directory helpers: mkdir with parents, status tests, the in-place
+// write and whole-file read of the public header (the library itself reads
+// through read_file.cpp), bounded path joining, the durable atomic write
+// behind every file the library owns (through symbolic links), directory
+// scans, file facts and the data-directory lock.  Only env_join_path and the
+// lock write the error slot; the others fail silently and their callers word
+// the message.
 #include "os.hpp"
 
 #include <dirent.h>
