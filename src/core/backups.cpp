@@ -18,7 +18,7 @@ uint32_t g_backup_seq = 0;
 namespace {
 
 // The backup directory and a file in it must fit this many bytes with NUL.
-constexpr size_t k_backup_path = 4096;
+constexpr size_t k_backup_path = k_path_max;
 // Names tried before giving up when other processes took each one first.
 constexpr int k_name_attempts = 64;
 

@@ -22,7 +22,7 @@
 #include "../util/text_buf.hpp"
 
 namespace {
-constexpr size_t k_mkdir_buf = 4096;
+constexpr size_t k_mkdir_buf = k_path_max;
 }  // namespace
 
 extern "C" {

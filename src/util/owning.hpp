@@ -17,8 +17,14 @@ struct free_deleter {
 // A malloc'd string owned by one scope.
 using owned_str = std::unique_ptr<char, free_deleter>;
 
-// Buffer size for data-directory and file paths inside the library.
-constexpr size_t k_path_buf = 8192;
+// The longest path the kernel takes, with its NUL (PATH_MAX): a directory
+// or file path at least this long is refused before any system call.
+constexpr size_t k_path_max = 4096;
+
+// Buffer size for data-directory and file paths inside the library: twice
+// k_path_max, so that a path too long for the kernel is still held whole
+// and named in its message.
+constexpr size_t k_path_buf = 2 * k_path_max;
 
 // A malloc'd array of records with a count and a capacity, owned by one
 // scope; release frees the first count records and then the array.
