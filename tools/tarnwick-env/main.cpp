@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,9 @@ bool read_listing(const char *scope, std::string &listing, std::string &store_pr
 // Tells the user how to load what a change wrote into their shell, from
 // the scope's listing.  The line is quoted as the hook line is, so that it
 // can be pasted whatever the path holds.
-void print_load_hint(invocation &inv, const std::string &listing) {
-    if (inv.quiet || listing.empty()) return;
-    const std::string script = export_file_of(listing.c_str());
+void print_load_hint(invocation &inv, const listing_doc &listing) {
+    if (inv.quiet) return;
+    const std::string script = listing.export_file();
     if (!script.empty())
         inv.io->out += "Load it into a shell with:  . " + pasteable(single_quoted(script)) + "\n";
 }
@@ -134,10 +135,15 @@ const char *canonical_scope(const std::string &scope) {
     }
 }
 
+// The scope's listing, parsed; an empty one when there is none.
+listing_doc listing_of(const std::string &scope) {
+    return listing_doc(take(env_list(scope.c_str())));
+}
+
 // Confirms a change and says how to load it, from a listing of the scope.
 // A change reads it before it runs: the export script the change writes is
 // the one named there, even when the change moves the data directory.
-int changed(invocation &inv, const std::string &what, const std::string &listing) {
+int changed(invocation &inv, const std::string &what, const listing_doc &listing) {
     if (inv.quiet) return k_ok;
     inv.io->out += escaped(what) + "\n";
     print_load_hint(inv, listing);
@@ -145,10 +151,9 @@ int changed(invocation &inv, const std::string &what, const std::string &listing
 }
 
 // The spelling the store keeps for name (as the listing shows it), or "".
-std::string stored_spelling(const std::string &listing, const std::string &name) {
-    listing_var var;
-    if (!listing_var_of(listing.c_str(), name, var) || var.source != "overlay") return "";
-    return var.name;
+std::string stored_spelling(const listing_doc &listing, const std::string &name) {
+    const std::optional<listing_var> var = listing.var(name);
+    return var && var->source == "overlay" ? var->name : "";
 }
 
 // True when a change of name in the scope moves the data directory of the
@@ -161,8 +166,8 @@ bool moves_data_dir(const std::string &scope, const std::string &name) {
 
 // Warns that a change of name leaves the store behind in the data
 // directory the listing read before the change names.
-void warn_data_dir_moved(invocation &inv, const std::string &name, const std::string &listing) {
-    const std::string script = export_file_of(listing.c_str());
+void warn_data_dir_moved(invocation &inv, const std::string &name, const listing_doc &listing) {
+    const std::string script = listing.export_file();
     const size_t at = script.rfind("/exports/");
     if (at == std::string::npos) return;
     inv.io->err += "Warning: " + escaped(name) +
@@ -190,9 +195,9 @@ const char *active_environment_holding(const std::string &entry) {
 // keeps such an entry for every future shell.
 int path_changed(invocation &inv, const std::string &what) {
     const std::string &scope = inv.args[0];
-    const std::string listing = take(env_list(scope.c_str()));
+    const listing_doc listing = listing_of(scope);
     changed(inv, what, listing);
-    const std::vector<std::string> entries = stored_path_of(listing.c_str());
+    const std::vector<std::string> entries = listing.stored_path();
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string &entry = entries[i];
         const char *var = active_environment_holding(entry);
@@ -222,11 +227,11 @@ int cmd_get(invocation &inv) {
     if (!read_listing(inv.args[0].c_str(), listing, store_problem)) return failed(*inv.io);
     // Without the store no value can be told: it may set or replace any name.
     if (!store_problem.empty()) return fail(*inv.io, store_problem);
-    listing_var var;
-    if (!listing_var_of(listing.c_str(), inv.args[1], var))
+    const std::optional<listing_var> var = listing_doc(listing).var(inv.args[1]);
+    if (!var)
         return fail(*inv.io,
                     escaped(inv.args[1]) + " is not set in " + canonical_scope(inv.args[0]));
-    inv.io->out += var.value + "\n";  // raw: the value as a program would see it
+    inv.io->out += var->value + "\n";  // raw: the value as a program would see it
     return k_ok;
 }
 
@@ -250,7 +255,7 @@ int cmd_set(invocation &inv) {
         if (value.find('\0') != std::string::npos)
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
-    const std::string before = take(env_list(scope.c_str()));
+    const listing_doc before = listing_of(scope);
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
     changed(inv, "Set " + name + " in the " + scope + " store.", before);
     const std::string stored = stored_spelling(before, name);
@@ -264,15 +269,14 @@ int cmd_set(invocation &inv) {
         return k_ok;
     }
     // A name the export script leaves out is stored but reaches no shell.
-    const std::string after = take(env_list(scope.c_str()));
-    const std::string why = after.empty() ? "" : export_warning_of(after.c_str(), name);
+    const std::string why = listing_of(scope).export_warning(name);
     if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
     return k_ok;
 }
 
 int cmd_del(invocation &inv) {
     const std::string &scope = inv.args[0], &name = inv.args[1];
-    const std::string before = take(env_list(scope.c_str()));
+    const listing_doc before = listing_of(scope);
     if (!env_del(scope.c_str(), name.c_str())) return failed(*inv.io);
     // Any letter case deletes: say which record went.
     const std::string stored = stored_spelling(before, name);
@@ -303,7 +307,7 @@ int cmd_path_move(invocation &inv) {
     if (!parse_index(a[2], &index))
         return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
     // Past the end means the end: say where the entry really went.
-    const size_t entries = path_entry_count(take(env_list(a[0].c_str())).c_str());
+    const size_t entries = listing_of(a[0]).path_entry_count();
     if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
     size_t at = static_cast<size_t>(index);
     if (entries > 0 && at > entries - 1) at = entries - 1;
@@ -328,7 +332,7 @@ int cmd_diff(invocation &inv) {
 int cmd_restore(invocation &inv) {
     if (inv.dry_run) return cmd_diff(inv);
     if (inv.json) return usage_error(*inv.io, "option '--json' applies only with --dry-run");
-    const std::string before = take(env_list("user"));
+    const listing_doc before = listing_of("user");
     if (!env_restore(inv.args[0].c_str())) return failed(*inv.io);
     return changed(inv, "Restored the user store from " + inv.args[0] + ".", before);
 }
@@ -351,7 +355,7 @@ int cmd_hook(invocation &inv) {
     const std::string text = take(env_reach("user"));
     if (text.empty()) return failed(*inv.io);
     // The same POSIX line serves every one of these shells.
-    const std::string line = reach_member(text.c_str(), "bash", "add");
+    const std::string line = reach_doc(text).loader_member("bash", "add");
     if (line.empty()) return fail(*inv.io, "cannot resolve the export script's path");
     inv.io->out += line + "\n";
     return k_ok;
@@ -364,8 +368,9 @@ int cmd_enable_session(invocation &inv) {
     if (!env_regenerate(scope)) return failed(*inv.io);
     const std::string text = take(env_reach(scope));
     if (text.empty()) return failed(*inv.io);
-    const std::string file = reach_member(text.c_str(), nullptr, "session_file");
-    const std::string link = reach_member(text.c_str(), "session", "add");
+    const reach_doc reach(text);
+    const std::string file = reach.member("session_file");
+    const std::string link = reach.loader_member("session", "add");
     if (file.empty() || link.empty())
         return fail(*inv.io, "cannot find where the session reads its environment (is HOME set?)");
     char target[PATH_MAX];
