@@ -193,9 +193,8 @@ const char *active_environment_holding(const std::string &entry) {
 // scope without a stored PATH starts from the process's PATH, which holds
 // an activated virtual environment's bin directory: warn when the store now
 // keeps such an entry for every future shell.
-int path_changed(invocation &inv, const std::string &what) {
+int path_changed(invocation &inv, const std::string &what, const listing_doc &listing) {
     const std::string &scope = inv.args[0];
-    const listing_doc listing = listing_of(scope);
     changed(inv, what, listing);
     const std::vector<std::string> entries = listing.stored_path();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -286,33 +285,37 @@ int cmd_del(invocation &inv) {
     return k_ok;
 }
 
+// The usage error of an INDEX that is no integer.
+int bad_index(invocation &inv, const std::string &text) {
+    return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(text) + "'");
+}
+
 int cmd_path_add(invocation &inv) {
     const auto &a = inv.args;
     int32_t index = -1;
-    if (a.size() > 2 && !parse_index(a[2], &index))
-        return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
+    if (a.size() > 2 && !parse_index(a[2], &index)) return bad_index(inv, a[2]);
     if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.");
+    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.", listing_of(a[0]));
 }
 
 int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
     if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed(*inv.io);
-    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.");
+    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.", listing_of(a[0]));
 }
 
 int cmd_path_move(invocation &inv) {
     const auto &a = inv.args;
     int32_t index = 0;
-    if (!parse_index(a[2], &index))
-        return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
-    // Past the end means the end: say where the entry really went.
-    const size_t entries = listing_of(a[0]).path_entry_count();
+    if (!parse_index(a[2], &index)) return bad_index(inv, a[2]);
     if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    size_t at = static_cast<size_t>(index);
-    if (entries > 0 && at > entries - 1) at = entries - 1;
+    // Past the end means the end, as the library decides: say where the
+    // listing now shows the entry (the index asked for, should it not).
+    const listing_doc after = listing_of(a[0]);
+    const std::optional<size_t> at = after.path_position(a[1]);
+    const std::string position = std::to_string(at ? *at : static_cast<size_t>(index));
     return path_changed(
-        inv, "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
+        inv, "Moved " + a[1] + " to position " + position + " of the " + a[0] + " PATH.", after);
 }
 
 int cmd_backups(invocation &inv) {

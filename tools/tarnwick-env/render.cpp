@@ -351,11 +351,14 @@ std::vector<std::string> listing_doc::stored_path() const {
     return entries;
 }
 
-size_t listing_doc::path_entry_count() const {
-    size_t n = 0;
-    for (const auto &e : array(doc_, "path").GetArray())
-        if (str(e, "source") == "path") ++n;
-    return n;
+std::optional<size_t> listing_doc::path_position(const std::string &entry) const {
+    size_t at = 0;
+    for (const auto &e : array(doc_, "path").GetArray()) {
+        if (str(e, "source") != "path") continue;
+        if (str(e, "entry") == entry) return at;
+        ++at;
+    }
+    return std::nullopt;
 }
 
 reach_doc::reach_doc(const std::string &json) {

@@ -81,8 +81,10 @@ public:
     // no PATH.
     std::vector<std::string> stored_path() const;
 
-    // The number of entries of the scope's own PATH (source "path").
-    size_t path_entry_count() const;
+    // The position of the first entry equal to entry in the scope's own
+    // PATH (source "path"; the entries from ~/.bashrc and ~/.profile that
+    // follow it are not part of it), if it holds one.
+    std::optional<size_t> path_position(const std::string &entry) const;
 
 private:
     rapidjson::Document doc_;
