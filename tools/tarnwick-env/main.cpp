@@ -44,21 +44,29 @@ struct invocation {
     output *io = nullptr;
 };
 
+// What a command takes beyond its positional arguments, and what those
+// are, as bits of command::flags.
+enum command_flag : unsigned {
+    k_takes_json = 1u << 0,     // -j prints the library's document
+    k_takes_dry_run = 1u << 1,  // --dry-run
+    k_takes_stored = 1u << 2,   // --stored
+    k_scope_first = 1u << 3,    // argument 0, when given, is a scope
+    k_name_second = 1u << 4,    // argument 1 is a variable name
+};
+
 struct command {
     const char *name;  // "path add" for the subcommands of path
     const char *usage;
-    const char *summary;
+    const char *summary;  // null: not listed in --help
     int (*run)(invocation &inv);
     size_t min_args, max_args;
-    bool takes_json;
+    unsigned flags;  // command_flag bits
     // Positional arguments from this one on are taken as they are, even when
-    // they start with "-" (a value, a PATH entry, an index); npos: none.
-    size_t literal_from;
-    const char *scope_arg;  // "first" when argument 0 is a scope, else null
-    size_t name_arg;        // the argument that is a variable name; npos: none
-};
+    // they start with "-" (a value, a PATH entry, an index).
+    std::optional<size_t> literal_from;
 
-const size_t k_none = static_cast<size_t>(-1);
+    bool has(command_flag f) const { return (flags & f) != 0; }
+};
 
 const command *g_running = nullptr;  // for the usage line of a usage error
 
@@ -409,33 +417,33 @@ int cmd_complete(invocation &inv) {
 
 const command k_commands[] = {
     {"list", "list [SCOPE] [-j] [--stored]", "Show a scope's variables, PATH and warnings.",
-     cmd_list, 0, 1, true, k_none, "first", k_none},
-    {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2, false,
-     k_none, "first", 1},
+     cmd_list, 0, 1, k_takes_json | k_takes_stored | k_scope_first, std::nullopt},
+    {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2,
+     k_scope_first | k_name_second, std::nullopt},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
-     3, 3, false, 2, "first", 1},
-    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2, false, k_none,
-     "first", 1},
+     3, 3, k_scope_first | k_name_second, 2},
+    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2,
+     k_scope_first | k_name_second, std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
-     cmd_path_add, 2, 3, false, 1, "first", k_none},
+     cmd_path_add, 2, 3, k_scope_first, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
-     cmd_path_del, 2, 2, false, 1, "first", k_none},
+     cmd_path_del, 2, 2, k_scope_first, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
-     cmd_path_move, 3, 3, false, 1, "first", k_none},
-    {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, true, k_none,
-     nullptr, k_none},
-    {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1, true,
-     k_none, nullptr, k_none},
+     cmd_path_move, 3, 3, k_scope_first, 1},
+    {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
+     std::nullopt},
+    {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1,
+     k_takes_json, std::nullopt},
     {"restore", "restore [--dry-run [-j]] BACKUP", "Restore the user store from BACKUP.",
-     cmd_restore, 1, 1, true, k_none, nullptr, k_none},
+     cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
-     1, true, k_none, "first", k_none},
-    {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1,
-     false, k_none, nullptr, k_none},
+     1, k_takes_json | k_scope_first, std::nullopt},
+    {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1, 0,
+     std::nullopt},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
-     cmd_enable_session, 0, 1, false, k_none, "first", k_none},
+     cmd_enable_session, 0, 1, k_scope_first, std::nullopt},
     {"__complete", "__complete names|entries SCOPE | __complete backups", nullptr, cmd_complete, 1,
-     2, false, k_none, nullptr, k_none},
+     2, 0, std::nullopt},
 };
 
 void print_tool_help(std::string &out) {
@@ -467,9 +475,9 @@ void print_tool_help(std::string &out) {
 void print_command_help(std::string &out, const command &c) {
     out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
            (c.summary != nullptr ? c.summary : "") + "\n";
-    if (c.takes_json) out += "\n  -j, --json     print the library's JSON document unchanged\n";
-    if (std::string(c.name) == "list")
-        out += "      --stored   only the variables the store sets\n";
+    if (c.has(k_takes_json))
+        out += "\n  -j, --json     print the library's JSON document unchanged\n";
+    if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
 }
 
 // The number of single-byte insertions, deletions and substitutions that
@@ -585,8 +593,7 @@ int run(const std::vector<std::string> &args, output &io) {
             continue;
         }
         size_t positional = p.words.size() - command_words;
-        bool literal =
-            cmd != nullptr && cmd->literal_from != k_none && positional >= cmd->literal_from;
+        bool literal = cmd != nullptr && cmd->literal_from && positional >= *cmd->literal_from;
         if (options_done || literal || a.empty() || a[0] != '-' || a == "-") {
             p.words.push_back(a);
             if (cmd == nullptr) {
@@ -655,10 +662,11 @@ int run(const std::vector<std::string> &args, output &io) {
         print_command_help(io.out, *cmd);
         return k_ok;
     }
-    if (p.json && !cmd->takes_json) return usage_error(io, "option '--json' does not apply here");
-    if (p.dry_run && std::string(cmd->name) != "restore")
+    if (p.json && !cmd->has(k_takes_json))
+        return usage_error(io, "option '--json' does not apply here");
+    if (p.dry_run && !cmd->has(k_takes_dry_run))
         return usage_error(io, "option '--dry-run' does not apply here");
-    if (p.stored && std::string(cmd->name) != "list")
+    if (p.stored && !cmd->has(k_takes_stored))
         return usage_error(io, "option '--stored' does not apply here");
     if (p.stored && p.json)
         return usage_error(io, "option '--stored' does not apply to the JSON document");
@@ -667,11 +675,11 @@ int run(const std::vector<std::string> &args, output &io) {
     inv.args.assign(p.words.begin() + static_cast<long>(command_words), p.words.end());
     if (inv.args.size() < cmd->min_args || inv.args.size() > cmd->max_args)
         return usage_error(io, "wrong number of arguments");
-    if (cmd->scope_arg != nullptr && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
+    if (cmd->has(k_scope_first) && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
         return usage_error(io, "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) +
                                    "'" + scope_hint(inv.args[0]));
     // A name no store can hold is a usage error, in the library's words.
-    if (cmd->name_arg != k_none && env_validate_name(inv.args[cmd->name_arg].c_str()) != 0)
+    if (cmd->has(k_name_second) && env_validate_name(inv.args[1].c_str()) != 0)
         return usage_error(io, env_last_error());
     inv.json = p.json;
     inv.quiet = p.quiet;
