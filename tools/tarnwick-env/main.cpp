@@ -569,129 +569,176 @@ written write_all(int fd, const std::string &text) {
     ::_exit(128 + SIGPIPE);  // what a shell reports for it, should the signal not end us
 }
 
-// Settings that may come anywhere before "--", and the command words.
+// Settings that may come anywhere before "--", the command and its
+// positional arguments.
 struct parsed {
-    std::vector<std::string> words;  // command name words and positional arguments
+    std::vector<std::string> words;  // the words naming the command, as given
+    const command *cmd = nullptr;    // null until words name one
+    std::vector<std::string> args;   // the positional arguments after it
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
          version = false;
     std::string colour = "auto";
 };
 
-int run(const std::vector<std::string> &args, output &io) {
-    parsed p;
-    // The command is found first, so that its literal arguments (a value or
-    // entry that starts with "-") are known before options are read.
-    const command *cmd = nullptr;
-    size_t command_words = 0;
+// An exit status to end with at once; none: go on.
+using outcome = std::optional<int>;
+
+// Takes a word that is no option: a word of the command's name until one
+// is found, an argument after it.
+outcome take_word(parsed &p, const std::string &word, output &io) {
+    if (p.cmd != nullptr) {
+        p.args.push_back(word);
+        return std::nullopt;
+    }
+    p.words.push_back(word);
+    std::string name = p.words[0];
+    if (p.words.size() == 2) name += " " + p.words[1];
+    if (const command *c = find_command(name)) {
+        p.cmd = c;
+        g_running = c;
+    } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
+        return unknown_command(io, p.words);
+    }
+    return std::nullopt;
+}
+
+// Takes an option word; one the tool does not know is a usage error.
+outcome take_option(parsed &p, const std::string &a, output &io) {
+    if (a == "-j" || a == "--json") {
+        p.json = true;
+    } else if (a == "-q" || a == "--quiet") {
+        p.quiet = true;
+    } else if (a == "--dry-run") {
+        p.dry_run = true;
+    } else if (a == "--stored") {
+        p.stored = true;
+    } else if (a == "-h" || a == "--help") {
+        p.help = true;
+    } else if (a == "--version") {
+        p.version = true;
+    } else if (a == "--color" || a.rfind("--color=", 0) == 0) {
+        p.colour = a == "--color" ? "always" : a.substr(8);
+        if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
+            return usage_error(
+                io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
+    } else {
+        return usage_error(io, "unknown option '" + escaped(a) + "'");
+    }
+    return std::nullopt;
+}
+
+// The command is found first, so that its literal arguments (a value or
+// entry that starts with "-") are known before options are read.
+outcome parse_options(const std::vector<std::string> &args, output &io, parsed &p) {
     bool options_done = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
+    for (const std::string &a : args) {
         // The first "--" ends the options wherever it stands, even among a
         // command's literal arguments, and is dropped (as GNU tools take it).
         if (a == "--" && !options_done) {
             options_done = true;
             continue;
         }
-        size_t positional = p.words.size() - command_words;
-        bool literal = cmd != nullptr && cmd->literal_from && positional >= *cmd->literal_from;
-        if (options_done || literal || a.empty() || a[0] != '-' || a == "-") {
-            p.words.push_back(a);
-            if (cmd == nullptr) {
-                std::string name = p.words[0];
-                if (p.words.size() == 2) name += " " + p.words[1];
-                if (const command *c = find_command(name)) {
-                    cmd = c;
-                    command_words = p.words.size();
-                    g_running = c;
-                } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
-                    return unknown_command(io, p.words);
-                }
-            }
-            continue;
-        }
-        if (a == "-j" || a == "--json") {
-            p.json = true;
-        } else if (a == "-q" || a == "--quiet") {
-            p.quiet = true;
-        } else if (a == "--dry-run") {
-            p.dry_run = true;
-        } else if (a == "--stored") {
-            p.stored = true;
-        } else if (a == "-h" || a == "--help") {
-            p.help = true;
-        } else if (a == "--version") {
-            p.version = true;
-        } else if (a == "--color" || a.rfind("--color=", 0) == 0) {
-            p.colour = a == "--color" ? "always" : a.substr(8);
-            if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
-                return usage_error(
-                    io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
-        } else {
-            return usage_error(io, "unknown option '" + escaped(a) + "'");
-        }
+        const bool literal =
+            p.cmd != nullptr && p.cmd->literal_from && p.args.size() >= *p.cmd->literal_from;
+        const outcome done = options_done || literal || a.empty() || a[0] != '-' || a == "-"
+                                 ? take_word(p, a, io)
+                                 : take_option(p, a, io);
+        if (done) return done;
     }
+    return std::nullopt;
+}
+
+// What to do when the words name no whole command: "path" or "enable"
+// alone, or no word at all.
+int without_command(const parsed &p, output &io) {
+    if (p.words.empty()) {
+        if (!p.help) return usage_error(io, "no command given", nullptr);
+        print_tool_help(io.out);
+        return k_ok;
+    }
+    if (p.words[0] == "help") {
+        print_tool_help(io.out);
+        return k_ok;
+    }
+    if (p.help && p.words[0] == "path") {
+        for (const char *sub : {"path add", "path del", "path move"}) {
+            print_command_help(io.out, *find_command(sub));
+            io.out += "\n";
+        }
+        return k_ok;
+    }
+    return usage_error(
+        io, "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
+        nullptr);
+}
+
+// Settles what runs: the version, a help text, a usage error, or (none)
+// the command found.
+outcome resolve_command(const parsed &p, output &io) {
     if (p.version) {
         io.out += std::string(k_tool) + " " + TARNWICK_ENV_VERSION + "\n";
         return k_ok;
     }
-    if (cmd == nullptr && !p.words.empty()) {
-        if (p.words[0] == "help") {
-            print_tool_help(io.out);
-            return k_ok;
-        }
-        if (p.help && p.words[0] == "path") {
-            for (const char *sub : {"path add", "path del", "path move"}) {
-                print_command_help(io.out, *find_command(sub));
-                io.out += "\n";
-            }
-            return k_ok;
-        }
-        return usage_error(
-            io,
-            "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
-            nullptr);
-    }
-    if (cmd == nullptr) {
-        if (p.help) {
-            print_tool_help(io.out);
-            return k_ok;
-        }
-        return usage_error(io, "no command given", nullptr);
-    }
+    if (p.cmd == nullptr) return without_command(p, io);
     if (p.help) {
-        print_command_help(io.out, *cmd);
+        print_command_help(io.out, *p.cmd);
         return k_ok;
     }
-    if (p.json && !cmd->has(k_takes_json))
+    return std::nullopt;
+}
+
+// Usage errors of options the command does not take and of its arguments.
+outcome check_arguments(const command &cmd, const parsed &p, output &io) {
+    if (p.json && !cmd.has(k_takes_json))
         return usage_error(io, "option '--json' does not apply here");
-    if (p.dry_run && !cmd->has(k_takes_dry_run))
+    if (p.dry_run && !cmd.has(k_takes_dry_run))
         return usage_error(io, "option '--dry-run' does not apply here");
-    if (p.stored && !cmd->has(k_takes_stored))
+    if (p.stored && !cmd.has(k_takes_stored))
         return usage_error(io, "option '--stored' does not apply here");
     if (p.stored && p.json)
         return usage_error(io, "option '--stored' does not apply to the JSON document");
-
-    invocation inv;
-    inv.args.assign(p.words.begin() + static_cast<long>(command_words), p.words.end());
-    if (inv.args.size() < cmd->min_args || inv.args.size() > cmd->max_args)
+    const std::vector<std::string> &a = p.args;
+    if (a.size() < cmd.min_args || a.size() > cmd.max_args)
         return usage_error(io, "wrong number of arguments");
-    if (cmd->has(k_scope_first) && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
-        return usage_error(io, "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) +
-                                   "'" + scope_hint(inv.args[0]));
+    if (cmd.has(k_scope_first) && !a.empty() && canonical_scope(a[0]) == nullptr)
+        return usage_error(
+            io, "scope must be 'user' or 'system', not '" + escaped(a[0]) + "'" + scope_hint(a[0]));
     // A name no store can hold is a usage error, in the library's words.
-    if (cmd->has(k_name_second) && env_validate_name(inv.args[1].c_str()) != 0)
+    if (cmd.has(k_name_second) && env_validate_name(a[1].c_str()) != 0)
         return usage_error(io, env_last_error());
+    return std::nullopt;
+}
+
+// Whether output is coloured: "always", "never", or for "auto" on a
+// terminal unless NO_COLOR is set or TERM is dumb.
+bool colour_wanted(const std::string &when) {
+    const char *no_color = std::getenv("NO_COLOR");
+    const char *term = std::getenv("TERM");
+    return when == "always" || (when == "auto" && isatty(STDOUT_FILENO) &&
+                                (no_color == nullptr || no_color[0] == '\0') &&
+                                (term == nullptr || std::strcmp(term, "dumb") != 0));
+}
+
+int dispatch(const command &cmd, const parsed &p, output &io) {
+    invocation inv;
+    inv.args = p.args;
     inv.json = p.json;
     inv.quiet = p.quiet;
     inv.dry_run = p.dry_run;
     inv.stored_only = p.stored;
     inv.io = &io;
-    const char *no_color = std::getenv("NO_COLOR");
-    const char *term = std::getenv("TERM");
-    inv.st.colour = p.colour == "always" || (p.colour == "auto" && isatty(STDOUT_FILENO) &&
-                                             (no_color == nullptr || no_color[0] == '\0') &&
-                                             (term == nullptr || std::strcmp(term, "dumb") != 0));
-    return cmd->run(inv);
+    inv.st.colour = colour_wanted(p.colour);
+    return cmd.run(inv);
+}
+
+// Parses the options, settles what runs, checks the command's arguments
+// and runs it.
+int run(const std::vector<std::string> &args, output &io) {
+    parsed p;
+    if (const outcome done = parse_options(args, io, p)) return *done;
+    if (const outcome done = resolve_command(p, io)) return *done;
+    if (const outcome done = check_arguments(*p.cmd, p, io)) return *done;
+    return dispatch(*p.cmd, p, io);
 }
 
 }  // namespace
