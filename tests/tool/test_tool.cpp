@@ -562,6 +562,32 @@ TEST_F(Tool, CountsAndWhereAMovedEntryEnded) {
     EXPECT_EQ(r.out, "Moved /usr/bin to position 1 of the user PATH.\n" + script_line());
 }
 
+// The position told is where the listing shows the entry after the move:
+// the entries ~/.bashrc and ~/.profile add after the user PATH are no part
+// of it, and a repeat of the entry left before its new place is where it
+// now takes effect.
+TEST_F(Tool, AMovedEntryIsToldWhereTheListingShowsIt) {
+    write_text(home() + "/.bashrc", "export PATH=$PATH:/opt/from-rc\n");
+    write_text(home() + "/.profile", "PATH=\"$PATH:/opt/from-profile\"\n");
+    struct row {
+        const char *path, *entry, *index, *position;
+    } rows[] = {
+        {"/usr/bin:/opt/a", "/usr/bin", "99", "1"},
+        {"/usr/bin:/opt/a:/bin", "/bin", "0", "0"},
+        {"/usr/bin:/opt/a:/bin", "/opt/a", "2", "2"},
+        {"/usr/bin:/bin:/usr/bin", "/usr/bin", "2", "1"},
+    };
+    for (const row &c : rows) {
+        ASSERT_EQ(run({"-q", "set", "user", "PATH", c.path}).rc, 0) << c.path;
+        const result r = run({"path", "move", "user", c.entry, c.index});
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, "Moved " + std::string(c.entry) + " to position " + c.position +
+                             " of the user PATH.\n" + script_line())
+            << c.path;
+    }
+    EXPECT_TRUE(contains(run({"list"}).out, "  3  /opt/from-rc  missing  from ~/.bashrc\n"));
+}
+
 // The man page describes the program as it is: every command of --help has
 // its synopsis line and its entry, and every option of --help is there.
 TEST_F(Tool, ManPageMatchesTheProgram) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,21 +44,29 @@ struct invocation {
     output *io = nullptr;
 };
 
+// What a command takes beyond its positional arguments, and what those
+// are, as bits of command::flags.
+enum command_flag : unsigned {
+    k_takes_json = 1u << 0,     // -j prints the library's document
+    k_takes_dry_run = 1u << 1,  // --dry-run
+    k_takes_stored = 1u << 2,   // --stored
+    k_scope_first = 1u << 3,    // argument 0, when given, is a scope
+    k_name_second = 1u << 4,    // argument 1 is a variable name
+};
+
 struct command {
     const char *name;  // "path add" for the subcommands of path
     const char *usage;
-    const char *summary;
+    const char *summary;  // null: not listed in --help
     int (*run)(invocation &inv);
     size_t min_args, max_args;
-    bool takes_json;
+    unsigned flags;  // command_flag bits
     // Positional arguments from this one on are taken as they are, even when
-    // they start with "-" (a value, a PATH entry, an index); npos: none.
-    size_t literal_from;
-    const char *scope_arg;  // "first" when argument 0 is a scope, else null
-    size_t name_arg;        // the argument that is a variable name; npos: none
-};
+    // they start with "-" (a value, a PATH entry, an index).
+    std::optional<size_t> literal_from;
 
-const size_t k_none = static_cast<size_t>(-1);
+    bool has(command_flag f) const { return (flags & f) != 0; }
+};
 
 const command *g_running = nullptr;  // for the usage line of a usage error
 
@@ -106,9 +115,9 @@ bool read_listing(const char *scope, std::string &listing, std::string &store_pr
 // Tells the user how to load what a change wrote into their shell, from
 // the scope's listing.  The line is quoted as the hook line is, so that it
 // can be pasted whatever the path holds.
-void print_load_hint(invocation &inv, const std::string &listing) {
-    if (inv.quiet || listing.empty()) return;
-    const std::string script = export_file_of(listing.c_str());
+void print_load_hint(invocation &inv, const listing_doc &listing) {
+    if (inv.quiet) return;
+    const std::string script = listing.export_file();
     if (!script.empty())
         inv.io->out += "Load it into a shell with:  . " + pasteable(single_quoted(script)) + "\n";
 }
@@ -134,10 +143,15 @@ const char *canonical_scope(const std::string &scope) {
     }
 }
 
+// The scope's listing, parsed; an empty one when there is none.
+listing_doc listing_of(const std::string &scope) {
+    return listing_doc(take(env_list(scope.c_str())));
+}
+
 // Confirms a change and says how to load it, from a listing of the scope.
 // A change reads it before it runs: the export script the change writes is
 // the one named there, even when the change moves the data directory.
-int changed(invocation &inv, const std::string &what, const std::string &listing) {
+int changed(invocation &inv, const std::string &what, const listing_doc &listing) {
     if (inv.quiet) return k_ok;
     inv.io->out += escaped(what) + "\n";
     print_load_hint(inv, listing);
@@ -145,10 +159,9 @@ int changed(invocation &inv, const std::string &what, const std::string &listing
 }
 
 // The spelling the store keeps for name (as the listing shows it), or "".
-std::string stored_spelling(const std::string &listing, const std::string &name) {
-    listing_var var;
-    if (!listing_var_of(listing.c_str(), name, var) || var.source != "overlay") return "";
-    return var.name;
+std::string stored_spelling(const listing_doc &listing, const std::string &name) {
+    const std::optional<listing_var> var = listing.var(name);
+    return var && var->source == "overlay" ? var->name : "";
 }
 
 // True when a change of name in the scope moves the data directory of the
@@ -161,8 +174,8 @@ bool moves_data_dir(const std::string &scope, const std::string &name) {
 
 // Warns that a change of name leaves the store behind in the data
 // directory the listing read before the change names.
-void warn_data_dir_moved(invocation &inv, const std::string &name, const std::string &listing) {
-    const std::string script = export_file_of(listing.c_str());
+void warn_data_dir_moved(invocation &inv, const std::string &name, const listing_doc &listing) {
+    const std::string script = listing.export_file();
     const size_t at = script.rfind("/exports/");
     if (at == std::string::npos) return;
     inv.io->err += "Warning: " + escaped(name) +
@@ -188,11 +201,10 @@ const char *active_environment_holding(const std::string &entry) {
 // scope without a stored PATH starts from the process's PATH, which holds
 // an activated virtual environment's bin directory: warn when the store now
 // keeps such an entry for every future shell.
-int path_changed(invocation &inv, const std::string &what) {
+int path_changed(invocation &inv, const std::string &what, const listing_doc &listing) {
     const std::string &scope = inv.args[0];
-    const std::string listing = take(env_list(scope.c_str()));
     changed(inv, what, listing);
-    const std::vector<std::string> entries = stored_path_of(listing.c_str());
+    const std::vector<std::string> entries = listing.stored_path();
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string &entry = entries[i];
         const char *var = active_environment_holding(entry);
@@ -222,11 +234,11 @@ int cmd_get(invocation &inv) {
     if (!read_listing(inv.args[0].c_str(), listing, store_problem)) return failed(*inv.io);
     // Without the store no value can be told: it may set or replace any name.
     if (!store_problem.empty()) return fail(*inv.io, store_problem);
-    listing_var var;
-    if (!listing_var_of(listing.c_str(), inv.args[1], var))
+    const std::optional<listing_var> var = listing_doc(listing).var(inv.args[1]);
+    if (!var)
         return fail(*inv.io,
                     escaped(inv.args[1]) + " is not set in " + canonical_scope(inv.args[0]));
-    inv.io->out += var.value + "\n";  // raw: the value as a program would see it
+    inv.io->out += var->value + "\n";  // raw: the value as a program would see it
     return k_ok;
 }
 
@@ -250,7 +262,7 @@ int cmd_set(invocation &inv) {
         if (value.find('\0') != std::string::npos)
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
-    const std::string before = take(env_list(scope.c_str()));
+    const listing_doc before = listing_of(scope);
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
     changed(inv, "Set " + name + " in the " + scope + " store.", before);
     const std::string stored = stored_spelling(before, name);
@@ -264,15 +276,14 @@ int cmd_set(invocation &inv) {
         return k_ok;
     }
     // A name the export script leaves out is stored but reaches no shell.
-    const std::string after = take(env_list(scope.c_str()));
-    const std::string why = after.empty() ? "" : export_warning_of(after.c_str(), name);
+    const std::string why = listing_of(scope).export_warning(name);
     if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
     return k_ok;
 }
 
 int cmd_del(invocation &inv) {
     const std::string &scope = inv.args[0], &name = inv.args[1];
-    const std::string before = take(env_list(scope.c_str()));
+    const listing_doc before = listing_of(scope);
     if (!env_del(scope.c_str(), name.c_str())) return failed(*inv.io);
     // Any letter case deletes: say which record went.
     const std::string stored = stored_spelling(before, name);
@@ -282,33 +293,37 @@ int cmd_del(invocation &inv) {
     return k_ok;
 }
 
+// The usage error of an INDEX that is no integer.
+int bad_index(invocation &inv, const std::string &text) {
+    return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(text) + "'");
+}
+
 int cmd_path_add(invocation &inv) {
     const auto &a = inv.args;
     int32_t index = -1;
-    if (a.size() > 2 && !parse_index(a[2], &index))
-        return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
+    if (a.size() > 2 && !parse_index(a[2], &index)) return bad_index(inv, a[2]);
     if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.");
+    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.", listing_of(a[0]));
 }
 
 int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
     if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed(*inv.io);
-    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.");
+    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.", listing_of(a[0]));
 }
 
 int cmd_path_move(invocation &inv) {
     const auto &a = inv.args;
     int32_t index = 0;
-    if (!parse_index(a[2], &index))
-        return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(a[2]) + "'");
-    // Past the end means the end: say where the entry really went.
-    const size_t entries = path_entry_count(take(env_list(a[0].c_str())).c_str());
+    if (!parse_index(a[2], &index)) return bad_index(inv, a[2]);
     if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    size_t at = static_cast<size_t>(index);
-    if (entries > 0 && at > entries - 1) at = entries - 1;
+    // Past the end means the end, as the library decides: say where the
+    // listing now shows the entry (the index asked for, should it not).
+    const listing_doc after = listing_of(a[0]);
+    const std::optional<size_t> at = after.path_position(a[1]);
+    const std::string position = std::to_string(at ? *at : static_cast<size_t>(index));
     return path_changed(
-        inv, "Moved " + a[1] + " to position " + std::to_string(at) + " of the " + a[0] + " PATH.");
+        inv, "Moved " + a[1] + " to position " + position + " of the " + a[0] + " PATH.", after);
 }
 
 int cmd_backups(invocation &inv) {
@@ -328,7 +343,7 @@ int cmd_diff(invocation &inv) {
 int cmd_restore(invocation &inv) {
     if (inv.dry_run) return cmd_diff(inv);
     if (inv.json) return usage_error(*inv.io, "option '--json' applies only with --dry-run");
-    const std::string before = take(env_list("user"));
+    const listing_doc before = listing_of("user");
     if (!env_restore(inv.args[0].c_str())) return failed(*inv.io);
     return changed(inv, "Restored the user store from " + inv.args[0] + ".", before);
 }
@@ -351,7 +366,7 @@ int cmd_hook(invocation &inv) {
     const std::string text = take(env_reach("user"));
     if (text.empty()) return failed(*inv.io);
     // The same POSIX line serves every one of these shells.
-    const std::string line = reach_member(text.c_str(), "bash", "add");
+    const std::string line = reach_doc(text).loader_member("bash", "add");
     if (line.empty()) return fail(*inv.io, "cannot resolve the export script's path");
     inv.io->out += line + "\n";
     return k_ok;
@@ -364,8 +379,9 @@ int cmd_enable_session(invocation &inv) {
     if (!env_regenerate(scope)) return failed(*inv.io);
     const std::string text = take(env_reach(scope));
     if (text.empty()) return failed(*inv.io);
-    const std::string file = reach_member(text.c_str(), nullptr, "session_file");
-    const std::string link = reach_member(text.c_str(), "session", "add");
+    const reach_doc reach(text);
+    const std::string file = reach.member("session_file");
+    const std::string link = reach.loader_member("session", "add");
     if (file.empty() || link.empty())
         return fail(*inv.io, "cannot find where the session reads its environment (is HOME set?)");
     char target[PATH_MAX];
@@ -401,33 +417,33 @@ int cmd_complete(invocation &inv) {
 
 const command k_commands[] = {
     {"list", "list [SCOPE] [-j] [--stored]", "Show a scope's variables, PATH and warnings.",
-     cmd_list, 0, 1, true, k_none, "first", k_none},
-    {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2, false,
-     k_none, "first", 1},
+     cmd_list, 0, 1, k_takes_json | k_takes_stored | k_scope_first, std::nullopt},
+    {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2,
+     k_scope_first | k_name_second, std::nullopt},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
-     3, 3, false, 2, "first", 1},
-    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2, false, k_none,
-     "first", 1},
+     3, 3, k_scope_first | k_name_second, 2},
+    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2,
+     k_scope_first | k_name_second, std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
-     cmd_path_add, 2, 3, false, 1, "first", k_none},
+     cmd_path_add, 2, 3, k_scope_first, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
-     cmd_path_del, 2, 2, false, 1, "first", k_none},
+     cmd_path_del, 2, 2, k_scope_first, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
-     cmd_path_move, 3, 3, false, 1, "first", k_none},
-    {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, true, k_none,
-     nullptr, k_none},
-    {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1, true,
-     k_none, nullptr, k_none},
+     cmd_path_move, 3, 3, k_scope_first, 1},
+    {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
+     std::nullopt},
+    {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1,
+     k_takes_json, std::nullopt},
     {"restore", "restore [--dry-run [-j]] BACKUP", "Restore the user store from BACKUP.",
-     cmd_restore, 1, 1, true, k_none, nullptr, k_none},
+     cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
-     1, true, k_none, "first", k_none},
-    {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1,
-     false, k_none, nullptr, k_none},
+     1, k_takes_json | k_scope_first, std::nullopt},
+    {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1, 0,
+     std::nullopt},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
-     cmd_enable_session, 0, 1, false, k_none, "first", k_none},
+     cmd_enable_session, 0, 1, k_scope_first, std::nullopt},
     {"__complete", "__complete names|entries SCOPE | __complete backups", nullptr, cmd_complete, 1,
-     2, false, k_none, nullptr, k_none},
+     2, 0, std::nullopt},
 };
 
 void print_tool_help(std::string &out) {
@@ -459,9 +475,9 @@ void print_tool_help(std::string &out) {
 void print_command_help(std::string &out, const command &c) {
     out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
            (c.summary != nullptr ? c.summary : "") + "\n";
-    if (c.takes_json) out += "\n  -j, --json     print the library's JSON document unchanged\n";
-    if (std::string(c.name) == "list")
-        out += "      --stored   only the variables the store sets\n";
+    if (c.has(k_takes_json))
+        out += "\n  -j, --json     print the library's JSON document unchanged\n";
+    if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
 }
 
 // The number of single-byte insertions, deletions and substitutions that
@@ -553,129 +569,176 @@ written write_all(int fd, const std::string &text) {
     ::_exit(128 + SIGPIPE);  // what a shell reports for it, should the signal not end us
 }
 
-// Settings that may come anywhere before "--", and the command words.
+// Settings that may come anywhere before "--", the command and its
+// positional arguments.
 struct parsed {
-    std::vector<std::string> words;  // command name words and positional arguments
+    std::vector<std::string> words;  // the words naming the command, as given
+    const command *cmd = nullptr;    // null until words name one
+    std::vector<std::string> args;   // the positional arguments after it
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
          version = false;
     std::string colour = "auto";
 };
 
-int run(const std::vector<std::string> &args, output &io) {
-    parsed p;
-    // The command is found first, so that its literal arguments (a value or
-    // entry that starts with "-") are known before options are read.
-    const command *cmd = nullptr;
-    size_t command_words = 0;
+// An exit status to end with at once; none: go on.
+using outcome = std::optional<int>;
+
+// Takes a word that is no option: a word of the command's name until one
+// is found, an argument after it.
+outcome take_word(parsed &p, const std::string &word, output &io) {
+    if (p.cmd != nullptr) {
+        p.args.push_back(word);
+        return std::nullopt;
+    }
+    p.words.push_back(word);
+    std::string name = p.words[0];
+    if (p.words.size() == 2) name += " " + p.words[1];
+    if (const command *c = find_command(name)) {
+        p.cmd = c;
+        g_running = c;
+    } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
+        return unknown_command(io, p.words);
+    }
+    return std::nullopt;
+}
+
+// Takes an option word; one the tool does not know is a usage error.
+outcome take_option(parsed &p, const std::string &a, output &io) {
+    if (a == "-j" || a == "--json") {
+        p.json = true;
+    } else if (a == "-q" || a == "--quiet") {
+        p.quiet = true;
+    } else if (a == "--dry-run") {
+        p.dry_run = true;
+    } else if (a == "--stored") {
+        p.stored = true;
+    } else if (a == "-h" || a == "--help") {
+        p.help = true;
+    } else if (a == "--version") {
+        p.version = true;
+    } else if (a == "--color" || a.rfind("--color=", 0) == 0) {
+        p.colour = a == "--color" ? "always" : a.substr(8);
+        if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
+            return usage_error(
+                io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
+    } else {
+        return usage_error(io, "unknown option '" + escaped(a) + "'");
+    }
+    return std::nullopt;
+}
+
+// The command is found first, so that its literal arguments (a value or
+// entry that starts with "-") are known before options are read.
+outcome parse_options(const std::vector<std::string> &args, output &io, parsed &p) {
     bool options_done = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
+    for (const std::string &a : args) {
         // The first "--" ends the options wherever it stands, even among a
         // command's literal arguments, and is dropped (as GNU tools take it).
         if (a == "--" && !options_done) {
             options_done = true;
             continue;
         }
-        size_t positional = p.words.size() - command_words;
-        bool literal =
-            cmd != nullptr && cmd->literal_from != k_none && positional >= cmd->literal_from;
-        if (options_done || literal || a.empty() || a[0] != '-' || a == "-") {
-            p.words.push_back(a);
-            if (cmd == nullptr) {
-                std::string name = p.words[0];
-                if (p.words.size() == 2) name += " " + p.words[1];
-                if (const command *c = find_command(name)) {
-                    cmd = c;
-                    command_words = p.words.size();
-                    g_running = c;
-                } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
-                    return unknown_command(io, p.words);
-                }
-            }
-            continue;
-        }
-        if (a == "-j" || a == "--json") {
-            p.json = true;
-        } else if (a == "-q" || a == "--quiet") {
-            p.quiet = true;
-        } else if (a == "--dry-run") {
-            p.dry_run = true;
-        } else if (a == "--stored") {
-            p.stored = true;
-        } else if (a == "-h" || a == "--help") {
-            p.help = true;
-        } else if (a == "--version") {
-            p.version = true;
-        } else if (a == "--color" || a.rfind("--color=", 0) == 0) {
-            p.colour = a == "--color" ? "always" : a.substr(8);
-            if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
-                return usage_error(
-                    io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
-        } else {
-            return usage_error(io, "unknown option '" + escaped(a) + "'");
-        }
+        const bool literal =
+            p.cmd != nullptr && p.cmd->literal_from && p.args.size() >= *p.cmd->literal_from;
+        const outcome done = options_done || literal || a.empty() || a[0] != '-' || a == "-"
+                                 ? take_word(p, a, io)
+                                 : take_option(p, a, io);
+        if (done) return done;
     }
+    return std::nullopt;
+}
+
+// What to do when the words name no whole command: "path" or "enable"
+// alone, or no word at all.
+int without_command(const parsed &p, output &io) {
+    if (p.words.empty()) {
+        if (!p.help) return usage_error(io, "no command given", nullptr);
+        print_tool_help(io.out);
+        return k_ok;
+    }
+    if (p.words[0] == "help") {
+        print_tool_help(io.out);
+        return k_ok;
+    }
+    if (p.help && p.words[0] == "path") {
+        for (const char *sub : {"path add", "path del", "path move"}) {
+            print_command_help(io.out, *find_command(sub));
+            io.out += "\n";
+        }
+        return k_ok;
+    }
+    return usage_error(
+        io, "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
+        nullptr);
+}
+
+// Settles what runs: the version, a help text, a usage error, or (none)
+// the command found.
+outcome resolve_command(const parsed &p, output &io) {
     if (p.version) {
         io.out += std::string(k_tool) + " " + TARNWICK_ENV_VERSION + "\n";
         return k_ok;
     }
-    if (cmd == nullptr && !p.words.empty()) {
-        if (p.words[0] == "help") {
-            print_tool_help(io.out);
-            return k_ok;
-        }
-        if (p.help && p.words[0] == "path") {
-            for (const char *sub : {"path add", "path del", "path move"}) {
-                print_command_help(io.out, *find_command(sub));
-                io.out += "\n";
-            }
-            return k_ok;
-        }
-        return usage_error(
-            io,
-            "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
-            nullptr);
-    }
-    if (cmd == nullptr) {
-        if (p.help) {
-            print_tool_help(io.out);
-            return k_ok;
-        }
-        return usage_error(io, "no command given", nullptr);
-    }
+    if (p.cmd == nullptr) return without_command(p, io);
     if (p.help) {
-        print_command_help(io.out, *cmd);
+        print_command_help(io.out, *p.cmd);
         return k_ok;
     }
-    if (p.json && !cmd->takes_json) return usage_error(io, "option '--json' does not apply here");
-    if (p.dry_run && std::string(cmd->name) != "restore")
+    return std::nullopt;
+}
+
+// Usage errors of options the command does not take and of its arguments.
+outcome check_arguments(const command &cmd, const parsed &p, output &io) {
+    if (p.json && !cmd.has(k_takes_json))
+        return usage_error(io, "option '--json' does not apply here");
+    if (p.dry_run && !cmd.has(k_takes_dry_run))
         return usage_error(io, "option '--dry-run' does not apply here");
-    if (p.stored && std::string(cmd->name) != "list")
+    if (p.stored && !cmd.has(k_takes_stored))
         return usage_error(io, "option '--stored' does not apply here");
     if (p.stored && p.json)
         return usage_error(io, "option '--stored' does not apply to the JSON document");
-
-    invocation inv;
-    inv.args.assign(p.words.begin() + static_cast<long>(command_words), p.words.end());
-    if (inv.args.size() < cmd->min_args || inv.args.size() > cmd->max_args)
+    const std::vector<std::string> &a = p.args;
+    if (a.size() < cmd.min_args || a.size() > cmd.max_args)
         return usage_error(io, "wrong number of arguments");
-    if (cmd->scope_arg != nullptr && !inv.args.empty() && canonical_scope(inv.args[0]) == nullptr)
-        return usage_error(io, "scope must be 'user' or 'system', not '" + escaped(inv.args[0]) +
-                                   "'" + scope_hint(inv.args[0]));
+    if (cmd.has(k_scope_first) && !a.empty() && canonical_scope(a[0]) == nullptr)
+        return usage_error(
+            io, "scope must be 'user' or 'system', not '" + escaped(a[0]) + "'" + scope_hint(a[0]));
     // A name no store can hold is a usage error, in the library's words.
-    if (cmd->name_arg != k_none && env_validate_name(inv.args[cmd->name_arg].c_str()) != 0)
+    if (cmd.has(k_name_second) && env_validate_name(a[1].c_str()) != 0)
         return usage_error(io, env_last_error());
+    return std::nullopt;
+}
+
+// Whether output is coloured: "always", "never", or for "auto" on a
+// terminal unless NO_COLOR is set or TERM is dumb.
+bool colour_wanted(const std::string &when) {
+    const char *no_color = std::getenv("NO_COLOR");
+    const char *term = std::getenv("TERM");
+    return when == "always" || (when == "auto" && isatty(STDOUT_FILENO) &&
+                                (no_color == nullptr || no_color[0] == '\0') &&
+                                (term == nullptr || std::strcmp(term, "dumb") != 0));
+}
+
+int dispatch(const command &cmd, const parsed &p, output &io) {
+    invocation inv;
+    inv.args = p.args;
     inv.json = p.json;
     inv.quiet = p.quiet;
     inv.dry_run = p.dry_run;
     inv.stored_only = p.stored;
     inv.io = &io;
-    const char *no_color = std::getenv("NO_COLOR");
-    const char *term = std::getenv("TERM");
-    inv.st.colour = p.colour == "always" || (p.colour == "auto" && isatty(STDOUT_FILENO) &&
-                                             (no_color == nullptr || no_color[0] == '\0') &&
-                                             (term == nullptr || std::strcmp(term, "dumb") != 0));
-    return cmd->run(inv);
+    inv.st.colour = colour_wanted(p.colour);
+    return cmd.run(inv);
+}
+
+// Parses the options, settles what runs, checks the command's arguments
+// and runs it.
+int run(const std::vector<std::string> &args, output &io) {
+    parsed p;
+    if (const outcome done = parse_options(args, io, p)) return *done;
+    if (const outcome done = resolve_command(p, io)) return *done;
+    if (const outcome done = check_arguments(*p.cmd, p, io)) return *done;
+    return dispatch(*p.cmd, p, io);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "render.hpp"
 
-#include <rapidjson/document.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -116,23 +114,6 @@ std::string single_quoted(const std::string &s) {
     return out + "'";
 }
 
-std::string export_file_of(const char *json) {
-    rapidjson::Document d;
-    d.Parse(json);
-    return d.HasParseError() ? "" : str(d, "export_file");
-}
-
-std::string export_warning_of(const char *json, const std::string &name) {
-    rapidjson::Document d;
-    d.Parse(json);
-    if (d.HasParseError() || !d.IsObject()) return "";
-    for (const auto &w : array(d, "warnings").GetArray())
-        if (str(w, "code") == "export" &&
-            env_name_casecmp(str(w, "entry").c_str(), name.c_str()) == 0)
-            return str(w, "message");
-    return "";
-}
-
 std::string render_listing(const char *json, const style &st, bool stored_only) {
     rapidjson::Document d;
     d.Parse(json);
@@ -205,13 +186,6 @@ void backup_facts(const std::string &path, std::string &scope, std::string &vars
 std::string padded(std::string s, size_t width) {
     if (s.size() < width) s.resize(width, ' ');
     return s;
-}
-
-// The first loader of a reach document called name, or null.
-const rapidjson::Value *find_loader(const rapidjson::Document &d, const char *name) {
-    for (const auto &l : array(d, "loaders").GetArray())
-        if (str(l, "loader") == name) return &l;
-    return nullptr;
 }
 
 }  // namespace
@@ -310,35 +284,6 @@ std::string render_reach(const char *json, const style &st) {
     return out;
 }
 
-bool listing_var_of(const char *json, const std::string &name, listing_var &var) {
-    rapidjson::Document d;
-    d.Parse(json);
-    if (d.HasParseError() || !d.IsObject()) return false;
-    for (const auto &v : array(d, "vars").GetArray()) {
-        const std::string n = str(v, "name");
-        if (env_name_casecmp(n.c_str(), name.c_str()) == 0) {
-            var = {n, str(v, "value"), str(v, "source")};
-            return true;
-        }
-    }
-    return false;
-}
-
-std::vector<std::string> stored_path_of(const char *json) {
-    std::vector<std::string> entries;
-    listing_var path;
-    if (!listing_var_of(json, "PATH", path) || path.source != "overlay") return entries;
-    rapidjson::Document d;
-    d.Parse(json);
-    const std::string sep = str(d, "path_sep");
-    const char separator = sep.size() == 1 ? sep[0] : ':';
-    size_t from = 0;
-    for (size_t at; (at = path.value.find(separator, from)) != std::string::npos; from = at + 1)
-        entries.push_back(path.value.substr(from, at - from));
-    entries.push_back(path.value.substr(from));
-    return entries;
-}
-
 std::string completion_words(const char *json, const std::string &kind) {
     rapidjson::Document d;
     d.Parse(json);
@@ -357,21 +302,75 @@ std::string completion_words(const char *json, const std::string &kind) {
     return out;
 }
 
-size_t path_entry_count(const char *json) {
-    rapidjson::Document d;
-    d.Parse(json);
-    if (d.HasParseError() || !d.IsObject()) return 0;
-    size_t n = 0;
-    for (const auto &e : array(d, "path").GetArray())
-        if (str(e, "source") == "path") ++n;
-    return n;
+namespace {
+
+// json parsed into d; an empty object when it does not parse or is no
+// object, so that every query finds its member absent.
+void parse_object(rapidjson::Document &d, const std::string &json) {
+    d.Parse(json.c_str());
+    if (d.HasParseError() || !d.IsObject()) d.SetObject();
 }
 
-std::string reach_member(const char *json, const char *loader, const char *key) {
-    rapidjson::Document d;
-    d.Parse(json);
-    if (d.HasParseError() || !d.IsObject()) return "";
-    if (loader == nullptr) return str(d, key);
-    const rapidjson::Value *l = find_loader(d, loader);
-    return l != nullptr ? str(*l, key) : "";
+}  // namespace
+
+listing_doc::listing_doc(const std::string &json) {
+    parse_object(doc_, json);
+}
+
+std::optional<listing_var> listing_doc::var(const std::string &name) const {
+    for (const auto &v : array(doc_, "vars").GetArray()) {
+        const std::string n = str(v, "name");
+        if (env_name_casecmp(n.c_str(), name.c_str()) == 0)
+            return listing_var{n, str(v, "value"), str(v, "source")};
+    }
+    return std::nullopt;
+}
+
+std::string listing_doc::export_file() const {
+    return str(doc_, "export_file");
+}
+
+std::string listing_doc::export_warning(const std::string &name) const {
+    for (const auto &w : array(doc_, "warnings").GetArray())
+        if (str(w, "code") == "export" &&
+            env_name_casecmp(str(w, "entry").c_str(), name.c_str()) == 0)
+            return str(w, "message");
+    return "";
+}
+
+std::vector<std::string> listing_doc::stored_path() const {
+    std::vector<std::string> entries;
+    const std::optional<listing_var> path = var("PATH");
+    if (!path || path->source != "overlay") return entries;
+    const std::string sep = str(doc_, "path_sep");
+    const char separator = sep.size() == 1 ? sep[0] : ':';
+    size_t from = 0;
+    for (size_t at; (at = path->value.find(separator, from)) != std::string::npos; from = at + 1)
+        entries.push_back(path->value.substr(from, at - from));
+    entries.push_back(path->value.substr(from));
+    return entries;
+}
+
+std::optional<size_t> listing_doc::path_position(const std::string &entry) const {
+    size_t at = 0;
+    for (const auto &e : array(doc_, "path").GetArray()) {
+        if (str(e, "source") != "path") continue;
+        if (str(e, "entry") == entry) return at;
+        ++at;
+    }
+    return std::nullopt;
+}
+
+reach_doc::reach_doc(const std::string &json) {
+    parse_object(doc_, json);
+}
+
+std::string reach_doc::member(const char *key) const {
+    return str(doc_, key);
+}
+
+std::string reach_doc::loader_member(const char *loader, const char *key) const {
+    for (const auto &l : array(doc_, "loaders").GetArray())
+        if (str(l, "loader") == loader) return str(l, key);
+    return "";
 }

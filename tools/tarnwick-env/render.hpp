@@ -1,8 +1,12 @@
-// Readable views of the library's JSON documents for the command-line tool.
+// Readable views of the library's JSON documents for the command-line tool,
+// and the questions it asks of a listing or reach document, parsed once.
 // Every text taken from a document is escaped before it reaches the
 // terminal, so control bytes and invalid UTF-8 are shown, never obeyed.
 #pragma once
 
+#include <rapidjson/document.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,32 +53,58 @@ struct listing_var {
     std::string name, value, source;
 };
 
-// The listing's first variable called name (compared as the library
-// compares names) into var; false when there is none.
-bool listing_var_of(const char *json, const std::string &name, listing_var &var);
-
 // The strings a listing or backups document offers for completion: the
 // stored names ("names"), the PATH entries of the scope's own PATH
 // ("entries"), or the backup paths ("backups"); one a line.
 std::string completion_words(const char *json, const std::string &kind);
 
-// The number of PATH entries of the scope's own PATH in a listing.
-size_t path_entry_count(const char *json);
+// A listing document (from env_list), parsed once, and what the tool asks
+// of it.  A text that is empty or does not parse answers as a listing with
+// no members.
+class listing_doc {
+public:
+    explicit listing_doc(const std::string &json);
 
-// The entries of the PATH the scope's store holds (the listing's PATH
-// variable when its source is "overlay"), in order; none when the store
-// holds no PATH.
-std::vector<std::string> stored_path_of(const char *json);
+    // The first variable called name (compared as the library compares
+    // names), if any.
+    std::optional<listing_var> var(const std::string &name) const;
 
-// A string member of a document's loader (from env_reach), or "".
-std::string reach_member(const char *json, const char *loader, const char *key);
+    // The "export_file", or "" when it is null or absent.
+    std::string export_file() const;
 
-// The "export_file" of a listing, or "" when it is null or absent.
-std::string export_file_of(const char *json);
+    // The message of the "export" warning for name (why the export script
+    // leaves it out), or "" when there is none.
+    std::string export_warning(const std::string &name) const;
 
-// The message of the listing's "export" warning for name (why the export
-// script leaves it out), or "" when there is none.
-std::string export_warning_of(const char *json, const std::string &name);
+    // The entries of the PATH the scope's store holds (the PATH variable
+    // when its source is "overlay"), in order; none when the store holds
+    // no PATH.
+    std::vector<std::string> stored_path() const;
+
+    // The position of the first entry equal to entry in the scope's own
+    // PATH (source "path"; the entries from ~/.bashrc and ~/.profile that
+    // follow it are not part of it), if it holds one.
+    std::optional<size_t> path_position(const std::string &entry) const;
+
+private:
+    rapidjson::Document doc_;
+};
+
+// A reach document (from env_reach), parsed once.  A text that is empty or
+// does not parse answers "" to every question.
+class reach_doc {
+public:
+    explicit reach_doc(const std::string &json);
+
+    // A string member of the document, or "".
+    std::string member(const char *key) const;
+
+    // A string member of the document's first loader called loader, or "".
+    std::string loader_member(const char *loader, const char *key) const;
+
+private:
+    rapidjson::Document doc_;
+};
 
 // s quoted for a POSIX shell when it needs quoting.
 std::string shell_quoted(const std::string &s);

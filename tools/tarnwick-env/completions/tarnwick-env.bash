@@ -25,17 +25,14 @@ _tarnwick_env_dynamic()
     done < <("$tool" __complete "$@" 2>/dev/null)
 }
 
-_tarnwick_env()
+# Sets the caller's args to the command words and arguments before the
+# cursor, options left out, and dashdash and literal to what they met.  As
+# in the tool, the first "--" ends the options wherever it stands and is
+# dropped, and set's VALUE and a path command's ENTRY (and what follows)
+# are taken literally even when they start with "-".
+_tarnwick_env_args()
 {
-    local cur prev words cword split
-    _init_completion -s || return
-    local tool=${words[0]/#\~/$HOME}
-
-    # The command words and arguments before the cursor, options left out.
-    # As in the tool, the first "--" ends the options wherever it stands and
-    # is dropped, and set's VALUE and a path command's ENTRY (and what
-    # follows) are taken literally even when they start with "-".
-    local w args=() literal= dashdash=
+    local w
     for w in "${words[@]:1:cword-1}"; do
         if [[ -z $dashdash && $w == -- ]]; then
             dashdash=1
@@ -46,26 +43,14 @@ _tarnwick_env()
             [[ ${args[0]} == @(set|path) && ${#args[@]} -ge 3 ]] && literal=1
         fi
     done
+}
 
-    if [[ $prev == --color && $split == true ]]; then
-        COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
-        return
-    fi
-    if [[ -z $dashdash$literal && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored -h
-            --help --version --' -- "$cur"))
-        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
-        return
-    fi
-
-    # The command, its scope argument, and which of its arguments is being
-    # completed: 0 is the first after the command words, -1 the command.
-    local command=${args[0]-} scope=${args[1]-} n=$((${#args[@]} - 1))
-    if [[ $command == @(path|enable) && ${#args[@]} -ge 2 ]]; then
-        command+=" ${args[1]}" scope=${args[2]-} n=$((n - 1))
-    fi
-
-    case $command:$n in
+# Completes argument $2 of the command $1 (0 is the first after the command
+# words, -1 the command itself), whose scope argument is $3.
+_tarnwick_env_argument()
+{
+    local scope=$3
+    case $1:$2 in
         :-1)
             COMPREPLY=($(compgen -W 'list get set del path backups diff restore
                 reach hook enable' -- "$cur"))
@@ -85,5 +70,33 @@ _tarnwick_env()
             ;;
         hook:0) COMPREPLY=($(compgen -W 'sh bash zsh' -- "$cur")) ;;
     esac
+}
+
+_tarnwick_env()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+    local tool=${words[0]/#\~/$HOME}
+    local args=() literal= dashdash=
+    _tarnwick_env_args
+
+    if [[ $prev == --color && $split == true ]]; then
+        COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
+        return
+    fi
+    if [[ -z $dashdash$literal && $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored -h
+            --help --version --' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
+        return
+    fi
+
+    # The command, its scope argument, and which of its arguments is being
+    # completed.
+    local command=${args[0]-} scope=${args[1]-} n=$((${#args[@]} - 1))
+    if [[ $command == @(path|enable) && ${#args[@]} -ge 2 ]]; then
+        command+=" ${args[1]}" scope=${args[2]-} n=$((n - 1))
+    fi
+    _tarnwick_env_argument "$command" "$n" "$scope"
 } &&
     complete -F _tarnwick_env tarnwick-env
