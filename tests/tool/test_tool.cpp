@@ -876,3 +876,16 @@ TEST_F(Tool, ReachShowsDroppedEntriesAndPrivateSystemFiles) {
                                 "files: their shells will not load them.\n"))
         << r.out;
 }
+
+// "help" and "help COMMAND" print what --help prints, as git takes them.
+TEST_F(Tool, HelpAsACommand) {
+    EXPECT_EQ(run({"help"}).out, run({"--help"}).out);
+    result r = run({"help", "set"});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, run({"set", "--help"}).out);
+    r = run({"help", "sett"});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err,
+              "tarnwick-env: unknown command 'sett'; did you mean 'set'?\nTry 'tarnwick-env "
+              "--help'.\n");
+}

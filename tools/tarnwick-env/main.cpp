@@ -591,6 +591,11 @@ outcome take_word(parsed &p, const std::string &word, output &io) {
         return std::nullopt;
     }
     p.words.push_back(word);
+    if (p.words[0] == "help") {
+        // "help" and "help COMMAND", as git takes them.
+        if (p.words.size() > 2) return usage_error(io, "help takes one command name", nullptr);
+        return std::nullopt;
+    }
     std::string name = p.words[0];
     if (p.words.size() == 2) name += " " + p.words[1];
     if (const command *c = find_command(name)) {
@@ -657,7 +662,13 @@ int without_command(const parsed &p, output &io) {
         return k_ok;
     }
     if (p.words[0] == "help") {
-        print_tool_help(io.out);
+        if (p.words.size() == 1) {
+            print_tool_help(io.out);
+            return k_ok;
+        }
+        const command *c = find_command(p.words[1]);
+        if (c == nullptr) return unknown_command(io, {p.words[1]});
+        print_command_help(io.out, *c);
         return k_ok;
     }
     if (p.help && p.words[0] == "path") {
