@@ -27,36 +27,36 @@ struct rc_meta_arrays {
     }
 };
 
-}  // namespace
-
-char *build_listing(scope_id scope) noexcept {
-    const char sep = env_plat_path_sep();
-
-    // A store that cannot be resolved or read leaves the native view, its
-    // message in the slot; only running out of memory fails the listing.
+// What a listing shows, gathered before a word is written.
+struct listing_parts {
     op_context ctx;
-    if (open_context(ctx, scope) == status::out_of_memory) return nullptr;
+    kv_list skipped;  // stored records the export script leaves out: name, reason
+    kv_list merged;
+    string_index names{kv_name_key, true};
+    const env_kv *path = nullptr;  // the first record named PATH in any case
+    path_list entries;
+    rc_meta_arrays rc;
+};
+
+// 0, or -1 with "out of memory" (or a lower step's message).  A store that
+// cannot be resolved or read leaves the native view, its message in the slot.
+int gather(scope_id scope, listing_parts &parts) noexcept {
+    if (open_context(parts.ctx, scope) == status::out_of_memory) return -1;
     kv_list store;
-    if (store_load(ctx, store) == status::out_of_memory) return nullptr;
-    // What the export script leaves out, named before the store's strings
-    // move into the view (name, and the reason as the value).
-    kv_list skipped;
+    if (store_load(parts.ctx, store) == status::out_of_memory) return -1;
+    // Named before the store's strings move into the view.
     for (size_t i = 0; i < store.count; ++i)
         if (const char *reason = export_skip_reason(store.items[i]))
-            if (skipped.push(store.items[i].name, reason, "") != 0) return fail_oom(), nullptr;
-    kv_list merged;
-    string_index names(kv_name_key, true);
-    if (merge_view_taking(scope, store, merged, &names) != 0) return nullptr;
-    // The first record named PATH in any case, found once for both uses.
-    const size_t path_at = names.find(merged.items, "PATH");
-    const env_kv *path = path_at != string_index::npos ? &merged.items[path_at] : nullptr;
-    path_list entries;
-    if (build_path_entries(path, scope, sep, entries) != 0) return nullptr;
-    rc_meta_arrays rc;
-    if (env_plat_rc_meta(&rc.paths, &rc.written, &rc.count) != 0) return nullptr;
+            if (parts.skipped.push(store.items[i].name, reason, "") != 0) return fail_oom();
+    if (merge_view_taking(scope, store, parts.merged, &parts.names) != 0) return -1;
+    const size_t path_at = parts.names.find(parts.merged.items, "PATH");
+    if (path_at != string_index::npos) parts.path = &parts.merged.items[path_at];
+    if (build_path_entries(parts.path, scope, env_plat_path_sep(), parts.entries) != 0) return -1;
+    return env_plat_rc_meta(&parts.rc.paths, &parts.rc.written, &parts.rc.count);
+}
 
-    json_writer w(json_writer::style::compact);
-    w.begin_object();
+void write_header(json_writer &w, scope_id scope, const op_context &ctx) noexcept {
+    const char sep = env_plat_path_sep();
     w.key("scope");
     w.string(scope_info(scope).name);
     if (const char *platform = env_plat_name()) {
@@ -74,13 +74,17 @@ char *build_listing(scope_id scope) noexcept {
         w.string(ctx.export_file.get());
     else
         w.null();  // its message stays in the slot; the listing goes on
+}
 
+// 0, or -1 with "out of memory" when an expansion could not be made.
+int write_vars(json_writer &w, const listing_parts &parts) noexcept {
+    const kv_list &merged = parts.merged;
     w.key("vars");
     w.begin_array();
     for (size_t i = 0; i < merged.count; ++i) {
         const env_kv &kv = merged.items[i];
-        owned_str expanded(expand_value(kv.value, merged.items, merged.count, &names));
-        if (expanded == nullptr) return fail_oom(), nullptr;
+        owned_str expanded(expand_value(kv.value, merged.items, merged.count, &parts.names));
+        if (expanded == nullptr) return fail_oom();
         w.begin_object();
         w.key("name");
         w.string(kv.name);
@@ -93,14 +97,14 @@ char *build_listing(scope_id scope) noexcept {
         w.end_object();
     }
     w.end_array();
+    return 0;
+}
 
-    write_path_and_warnings(w, entries, path, merged, skipped);
-
+void write_protected_and_rc(json_writer &w, const rc_meta_arrays &rc) noexcept {
     w.key("protected_delete");
     w.begin_array();
     for (const char *const *p = protected_names(); *p != nullptr; ++p) w.string(*p);
     w.end_array();
-
     w.key("rc_sources");
     w.begin_array();
     for (size_t i = 0; i < rc.count; ++i) {
@@ -114,7 +118,19 @@ char *build_listing(scope_id scope) noexcept {
         w.end_object();
     }
     w.end_array();
-    w.end_object();
+}
 
+}  // namespace
+
+char *build_listing(scope_id scope) noexcept {
+    listing_parts parts;
+    if (gather(scope, parts) != 0) return nullptr;
+    json_writer w(json_writer::style::compact);
+    w.begin_object();
+    write_header(w, scope, parts.ctx);
+    if (write_vars(w, parts) != 0) return nullptr;
+    write_path_and_warnings(w, parts.entries, parts.path, parts.merged, parts.skipped);
+    write_protected_and_rc(w, parts.rc);
+    w.end_object();
     return w.finish(nullptr, "failed to serialize list JSON");
 }

@@ -87,8 +87,9 @@ int build_path_entries(const env_kv *path, scope_id scope, char sep, path_list &
     return 0;
 }
 
-void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
-                             const kv_list &merged, const kv_list &not_exported) noexcept {
+namespace {
+
+void write_entries(json_writer &w, const path_list &entries) noexcept {
     w.key("path");
     w.begin_array();
     for (size_t i = 0; i < entries.count; ++i) {
@@ -105,9 +106,10 @@ void write_path_and_warnings(json_writer &w, const path_list &entries, const env
         w.end_object();
     }
     w.end_array();
+}
 
-    w.key("warnings");
-    w.begin_array();
+// Missing and repeated entries, then PATH's own length.
+void write_path_warnings(json_writer &w, const path_list &entries, const env_kv *path) noexcept {
     for (size_t i = 0; i < entries.count; ++i) {
         const path_entry &e = entries.items[i];
         if (!e.exists && e.entry[0] != '\0')
@@ -115,15 +117,17 @@ void write_path_and_warnings(json_writer &w, const path_list &entries, const env
                                "PATH entry does not exist (warn, not refused)");
         if (e.dup) warning_with_entry(w, "dup", e.entry, "duplicate PATH entry");
     }
-    if (path != nullptr) {
-        size_t len = std::strlen(path->value);
-        if (len > k_create_process_limit)
-            length_warning(w, "PATH", len,
-                           "PATH length exceeds Windows 2047-char CreateProcess caution");
-        if (len > k_registry_limit)
-            length_warning(w, "PATH", len,
-                           "PATH length exceeds Windows 4095-char registry caution");
-    }
+    if (path == nullptr) return;
+    size_t len = std::strlen(path->value);
+    if (len > k_create_process_limit)
+        length_warning(w, "PATH", len,
+                       "PATH length exceeds Windows 2047-char CreateProcess caution");
+    if (len > k_registry_limit)
+        length_warning(w, "PATH", len, "PATH length exceeds Windows 4095-char registry caution");
+}
+
+// Long values and '%' in names, variable by variable.
+void write_variable_warnings(json_writer &w, const kv_list &merged) noexcept {
     for (size_t i = 0; i < merged.count; ++i) {
         const env_kv &kv = merged.items[i];
         size_t len = std::strlen(kv.value);
@@ -141,6 +145,17 @@ void write_path_and_warnings(json_writer &w, const path_list &entries, const env
             w.end_object();
         }
     }
+}
+
+}  // namespace
+
+void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
+                             const kv_list &merged, const kv_list &not_exported) noexcept {
+    write_entries(w, entries);
+    w.key("warnings");
+    w.begin_array();
+    write_path_warnings(w, entries, path);
+    write_variable_warnings(w, merged);
     for (size_t i = 0; i < not_exported.count; ++i) {
         char message[128];
         std::snprintf(message, sizeof message, "not exported to the shell script: %s",
