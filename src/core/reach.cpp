@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../platform/os.hpp"
+#include "../util/shell_scan.hpp"
 #include "export_script.hpp"
 #include "internal.hpp"
 #include "json.hpp"
@@ -100,129 +101,6 @@ std::string env_or_empty(const char *name) {
     return v != nullptr ? v : "";
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool is_name_start(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool is_name_char(char c) {
-    return is_name_start(c) || (c >= '0' && c <= '9');
-}
-
-bool is_operator_char(char c) {
-    return c == ';' || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')';
-}
-
-// One token of a shell line: a word, with how its first character was
-// quoted (0, '\'' or '"'), or an operator (";", "&&", ...).
-struct token {
-    std::string text;
-    bool is_word;
-    char first_quote;
-    bool one_part = true;  // a word quoted (or not) all the way: "$X" but not "$X"Y
-};
-
-// Cuts a line into words and operators as a shell would, quotes removed;
-// stops at a comment.  A word left open by a quote ends the line.
-std::vector<token> shell_tokens(const std::string &line) {
-    std::vector<token> out;
-    size_t i = 0, n = line.size();
-    while (i < n) {
-        if (is_blank(line[i])) {
-            ++i;
-            continue;
-        }
-        if (line[i] == '#') break;
-        if (is_operator_char(line[i])) {
-            size_t len = i + 1 < n && line[i + 1] == line[i] ? 2 : 1;
-            out.push_back({line.substr(i, len), false, 0});
-            i += len;
-            continue;
-        }
-        token word{"", true, 0};
-        bool first = true;
-        while (i < n && !is_blank(line[i]) && !is_operator_char(line[i])) {
-            char c = line[i];
-            if (!first && (word.first_quote != 0 || c == '\'' || c == '"' || c == '\\'))
-                word.one_part = false;
-            if (c == '\'') {
-                size_t close = line.find('\'', i + 1);
-                if (close == std::string::npos) return out;
-                if (first) word.first_quote = '\'';
-                word.text.append(line, i + 1, close - i - 1);
-                i = close + 1;
-            } else if (c == '"') {
-                if (first) word.first_quote = '"';
-                for (++i; i < n && line[i] != '"'; ++i) {
-                    if (line[i] == '\\' && i + 1 < n && std::strchr("\\\"$`", line[i + 1])) ++i;
-                    word.text += line[i];
-                }
-                if (i >= n) return out;
-                ++i;
-            } else if (c == '\\' && i + 1 < n) {
-                if (first) word.first_quote = '\\';
-                word.text += line[i + 1];
-                i += 2;
-            } else {
-                word.text += c;
-                ++i;
-            }
-            first = false;
-        }
-        out.push_back(std::move(word));
-    }
-    return out;
-}
-
-// The path a "." word names, with a leading ~, $HOME or ${HOME} (and with
-// data_home, $XDG_DATA_HOME or ${XDG_DATA_HOME}) replaced as the shell
-// would; empty when it starts with one whose value is unknown.
-std::string expand_load_word(const token &word, const load_target &target, bool data_home) {
-    const std::string &t = word.text;
-    if (word.first_quote == 0 && (t == "~" || t.compare(0, 2, "~/") == 0))
-        return target.home.empty() ? "" : target.home + t.substr(1);
-    if (word.first_quote == '\'' || word.first_quote == '\\') return t;
-    struct reference {
-        const char *braced, *plain;
-        const std::string &value;
-    } refs[] = {{"${HOME}", "$HOME", target.home},
-                {"${XDG_DATA_HOME}", "$XDG_DATA_HOME", target.xdg_data_home}};
-    for (size_t k = 0; k < (data_home ? 2 : 1); ++k) {
-        const reference &r = refs[k];
-        size_t braced = std::strlen(r.braced), plain = std::strlen(r.plain);
-        size_t used = 0;
-        if (t.compare(0, braced, r.braced) == 0)
-            used = braced;
-        else if (t.compare(0, plain, r.plain) == 0 &&
-                 (t.size() == plain || !is_name_char(t[plain])))
-            used = plain;
-        if (used != 0) return r.value.empty() ? "" : r.value + t.substr(used);
-    }
-    return t;
-}
-
-// "[export] NAME=VALUE" at the start of a shell line (after blanks), or
-// "NAME=VALUE" in an environment.d file.
-bool parse_assignment(const std::string &line, bool shell, assignment &out) {
-    size_t i = 0;
-    while (i < line.size() && is_blank(line[i])) ++i;
-    if (shell && line.compare(i, 6, "export") == 0 && i + 6 < line.size() &&
-        is_blank(line[i + 6])) {
-        i += 6;
-        while (i < line.size() && is_blank(line[i])) ++i;
-    }
-    if (i >= line.size() || !is_name_start(line[i])) return false;
-    size_t start = i;
-    while (i < line.size() && is_name_char(line[i])) ++i;
-    if (i >= line.size() || line[i] != '=') return false;
-    out.name = line.substr(start, i - start);
-    out.value = line.substr(i + 1);
-    return true;
-}
-
 // What a condition says of the shell running it: the shells in which it may
 // be true and those in which it may be false.
 struct condition {
@@ -236,7 +114,7 @@ struct condition {
 // a compound or a negation too, says nothing.  Unquoted, [ -n $X ] becomes
 // [ -n ] where X is unset, and that holds; only [[ ]], which does not split
 // words (and which sh lacks), takes -n with the name unquoted.
-condition shell_condition(const std::vector<token> &t, size_t i) {
+condition shell_condition(const std::vector<shell_token> &t, size_t i) {
     auto keyword = [&](size_t k, const char *w) {
         return k < t.size() && t[k].is_word && t[k].first_quote == 0 && t[k].text == w;
     };
@@ -246,7 +124,7 @@ condition shell_condition(const std::vector<token> &t, size_t i) {
     const bool non_empty = keyword(k, "-n");
     if (non_empty) ++k;
     if (k >= t.size() || !t[k].is_word || !t[k].one_part) return {};
-    const token &v = t[k++];
+    const shell_token &v = t[k++];
     if (v.first_quote != '"' && !(v.first_quote == 0 && (doubled || !non_empty))) return {};
     unsigned shell;
     if (v.text == "$BASH_VERSION" || v.text == "${BASH_VERSION}")
@@ -301,6 +179,16 @@ private:
     std::vector<frame> frames_;
 };
 
+// Records the assignment at the start of line, when it holds one: with
+// shell, "[export] NAME=VALUE"; in an environment.d file, "NAME=VALUE".
+void add_assignment(scanned_file &file, const std::string &line, bool shell, size_t line_no,
+                    unsigned shells) {
+    shell_assignment a;
+    if (!scan_assignment(line, shell, a)) return;
+    file.steps.push_back({step::assigns, line_no, file.assignments.size(), shells});
+    file.assignments.push_back({std::string(a.name), std::string(a.value), line_no});
+}
+
 // The steps of one shell line, in order: an assignment at its start, then
 // each "." or "source" at the start of a command (the line's, or after ";"
 // or "&&", also after "then", "do", "if", "elif" or "else") that names the
@@ -309,16 +197,11 @@ private:
 // may run it, as the "if" blocks around it say.
 void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file,
                      const load_target &target, shell_guards &guards) {
-    assignment a;
-    if (parse_assignment(line, true, a)) {
-        a.line = line_no;
-        file.steps.push_back({step::assigns, line_no, file.assignments.size(), guards.shells()});
-        file.assignments.push_back(std::move(a));
-    }
-    std::vector<token> tokens = shell_tokens(line);
+    add_assignment(file, line, true, line_no, guards.shells());
+    const std::vector<shell_token> tokens = shell_tokens(line);
     bool command_start = true;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const token &tok = tokens[i];
+        const shell_token &tok = tokens[i];
         if (!tok.is_word) {
             command_start = tok.text == ";" || tok.text == "&&";
             continue;
@@ -336,12 +219,16 @@ void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file
         command_start = false;
         if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
         if (i + 1 >= tokens.size() || !tokens[i + 1].is_word) continue;
-        const token &word = tokens[i + 1];
-        if (!target.script.empty() && expand_load_word(word, target, true) == target.script) {
+        // The export script may be named from $XDG_DATA_HOME, as the data
+        // directory is; another file only from HOME or written out.
+        const shell_token &word = tokens[i + 1];
+        const std::string_view data_home = target.xdg_data_home;
+        if (!target.script.empty() &&
+            expand_word_start(word, target.home, &data_home) == target.script) {
             file.steps.push_back({step::loads, line_no, 0, guards.shells()});
             continue;
         }
-        std::string path = expand_load_word(word, target, false);
+        std::string path = expand_word_start(word, target.home, nullptr);
         if (path.empty() || path[0] != '/') continue;
         file.steps.push_back({step::sources, line_no, file.sourced.size(), guards.shells()});
         file.sourced.push_back(std::move(path));
@@ -359,92 +246,19 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
     file.present = true;
     size_t line_no = 1;
     shell_guards guards;
-    for_each_line_piece(
-        contents.text.get(), contents.len, k_piece_max, contents.outcome == read_outcome::failed,
-        [&](const char *piece, size_t len) {
-            std::string line(piece, len);
-            bool ends_line = !line.empty() && line.back() == '\n';
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (shell) {
-                scan_shell_line(line, line_no, file, target, guards);
-            } else {
-                assignment a;
-                if (parse_assignment(line, false, a)) {
-                    a.line = line_no;
-                    file.steps.push_back({step::assigns, line_no, file.assignments.size()});
-                    file.assignments.push_back(std::move(a));
-                }
-            }
-            if (ends_line) ++line_no;
-            return true;
-        });
-}
-
-// The entries a PATH assignment's value gives: its first shell word,
-// quotes removed and $HOME or ${HOME} (outside single quotes) replaced by
-// home, split at ':', empty entries and $PATH or ${PATH} left out.  False
-// when the value does not refer to $PATH.
-bool path_entries(const std::string &value, const std::string &home,
-                  std::vector<std::string> &out) {
-    bool refers = false;
-    std::string entry;
-    bool inherited = false;  // the entry so far is only a $PATH reference
-    auto add = [&](const char *text, size_t len) {
-        entry.append(text, len);
-        inherited = false;
+    auto scan_piece = [&](const char *piece, size_t len) {
+        std::string line(piece, len);
+        const bool ends_line = !line.empty() && line.back() == '\n';
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (shell)
+            scan_shell_line(line, line_no, file, target, guards);
+        else
+            add_assignment(file, line, false, line_no, k_any);
+        if (ends_line) ++line_no;
+        return true;
     };
-    auto end_entry = [&] {
-        if (!entry.empty() && !inherited) out.push_back(entry);
-        entry.clear();
-        inherited = false;
-    };
-    // The length of a reference to name at value[i] ("$name" or "${name}"), or 0.
-    auto reference = [&](size_t i, const char *name) -> size_t {
-        size_t len = std::strlen(name);
-        if (value.compare(i, 2, "${") == 0 && value.compare(i + 2, len, name) == 0 &&
-            value.compare(i + 2 + len, 1, "}") == 0)
-            return len + 3;
-        if (value.compare(i + 1, len, name) == 0 &&
-            (i + 1 + len == value.size() || !is_name_char(value[i + 1 + len])))
-            return len + 1;
-        return 0;
-    };
-    char quote = 0;
-    for (size_t i = 0; i < value.size();) {
-        const char c = value[i];
-        size_t used = 1;
-        if (c == ':') {
-            end_entry();  // PATH splits at every colon, quoted or not
-        } else if (quote == '\'') {
-            if (c == '\'')
-                quote = 0;
-            else
-                add(&c, 1);
-        } else if (c == '\'' && quote == 0) {
-            quote = '\'';
-        } else if (c == '"') {
-            quote = quote == '"' ? 0 : '"';
-        } else if (c == '\\' && i + 1 < value.size() &&
-                   (quote == 0 || std::strchr("\\\"$`", value[i + 1]) != nullptr)) {
-            add(&value[i + 1], 1);
-            used = 2;
-        } else if (quote == 0 && (is_blank(c) || is_operator_char(c))) {
-            break;  // the end of the word
-        } else if (c == '$' && (used = reference(i, "HOME")) != 0) {
-            add(home.data(), home.size());
-        } else if (c == '$' && (used = reference(i, "PATH")) != 0) {
-            refers = true;
-            const bool alone = entry.empty();
-            add(&value[i], used);
-            inherited = alone;
-        } else {
-            used = 1;
-            add(&c, 1);
-        }
-        i += used;
-    }
-    end_entry();
-    return refers;
+    for_each_line_piece(contents.text.get(), contents.len, k_piece_max,
+                        contents.outcome == read_outcome::failed, scan_piece);
 }
 
 // The names in dir ending in suffix, in byte order; none when dir cannot
@@ -725,7 +539,8 @@ private:
                 if (l.events[e].assigns == loader::k_load) continue;
                 const assignment &a = assignment_of(l.events[e]);
                 entries.clear();
-                if (a.name != "PATH" || !path_entries(a.value, target_.home, entries)) continue;
+                if (a.name != "PATH" || !path_value_entries(a.value, target_.home, entries))
+                    continue;
                 for (std::string &entry : entries)
                     if (kept.count(entry) == 0 && listed.insert(entry).second)
                         l.path_dropped.push_back(std::move(entry));
@@ -736,10 +551,8 @@ private:
     // An assignment of PATH that refers to $PATH or ${PATH} extends it.
     static bool extends_path(const assignment &a) {
         if (env_name_casecmp(a.name.c_str(), "PATH") != 0) return false;
-        if (a.value.find("${PATH}") != std::string::npos) return true;
-        for (size_t at = a.value.find("$PATH"); at != std::string::npos;
-             at = a.value.find("$PATH", at + 1))
-            if (at + 5 == a.value.size() || !is_name_char(a.value[at + 5])) return true;
+        for (size_t at = a.value.find('$'); at != std::string::npos; at = a.value.find('$', at + 1))
+            if (shell_reference_length(a.value, at, "PATH") != 0) return true;
         return false;
     }
 
