@@ -27,6 +27,8 @@ TEST_F(RcFiles, StartUpFileScanner) {
         {"PATH='/quoted'\n", {"/quoted"}},
         {"PATH=~/bin:/opt/x\n", {"~/bin", "/opt/x"}},
         {"PATH=$HOMEDIR/bin\n", {"$HOMEDIR/bin"}},
+        // Unlike a shell, a plain $HOME counts only before '/', ':' or the end.
+        {"PATH=$HOME.old:$HOME-x:${HOME}.y\n", {"$HOME.old", "$HOME-x", h + ".y"}},
         {"PATH=/a::/b:\n", {"/a", "/b"}},
         {"   export\tPATH = /x \n\tPATH=/y\r\n", {"/x", "/y"}},
         {"path=/x\nPATH+=/x\nPATHX=/x\nif true; then PATH=/x; fi\n# PATH=/x\nexportPATH=/x\n", {}},
