@@ -84,6 +84,42 @@ struct loader {
     std::vector<std::string> path_dropped;
 };
 
+// The directory a loader's files lie under.
+enum loader_base {
+    at_home,         // HOME; no files when it is unset
+    at_zdotdir,      // ZDOTDIR, or HOME when that is unset or empty; no files without HOME
+    at_etc,          // <system root>/etc
+    at_session_dir,  // the scope's environment.d; no files when it has none
+};
+
+// One loader of one scope: the program family, the shell it runs and the
+// files it reads.
+struct loader_row {
+    scope_id scope;
+    const char *name;
+    unsigned shell;  // k_sh, k_bash or k_zsh; k_any: the session, which runs no shell
+    loader_base base;
+    bool first_existing;   // reads only the first of its files that exists; the last when none does
+    const char *files[4];  // under base, in reading order; "dir/*.ext": the names in dir ending
+                           // in .ext, in byte order
+};
+
+constexpr scope_id k_user = scope_id::user, k_system = scope_id::system;
+
+// The loaders of each scope, in the report's order.  With none of bash's
+// login files, ~/.profile is the one to create: login-sh reads it too.
+constexpr loader_row k_loaders[] = {
+    {k_user, "login-sh", k_sh, at_home, false, {"/.profile"}},
+    {k_user, "login-bash", k_bash, at_home, true, {"/.bash_profile", "/.bash_login", "/.profile"}},
+    {k_user, "bash", k_bash, at_home, false, {"/.bashrc"}},
+    {k_user, "zsh", k_zsh, at_zdotdir, false, {"/.zshenv", "/.zprofile", "/.zshrc"}},
+    {k_user, "session", k_any, at_session_dir, false, {"/*.conf"}},
+    {k_system, "login-sh", k_sh, at_etc, false, {"/profile", "/profile.d/*.sh"}},
+    {k_system, "bash", k_bash, at_etc, false, {"/bash.bashrc"}},
+    {k_system, "zsh", k_zsh, at_etc, false, {"/zsh/zshenv", "/zsh/zprofile", "/zsh/zshrc"}},
+    {k_system, "session", k_any, at_session_dir, false, {"/*.conf"}},
+};
+
 // How deep sourced files are followed below a start-up file.
 constexpr int k_max_source_depth = 8;
 
@@ -333,6 +369,7 @@ private:
         char path[k_path_buf];
         target_.home = env_or_empty("HOME");
         target_.xdg_data_home = env_or_empty("XDG_DATA_HOME");
+        zdotdir_ = env_or_empty("ZDOTDIR");
         if (session_dir(scope_, path, sizeof path) == 0) {
             session_dir_ = path;
             session_link_ = session_dir_ + "/" + scope_info(scope_).session_link;
@@ -424,41 +461,46 @@ private:
     }
 
     void add_loaders() {
-        std::vector<std::string> none;
-        if (scope_ == scope_id::system) {
-            const std::string etc = std::string(system_root()) + "/etc";
-            std::vector<std::string> login = {etc + "/profile"};
-            for (std::string &f : files_in(etc + "/profile.d", ".sh")) login.push_back(f);
-            add_loader("login-sh", k_sh, login);
-            add_loader("bash", k_bash, {etc + "/bash.bashrc"});
-            add_loader("zsh", k_zsh,
-                       {etc + "/zsh/zshenv", etc + "/zsh/zprofile", etc + "/zsh/zshrc"});
-        } else {
-            const std::string &home = target_.home;
-            if (home.empty()) {
-                add_loader("login-sh", k_sh, none);
-                add_loader("login-bash", k_bash, none);
-                add_loader("bash", k_bash, none);
-                add_loader("zsh", k_zsh, none);
-            } else {
-                add_loader("login-sh", k_sh, {home + "/.profile"});
-                // bash reads the first of these that exists; with none,
-                // ~/.profile is the one to create (login-sh reads it too).
-                std::string login_bash = home + "/.profile";
-                for (const char *f : {"/.bash_profile", "/.bash_login"})
-                    if (exists(home + f)) {
-                        login_bash = home + f;
-                        break;
-                    }
-                add_loader("login-bash", k_bash, {login_bash});
-                add_loader("bash", k_bash, {home + "/.bashrc"});
-                std::string zdot = env_or_empty("ZDOTDIR");
-                if (zdot.empty()) zdot = home;
-                add_loader("zsh", k_zsh,
-                           {zdot + "/.zshenv", zdot + "/.zprofile", zdot + "/.zshrc"});
-            }
+        for (const loader_row &row : k_loaders)
+            if (row.scope == scope_) add_loader(row.name, row.shell, loader_files(row));
+    }
+
+    // The directory a row's files lie under; empty when there is none.
+    std::string base_dir(loader_base base) const {
+        switch (base) {
+            case at_home:
+                return target_.home;
+            case at_zdotdir:
+                return target_.home.empty() || zdotdir_.empty() ? target_.home : zdotdir_;
+            case at_etc:
+                return std::string(system_root()) + "/etc";
+            case at_session_dir:
+                return session_dir_;
         }
-        add_loader("session", k_any, session_dir_.empty() ? none : files_in(session_dir_, ".conf"));
+        return "";
+    }
+
+    // The files a row names, in reading order.
+    std::vector<std::string> loader_files(const loader_row &row) const {
+        std::vector<std::string> paths;
+        const std::string base = base_dir(row.base);
+        if (base.empty()) return paths;
+        for (const char *name : row.files) {
+            if (name == nullptr) break;
+            const char *star = std::strchr(name, '*');
+            if (star == nullptr) {
+                paths.push_back(base + name);
+                continue;
+            }
+            const std::string dir = base + std::string(name, static_cast<size_t>(star - name) - 1);
+            for (std::string &path : files_in(dir, star + 1)) paths.push_back(std::move(path));
+        }
+        if (row.first_existing && !paths.empty()) {
+            size_t pick = 0;
+            while (pick + 1 < paths.size() && !exists(paths[pick])) ++pick;
+            paths = {paths[pick]};
+        }
+        return paths;
     }
 
     // The var of name, added in the order first met.
@@ -682,6 +724,7 @@ private:
     op_context ctx_;
     bool private_ = true;
     std::string export_file_, session_file_, session_dir_, session_link_;
+    std::string zdotdir_;  // ZDOTDIR, empty when unset
     std::vector<scanned_file> files_;
     std::unordered_map<std::string, size_t> file_at_;  // files_ by path
     std::vector<loader> loaders_;
