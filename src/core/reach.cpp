@@ -619,6 +619,22 @@ private:
     char *write() {
         json_writer w(json_writer::style::compact);
         w.begin_object();
+        write_scope(w);
+        w.key("loaders");
+        w.begin_array();
+        for (const loader &l : loaders_) write_loader(w, l);
+        w.end_array();
+        w.key("vars");
+        w.begin_array();
+        for (const var &v : vars_) write_var(w, v);
+        w.end_array();
+        write_left_out(w);
+        w.end_object();
+        return w.finish(nullptr, "failed to serialize reach JSON");
+    }
+
+    // The scope and its generated files.
+    void write_scope(json_writer &w) const {
         w.key("scope");
         w.string(scope_info(scope_).name);
         w.key("export_file");
@@ -627,81 +643,81 @@ private:
         path_or_null(w, session_file_);
         w.key("private");
         w.integer(private_ ? 1 : 0);
+    }
 
-        w.key("loaders");
+    // One loader: its files, where it first loads the exports, the line to
+    // add and the PATH entries that loading takes away.
+    void write_loader(json_writer &w, const loader &l) const {
+        w.begin_object();
+        w.key("loader");
+        w.string(l.name);
+        w.key("files");
         w.begin_array();
-        for (const loader &l : loaders_) {
+        for (size_t f : l.files) w.string(files_[f].path.data(), files_[f].path.size());
+        w.end_array();
+        w.key("loads");
+        w.integer(l.first_load != 0 ? 1 : 0);
+        w.key("file");
+        if (l.first_load != 0)
+            path_or_null(w, files_[l.events[l.first_load - 1].file].path);
+        else
+            w.null();
+        w.key("line");
+        w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line) : 0);
+        w.key("add");
+        if (l.session)
+            path_or_null(w, session_link_);
+        else if (target_.script.empty())
+            w.null();
+        else
+            w.string(shell_add_line().c_str());
+        w.key("path_dropped");
+        w.begin_array();
+        for (const std::string &entry : l.path_dropped) w.string(entry.data(), entry.size());
+        w.end_array();
+        w.end_object();
+    }
+
+    // One name: whether it is stored, where it is assigned, and which
+    // loaders override it.
+    void write_var(json_writer &w, const var &v) const {
+        w.begin_object();
+        w.key("name");
+        w.string(v.name.data(), v.name.size());
+        w.key("stored");
+        w.integer(v.stored ? 1 : 0);
+        w.key("assigned");
+        w.begin_array();
+        for (const auto &[f, a] : v.assigned) {
+            const assignment &as = files_[f].assignments[a];
+            w.begin_object();
+            w.key("file");
+            w.string(files_[f].path.data(), files_[f].path.size());
+            w.key("line");
+            w.integer(static_cast<int64_t>(as.line));
+            w.key("value");
+            w.string(as.value.data(), as.value.size());
+            w.end_object();
+        }
+        w.end_array();
+        w.key("overridden");
+        w.begin_array();
+        for (const var::override_at &o : v.overridden) {
             w.begin_object();
             w.key("loader");
-            w.string(l.name);
-            w.key("files");
-            w.begin_array();
-            for (size_t f : l.files) w.string(files_[f].path.data(), files_[f].path.size());
-            w.end_array();
-            w.key("loads");
-            w.integer(l.first_load != 0 ? 1 : 0);
+            w.string(loaders_[o.loader].name);
             w.key("file");
-            if (l.first_load != 0)
-                path_or_null(w, files_[l.events[l.first_load - 1].file].path);
-            else
-                w.null();
+            w.string(files_[o.file].path.data(), files_[o.file].path.size());
             w.key("line");
-            w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line)
-                                        : 0);
-            w.key("add");
-            if (l.session)
-                path_or_null(w, session_link_);
-            else if (target_.script.empty())
-                w.null();
-            else
-                w.string(shell_add_line().c_str());
-            w.key("path_dropped");
-            w.begin_array();
-            for (const std::string &entry : l.path_dropped) w.string(entry.data(), entry.size());
-            w.end_array();
+            w.integer(static_cast<int64_t>(o.line));
             w.end_object();
         }
         w.end_array();
+        w.end_object();
+    }
 
-        w.key("vars");
-        w.begin_array();
-        for (const var &v : vars_) {
-            w.begin_object();
-            w.key("name");
-            w.string(v.name.data(), v.name.size());
-            w.key("stored");
-            w.integer(v.stored ? 1 : 0);
-            w.key("assigned");
-            w.begin_array();
-            for (const auto &[f, a] : v.assigned) {
-                const assignment &as = files_[f].assignments[a];
-                w.begin_object();
-                w.key("file");
-                w.string(files_[f].path.data(), files_[f].path.size());
-                w.key("line");
-                w.integer(static_cast<int64_t>(as.line));
-                w.key("value");
-                w.string(as.value.data(), as.value.size());
-                w.end_object();
-            }
-            w.end_array();
-            w.key("overridden");
-            w.begin_array();
-            for (const var::override_at &o : v.overridden) {
-                w.begin_object();
-                w.key("loader");
-                w.string(loaders_[o.loader].name);
-                w.key("file");
-                w.string(files_[o.file].path.data(), files_[o.file].path.size());
-                w.key("line");
-                w.integer(static_cast<int64_t>(o.line));
-                w.end_object();
-            }
-            w.end_array();
-            w.end_object();
-        }
-        w.end_array();
-
+    // The stored names the session file leaves out, with the reason.
+    void write_left_out(json_writer &w) const {
         w.key("left_out");
         w.begin_array();
         for (size_t i = 0; i < store_.count; ++i) {
@@ -715,8 +731,6 @@ private:
             w.end_object();
         }
         w.end_array();
-        w.end_object();
-        return w.finish(nullptr, "failed to serialize reach JSON");
     }
 
     scope_id scope_;
