@@ -26,8 +26,8 @@ int parse_line(std::string_view line, kv_list &list) noexcept {
     line = line.substr(0, line.find('\0'));  // a NUL byte ends the line
     const size_t eq = line.find('=');
     const std::string_view name = trim_blanks(line.substr(0, eq));
-    if (eq == std::string_view::npos || name.empty() || name.front() == '#' ||
-        name.size() > k_max_name)
+    const bool comment = !name.empty() && name.front() == '#';
+    if (eq == std::string_view::npos || name.empty() || comment || name.size() > k_max_name)
         return 0;
     std::string_view value = line.substr(eq + 1);
     while (!value.empty() &&
