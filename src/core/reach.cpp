@@ -15,11 +15,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "../platform/os.hpp"
+#include "../util/shell_scan.hpp"
 #include "export_script.hpp"
 #include "internal.hpp"
 #include "json.hpp"
@@ -83,6 +85,42 @@ struct loader {
     std::vector<std::string> path_dropped;
 };
 
+// The directory a loader's files lie under.
+enum loader_base {
+    at_home,         // HOME; no files when it is unset
+    at_zdotdir,      // ZDOTDIR, or HOME when that is unset or empty; no files without HOME
+    at_etc,          // <system root>/etc
+    at_session_dir,  // the scope's environment.d; no files when it has none
+};
+
+// One loader of one scope: the program family, the shell it runs and the
+// files it reads.
+struct loader_row {
+    scope_id scope;
+    const char *name;
+    unsigned shell;  // k_sh, k_bash or k_zsh; k_any: the session, which runs no shell
+    loader_base base;
+    bool first_existing;   // reads only the first of its files that exists; the last when none does
+    const char *files[4];  // under base, in reading order; "dir/*.ext": the names in dir ending
+                           // in .ext, in byte order
+};
+
+constexpr scope_id k_user = scope_id::user, k_system = scope_id::system;
+
+// The loaders of each scope, in the report's order.  With none of bash's
+// login files, ~/.profile is the one to create: login-sh reads it too.
+constexpr loader_row k_loaders[] = {
+    {k_user, "login-sh", k_sh, at_home, false, {"/.profile"}},
+    {k_user, "login-bash", k_bash, at_home, true, {"/.bash_profile", "/.bash_login", "/.profile"}},
+    {k_user, "bash", k_bash, at_home, false, {"/.bashrc"}},
+    {k_user, "zsh", k_zsh, at_zdotdir, false, {"/.zshenv", "/.zprofile", "/.zshrc"}},
+    {k_user, "session", k_any, at_session_dir, false, {"/*.conf"}},
+    {k_system, "login-sh", k_sh, at_etc, false, {"/profile", "/profile.d/*.sh"}},
+    {k_system, "bash", k_bash, at_etc, false, {"/bash.bashrc"}},
+    {k_system, "zsh", k_zsh, at_etc, false, {"/zsh/zshenv", "/zsh/zprofile", "/zsh/zshrc"}},
+    {k_system, "session", k_any, at_session_dir, false, {"/*.conf"}},
+};
+
 // How deep sourced files are followed below a start-up file.
 constexpr int k_max_source_depth = 8;
 
@@ -100,129 +138,6 @@ std::string env_or_empty(const char *name) {
     return v != nullptr ? v : "";
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool is_name_start(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool is_name_char(char c) {
-    return is_name_start(c) || (c >= '0' && c <= '9');
-}
-
-bool is_operator_char(char c) {
-    return c == ';' || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')';
-}
-
-// One token of a shell line: a word, with how its first character was
-// quoted (0, '\'' or '"'), or an operator (";", "&&", ...).
-struct token {
-    std::string text;
-    bool is_word;
-    char first_quote;
-    bool one_part = true;  // a word quoted (or not) all the way: "$X" but not "$X"Y
-};
-
-// Cuts a line into words and operators as a shell would, quotes removed;
-// stops at a comment.  A word left open by a quote ends the line.
-std::vector<token> shell_tokens(const std::string &line) {
-    std::vector<token> out;
-    size_t i = 0, n = line.size();
-    while (i < n) {
-        if (is_blank(line[i])) {
-            ++i;
-            continue;
-        }
-        if (line[i] == '#') break;
-        if (is_operator_char(line[i])) {
-            size_t len = i + 1 < n && line[i + 1] == line[i] ? 2 : 1;
-            out.push_back({line.substr(i, len), false, 0});
-            i += len;
-            continue;
-        }
-        token word{"", true, 0};
-        bool first = true;
-        while (i < n && !is_blank(line[i]) && !is_operator_char(line[i])) {
-            char c = line[i];
-            if (!first && (word.first_quote != 0 || c == '\'' || c == '"' || c == '\\'))
-                word.one_part = false;
-            if (c == '\'') {
-                size_t close = line.find('\'', i + 1);
-                if (close == std::string::npos) return out;
-                if (first) word.first_quote = '\'';
-                word.text.append(line, i + 1, close - i - 1);
-                i = close + 1;
-            } else if (c == '"') {
-                if (first) word.first_quote = '"';
-                for (++i; i < n && line[i] != '"'; ++i) {
-                    if (line[i] == '\\' && i + 1 < n && std::strchr("\\\"$`", line[i + 1])) ++i;
-                    word.text += line[i];
-                }
-                if (i >= n) return out;
-                ++i;
-            } else if (c == '\\' && i + 1 < n) {
-                if (first) word.first_quote = '\\';
-                word.text += line[i + 1];
-                i += 2;
-            } else {
-                word.text += c;
-                ++i;
-            }
-            first = false;
-        }
-        out.push_back(std::move(word));
-    }
-    return out;
-}
-
-// The path a "." word names, with a leading ~, $HOME or ${HOME} (and with
-// data_home, $XDG_DATA_HOME or ${XDG_DATA_HOME}) replaced as the shell
-// would; empty when it starts with one whose value is unknown.
-std::string expand_load_word(const token &word, const load_target &target, bool data_home) {
-    const std::string &t = word.text;
-    if (word.first_quote == 0 && (t == "~" || t.compare(0, 2, "~/") == 0))
-        return target.home.empty() ? "" : target.home + t.substr(1);
-    if (word.first_quote == '\'' || word.first_quote == '\\') return t;
-    struct reference {
-        const char *braced, *plain;
-        const std::string &value;
-    } refs[] = {{"${HOME}", "$HOME", target.home},
-                {"${XDG_DATA_HOME}", "$XDG_DATA_HOME", target.xdg_data_home}};
-    for (size_t k = 0; k < (data_home ? 2 : 1); ++k) {
-        const reference &r = refs[k];
-        size_t braced = std::strlen(r.braced), plain = std::strlen(r.plain);
-        size_t used = 0;
-        if (t.compare(0, braced, r.braced) == 0)
-            used = braced;
-        else if (t.compare(0, plain, r.plain) == 0 &&
-                 (t.size() == plain || !is_name_char(t[plain])))
-            used = plain;
-        if (used != 0) return r.value.empty() ? "" : r.value + t.substr(used);
-    }
-    return t;
-}
-
-// "[export] NAME=VALUE" at the start of a shell line (after blanks), or
-// "NAME=VALUE" in an environment.d file.
-bool parse_assignment(const std::string &line, bool shell, assignment &out) {
-    size_t i = 0;
-    while (i < line.size() && is_blank(line[i])) ++i;
-    if (shell && line.compare(i, 6, "export") == 0 && i + 6 < line.size() &&
-        is_blank(line[i + 6])) {
-        i += 6;
-        while (i < line.size() && is_blank(line[i])) ++i;
-    }
-    if (i >= line.size() || !is_name_start(line[i])) return false;
-    size_t start = i;
-    while (i < line.size() && is_name_char(line[i])) ++i;
-    if (i >= line.size() || line[i] != '=') return false;
-    out.name = line.substr(start, i - start);
-    out.value = line.substr(i + 1);
-    return true;
-}
-
 // What a condition says of the shell running it: the shells in which it may
 // be true and those in which it may be false.
 struct condition {
@@ -236,7 +151,7 @@ struct condition {
 // a compound or a negation too, says nothing.  Unquoted, [ -n $X ] becomes
 // [ -n ] where X is unset, and that holds; only [[ ]], which does not split
 // words (and which sh lacks), takes -n with the name unquoted.
-condition shell_condition(const std::vector<token> &t, size_t i) {
+condition shell_condition(const std::vector<shell_token> &t, size_t i) {
     auto keyword = [&](size_t k, const char *w) {
         return k < t.size() && t[k].is_word && t[k].first_quote == 0 && t[k].text == w;
     };
@@ -246,7 +161,7 @@ condition shell_condition(const std::vector<token> &t, size_t i) {
     const bool non_empty = keyword(k, "-n");
     if (non_empty) ++k;
     if (k >= t.size() || !t[k].is_word || !t[k].one_part) return {};
-    const token &v = t[k++];
+    const shell_token &v = t[k++];
     if (v.first_quote != '"' && !(v.first_quote == 0 && (doubled || !non_empty))) return {};
     unsigned shell;
     if (v.text == "$BASH_VERSION" || v.text == "${BASH_VERSION}")
@@ -301,6 +216,16 @@ private:
     std::vector<frame> frames_;
 };
 
+// Records the assignment at the start of line, when it holds one: with
+// shell, "[export] NAME=VALUE"; in an environment.d file, "NAME=VALUE".
+void add_assignment(scanned_file &file, const std::string &line, bool shell, size_t line_no,
+                    unsigned shells) {
+    shell_assignment a;
+    if (!scan_assignment(line, shell, a)) return;
+    file.steps.push_back({step::assigns, line_no, file.assignments.size(), shells});
+    file.assignments.push_back({std::string(a.name), std::string(a.value), line_no});
+}
+
 // The steps of one shell line, in order: an assignment at its start, then
 // each "." or "source" at the start of a command (the line's, or after ";"
 // or "&&", also after "then", "do", "if", "elif" or "else") that names the
@@ -309,16 +234,11 @@ private:
 // may run it, as the "if" blocks around it say.
 void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file,
                      const load_target &target, shell_guards &guards) {
-    assignment a;
-    if (parse_assignment(line, true, a)) {
-        a.line = line_no;
-        file.steps.push_back({step::assigns, line_no, file.assignments.size(), guards.shells()});
-        file.assignments.push_back(std::move(a));
-    }
-    std::vector<token> tokens = shell_tokens(line);
+    add_assignment(file, line, true, line_no, guards.shells());
+    const std::vector<shell_token> tokens = shell_tokens(line);
     bool command_start = true;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const token &tok = tokens[i];
+        const shell_token &tok = tokens[i];
         if (!tok.is_word) {
             command_start = tok.text == ";" || tok.text == "&&";
             continue;
@@ -336,12 +256,16 @@ void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file
         command_start = false;
         if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
         if (i + 1 >= tokens.size() || !tokens[i + 1].is_word) continue;
-        const token &word = tokens[i + 1];
-        if (!target.script.empty() && expand_load_word(word, target, true) == target.script) {
+        // The export script may be named from $XDG_DATA_HOME, as the data
+        // directory is; another file only from HOME or written out.
+        const shell_token &word = tokens[i + 1];
+        const std::string_view data_home = target.xdg_data_home;
+        if (!target.script.empty() &&
+            expand_word_start(word, target.home, &data_home) == target.script) {
             file.steps.push_back({step::loads, line_no, 0, guards.shells()});
             continue;
         }
-        std::string path = expand_load_word(word, target, false);
+        std::string path = expand_word_start(word, target.home, nullptr);
         if (path.empty() || path[0] != '/') continue;
         file.steps.push_back({step::sources, line_no, file.sourced.size(), guards.shells()});
         file.sourced.push_back(std::move(path));
@@ -359,92 +283,19 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
     file.present = true;
     size_t line_no = 1;
     shell_guards guards;
-    for_each_line_piece(
-        contents.text.get(), contents.len, k_piece_max, contents.outcome == status::read_error,
-        [&](const char *piece, size_t len) {
-            std::string line(piece, len);
-            bool ends_line = !line.empty() && line.back() == '\n';
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (shell) {
-                scan_shell_line(line, line_no, file, target, guards);
-            } else {
-                assignment a;
-                if (parse_assignment(line, false, a)) {
-                    a.line = line_no;
-                    file.steps.push_back({step::assigns, line_no, file.assignments.size()});
-                    file.assignments.push_back(std::move(a));
-                }
-            }
-            if (ends_line) ++line_no;
-            return true;
-        });
-}
-
-// The entries a PATH assignment's value gives: its first shell word,
-// quotes removed and $HOME or ${HOME} (outside single quotes) replaced by
-// home, split at ':', empty entries and $PATH or ${PATH} left out.  False
-// when the value does not refer to $PATH.
-bool path_entries(const std::string &value, const std::string &home,
-                  std::vector<std::string> &out) {
-    bool refers = false;
-    std::string entry;
-    bool inherited = false;  // the entry so far is only a $PATH reference
-    auto add = [&](const char *text, size_t len) {
-        entry.append(text, len);
-        inherited = false;
+    auto scan_piece = [&](const char *piece, size_t len) {
+        std::string line(piece, len);
+        const bool ends_line = !line.empty() && line.back() == '\n';
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (shell)
+            scan_shell_line(line, line_no, file, target, guards);
+        else
+            add_assignment(file, line, false, line_no, k_any);
+        if (ends_line) ++line_no;
+        return true;
     };
-    auto end_entry = [&] {
-        if (!entry.empty() && !inherited) out.push_back(entry);
-        entry.clear();
-        inherited = false;
-    };
-    // The length of a reference to name at value[i] ("$name" or "${name}"), or 0.
-    auto reference = [&](size_t i, const char *name) -> size_t {
-        size_t len = std::strlen(name);
-        if (value.compare(i, 2, "${") == 0 && value.compare(i + 2, len, name) == 0 &&
-            value.compare(i + 2 + len, 1, "}") == 0)
-            return len + 3;
-        if (value.compare(i + 1, len, name) == 0 &&
-            (i + 1 + len == value.size() || !is_name_char(value[i + 1 + len])))
-            return len + 1;
-        return 0;
-    };
-    char quote = 0;
-    for (size_t i = 0; i < value.size();) {
-        const char c = value[i];
-        size_t used = 1;
-        if (c == ':') {
-            end_entry();  // PATH splits at every colon, quoted or not
-        } else if (quote == '\'') {
-            if (c == '\'')
-                quote = 0;
-            else
-                add(&c, 1);
-        } else if (c == '\'' && quote == 0) {
-            quote = '\'';
-        } else if (c == '"') {
-            quote = quote == '"' ? 0 : '"';
-        } else if (c == '\\' && i + 1 < value.size() &&
-                   (quote == 0 || std::strchr("\\\"$`", value[i + 1]) != nullptr)) {
-            add(&value[i + 1], 1);
-            used = 2;
-        } else if (quote == 0 && (is_blank(c) || is_operator_char(c))) {
-            break;  // the end of the word
-        } else if (c == '$' && (used = reference(i, "HOME")) != 0) {
-            add(home.data(), home.size());
-        } else if (c == '$' && (used = reference(i, "PATH")) != 0) {
-            refers = true;
-            const bool alone = entry.empty();
-            add(&value[i], used);
-            inherited = alone;
-        } else {
-            used = 1;
-            add(&c, 1);
-        }
-        i += used;
-    }
-    end_entry();
-    return refers;
+    for_each_line_piece(contents.text.get(), contents.len, k_piece_max,
+                        contents.outcome == status::read_error, scan_piece);
 }
 
 // The names in dir ending in suffix, in byte order; none when dir cannot
@@ -519,6 +370,7 @@ private:
         char path[k_path_buf];
         target_.home = env_or_empty("HOME");
         target_.xdg_data_home = env_or_empty("XDG_DATA_HOME");
+        zdotdir_ = env_or_empty("ZDOTDIR");
         if (session_dir(scope_, path, sizeof path) == 0) {
             session_dir_ = path;
             session_link_ = session_dir_ + "/" + scope_info(scope_).session_link;
@@ -610,41 +462,46 @@ private:
     }
 
     void add_loaders() {
-        std::vector<std::string> none;
-        if (scope_ == scope_id::system) {
-            const std::string etc = std::string(system_root()) + "/etc";
-            std::vector<std::string> login = {etc + "/profile"};
-            for (std::string &f : files_in(etc + "/profile.d", ".sh")) login.push_back(f);
-            add_loader("login-sh", k_sh, login);
-            add_loader("bash", k_bash, {etc + "/bash.bashrc"});
-            add_loader("zsh", k_zsh,
-                       {etc + "/zsh/zshenv", etc + "/zsh/zprofile", etc + "/zsh/zshrc"});
-        } else {
-            const std::string &home = target_.home;
-            if (home.empty()) {
-                add_loader("login-sh", k_sh, none);
-                add_loader("login-bash", k_bash, none);
-                add_loader("bash", k_bash, none);
-                add_loader("zsh", k_zsh, none);
-            } else {
-                add_loader("login-sh", k_sh, {home + "/.profile"});
-                // bash reads the first of these that exists; with none,
-                // ~/.profile is the one to create (login-sh reads it too).
-                std::string login_bash = home + "/.profile";
-                for (const char *f : {"/.bash_profile", "/.bash_login"})
-                    if (exists(home + f)) {
-                        login_bash = home + f;
-                        break;
-                    }
-                add_loader("login-bash", k_bash, {login_bash});
-                add_loader("bash", k_bash, {home + "/.bashrc"});
-                std::string zdot = env_or_empty("ZDOTDIR");
-                if (zdot.empty()) zdot = home;
-                add_loader("zsh", k_zsh,
-                           {zdot + "/.zshenv", zdot + "/.zprofile", zdot + "/.zshrc"});
-            }
+        for (const loader_row &row : k_loaders)
+            if (row.scope == scope_) add_loader(row.name, row.shell, loader_files(row));
+    }
+
+    // The directory a row's files lie under; empty when there is none.
+    std::string base_dir(loader_base base) const {
+        switch (base) {
+            case at_home:
+                return target_.home;
+            case at_zdotdir:
+                return target_.home.empty() || zdotdir_.empty() ? target_.home : zdotdir_;
+            case at_etc:
+                return std::string(system_root()) + "/etc";
+            case at_session_dir:
+                return session_dir_;
         }
-        add_loader("session", k_any, session_dir_.empty() ? none : files_in(session_dir_, ".conf"));
+        return "";
+    }
+
+    // The files a row names, in reading order.
+    std::vector<std::string> loader_files(const loader_row &row) const {
+        std::vector<std::string> paths;
+        const std::string base = base_dir(row.base);
+        if (base.empty()) return paths;
+        for (const char *name : row.files) {
+            if (name == nullptr) break;
+            const char *star = std::strchr(name, '*');
+            if (star == nullptr) {
+                paths.push_back(base + name);
+                continue;
+            }
+            const std::string dir = base + std::string(name, static_cast<size_t>(star - name) - 1);
+            for (std::string &path : files_in(dir, star + 1)) paths.push_back(std::move(path));
+        }
+        if (row.first_existing && !paths.empty()) {
+            size_t pick = 0;
+            while (pick + 1 < paths.size() && !exists(paths[pick])) ++pick;
+            paths = {paths[pick]};
+        }
+        return paths;
     }
 
     // The var of name, added in the order first met.
@@ -725,7 +582,8 @@ private:
                 if (l.events[e].assigns == loader::k_load) continue;
                 const assignment &a = assignment_of(l.events[e]);
                 entries.clear();
-                if (a.name != "PATH" || !path_entries(a.value, target_.home, entries)) continue;
+                if (a.name != "PATH" || !path_value_entries(a.value, target_.home, entries))
+                    continue;
                 for (std::string &entry : entries)
                     if (kept.count(entry) == 0 && listed.insert(entry).second)
                         l.path_dropped.push_back(std::move(entry));
@@ -736,10 +594,8 @@ private:
     // An assignment of PATH that refers to $PATH or ${PATH} extends it.
     static bool extends_path(const assignment &a) {
         if (env_name_casecmp(a.name.c_str(), "PATH") != 0) return false;
-        if (a.value.find("${PATH}") != std::string::npos) return true;
-        for (size_t at = a.value.find("$PATH"); at != std::string::npos;
-             at = a.value.find("$PATH", at + 1))
-            if (at + 5 == a.value.size() || !is_name_char(a.value[at + 5])) return true;
+        for (size_t at = a.value.find('$'); at != std::string::npos; at = a.value.find('$', at + 1))
+            if (shell_reference_length(a.value, at, "PATH") != 0) return true;
         return false;
     }
 
@@ -764,6 +620,22 @@ private:
     char *write() {
         json_writer w(json_writer::style::compact);
         w.begin_object();
+        write_scope(w);
+        w.key("loaders");
+        w.begin_array();
+        for (const loader &l : loaders_) write_loader(w, l);
+        w.end_array();
+        w.key("vars");
+        w.begin_array();
+        for (const var &v : vars_) write_var(w, v);
+        w.end_array();
+        write_left_out(w);
+        w.end_object();
+        return w.finish(nullptr, "failed to serialize reach JSON");
+    }
+
+    // The scope and its generated files.
+    void write_scope(json_writer &w) const {
         w.key("scope");
         w.string(scope_info(scope_).name);
         w.key("export_file");
@@ -772,81 +644,81 @@ private:
         path_or_null(w, session_file_);
         w.key("private");
         w.integer(private_ ? 1 : 0);
+    }
 
-        w.key("loaders");
+    // One loader: its files, where it first loads the exports, the line to
+    // add and the PATH entries that loading takes away.
+    void write_loader(json_writer &w, const loader &l) const {
+        w.begin_object();
+        w.key("loader");
+        w.string(l.name);
+        w.key("files");
         w.begin_array();
-        for (const loader &l : loaders_) {
+        for (size_t f : l.files) w.string(files_[f].path.data(), files_[f].path.size());
+        w.end_array();
+        w.key("loads");
+        w.integer(l.first_load != 0 ? 1 : 0);
+        w.key("file");
+        if (l.first_load != 0)
+            path_or_null(w, files_[l.events[l.first_load - 1].file].path);
+        else
+            w.null();
+        w.key("line");
+        w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line) : 0);
+        w.key("add");
+        if (l.session)
+            path_or_null(w, session_link_);
+        else if (target_.script.empty())
+            w.null();
+        else
+            w.string(shell_add_line().c_str());
+        w.key("path_dropped");
+        w.begin_array();
+        for (const std::string &entry : l.path_dropped) w.string(entry.data(), entry.size());
+        w.end_array();
+        w.end_object();
+    }
+
+    // One name: whether it is stored, where it is assigned, and which
+    // loaders override it.
+    void write_var(json_writer &w, const var &v) const {
+        w.begin_object();
+        w.key("name");
+        w.string(v.name.data(), v.name.size());
+        w.key("stored");
+        w.integer(v.stored ? 1 : 0);
+        w.key("assigned");
+        w.begin_array();
+        for (const auto &[f, a] : v.assigned) {
+            const assignment &as = files_[f].assignments[a];
+            w.begin_object();
+            w.key("file");
+            w.string(files_[f].path.data(), files_[f].path.size());
+            w.key("line");
+            w.integer(static_cast<int64_t>(as.line));
+            w.key("value");
+            w.string(as.value.data(), as.value.size());
+            w.end_object();
+        }
+        w.end_array();
+        w.key("overridden");
+        w.begin_array();
+        for (const var::override_at &o : v.overridden) {
             w.begin_object();
             w.key("loader");
-            w.string(l.name);
-            w.key("files");
-            w.begin_array();
-            for (size_t f : l.files) w.string(files_[f].path.data(), files_[f].path.size());
-            w.end_array();
-            w.key("loads");
-            w.integer(l.first_load != 0 ? 1 : 0);
+            w.string(loaders_[o.loader].name);
             w.key("file");
-            if (l.first_load != 0)
-                path_or_null(w, files_[l.events[l.first_load - 1].file].path);
-            else
-                w.null();
+            w.string(files_[o.file].path.data(), files_[o.file].path.size());
             w.key("line");
-            w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line)
-                                        : 0);
-            w.key("add");
-            if (l.session)
-                path_or_null(w, session_link_);
-            else if (target_.script.empty())
-                w.null();
-            else
-                w.string(shell_add_line().c_str());
-            w.key("path_dropped");
-            w.begin_array();
-            for (const std::string &entry : l.path_dropped) w.string(entry.data(), entry.size());
-            w.end_array();
+            w.integer(static_cast<int64_t>(o.line));
             w.end_object();
         }
         w.end_array();
+        w.end_object();
+    }
 
-        w.key("vars");
-        w.begin_array();
-        for (const var &v : vars_) {
-            w.begin_object();
-            w.key("name");
-            w.string(v.name.data(), v.name.size());
-            w.key("stored");
-            w.integer(v.stored ? 1 : 0);
-            w.key("assigned");
-            w.begin_array();
-            for (const auto &[f, a] : v.assigned) {
-                const assignment &as = files_[f].assignments[a];
-                w.begin_object();
-                w.key("file");
-                w.string(files_[f].path.data(), files_[f].path.size());
-                w.key("line");
-                w.integer(static_cast<int64_t>(as.line));
-                w.key("value");
-                w.string(as.value.data(), as.value.size());
-                w.end_object();
-            }
-            w.end_array();
-            w.key("overridden");
-            w.begin_array();
-            for (const var::override_at &o : v.overridden) {
-                w.begin_object();
-                w.key("loader");
-                w.string(loaders_[o.loader].name);
-                w.key("file");
-                w.string(files_[o.file].path.data(), files_[o.file].path.size());
-                w.key("line");
-                w.integer(static_cast<int64_t>(o.line));
-                w.end_object();
-            }
-            w.end_array();
-            w.end_object();
-        }
-        w.end_array();
-
+    // The stored names the session file leaves out, with the reason.
+    void write_left_out(json_writer &w) const {
         w.key("left_out");
         w.begin_array();
         for (size_t i = 0; i < store_.count; ++i) {
@@ -860,8 +732,6 @@ private:
             w.end_object();
         }
         w.end_array();
-        w.end_object();
-        return w.finish(nullptr, "failed to serialize reach JSON");
     }
 
     scope_id scope_;
@@ -869,6 +739,7 @@ private:
     op_context ctx_;
     bool private_ = true;
     std::string export_file_, session_file_, session_dir_, session_link_;
+    std::string zdotdir_;  // ZDOTDIR, empty when unset
     std::vector<scanned_file> files_;
     std::unordered_map<std::string, size_t> file_at_;  // files_ by path
     std::vector<loader> loaders_;

@@ -4,10 +4,10 @@
 #include "os.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "../util/ascii.hpp"
-#include "../util/name_index.hpp"
-#include "../util/text_buf.hpp"
+#include "../util/shell_scan.hpp"
 
 namespace {
 constexpr size_t k_line_buf = 8192;
@@ -19,35 +19,28 @@ const char *g_etc_environment_path = "/etc/environment";
 
 // Parses one line (or one 8191-byte piece of a longer line).  Returns 0 when
 // the line was used or ignored, -1 when its record could not be copied.
-int parse_line(char *line, kv_list &list) noexcept {
-    char *p = line;
-    while (is_blank(*p)) ++p;
-    if (*p == '\0' || *p == '\n' || *p == '#') return 0;
-    char *eq = std::strchr(p, '=');
-    if (eq == nullptr) return 0;
+// This file is no shell's: a name is whatever stands before the first '='
+// (blanks around it trimmed), "export" is part of it, and a value loses only
+// its blanks, line ends and quotes around the whole of it.
+int parse_line(std::string_view line, kv_list &list) noexcept {
+    line = line.substr(0, line.find('\0'));  // a NUL byte ends the line
+    const size_t eq = line.find('=');
+    const std::string_view name = trim_blanks(line.substr(0, eq));
+    const bool comment = !name.empty() && name.front() == '#';
+    if (eq == std::string_view::npos || name.empty() || comment || name.size() > k_max_name)
+        return 0;
+    std::string_view value = line.substr(eq + 1);
+    while (!value.empty() &&
+           (is_blank(value.back()) || value.back() == '\r' || value.back() == '\n'))
+        value.remove_suffix(1);
+    value = strip_matching_quotes(trim_blanks(value)).substr(0, k_max_value);
 
-    char *name_end = eq;
-    while (name_end > p && is_blank(name_end[-1])) --name_end;
-    size_t name_len = static_cast<size_t>(name_end - p);
-    if (name_len == 0 || name_len > k_max_name) return 0;
-    char name[k_max_name + 1];
-    std::memcpy(name, p, name_len);
-    name[name_len] = '\0';
-
-    char *value = eq + 1;
-    while (is_blank(*value)) ++value;
-    char *value_end = value + std::strlen(value);
-    while (value_end > value &&
-           (is_blank(value_end[-1]) || value_end[-1] == '\r' || value_end[-1] == '\n'))
-        --value_end;
-    size_t value_len = static_cast<size_t>(value_end - value);
-    if (value_len > 1 && value[0] == value_end[-1] && (value[0] == '"' || value[0] == '\'')) {
-        ++value;
-        value_len -= 2;
-    }
-    if (value_len > k_max_value) value_len = k_max_value;
-    value[value_len] = '\0';
-    return list.push(name, value, scope_info(scope_id::system).native_label);
+    char name_copy[k_max_name + 1], value_copy[k_max_value + 1];
+    std::memcpy(name_copy, name.data(), name.size());
+    name_copy[name.size()] = '\0';
+    std::memcpy(value_copy, value.data(), value.size());
+    value_copy[value.size()] = '\0';
+    return list.push(name_copy, value_copy, scope_info(scope_id::system).native_label);
 }
 }  // namespace
 
@@ -73,13 +66,11 @@ status parse_etc_environment(kv_list &list, char *why, size_t why_size) noexcept
     // After a read error only the lines read whole count: a line cut short
     // could be a PATH missing its tail.
     const bool complete_only = file.outcome == status::read_error;
-    char line[k_line_buf];
-    bool ok = for_each_line_piece(file.text.get(), file.len, k_line_buf - 1, complete_only,
-                                  [&](const char *piece, size_t len) {
-                                      std::memcpy(line, piece, len);
-                                      line[len] = '\0';
-                                      return parse_line(line, list) == 0;
-                                  });
+    auto scan_piece = [&](const char *piece, size_t len) noexcept {
+        return parse_line(std::string_view(piece, len), list) == 0;
+    };
+    bool ok =
+        for_each_line_piece(file.text.get(), file.len, k_line_buf - 1, complete_only, scan_piece);
     if (!ok) return status::out_of_memory;
     if (file.outcome == status::read_error) {
         read_failure_text(file, why, why_size);

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
-#include "../util/ascii.hpp"
-#include "../util/name_index.hpp"
-#include "../util/text_buf.hpp"
+#include "../util/shell_scan.hpp"
 #include "os.hpp"
 
 namespace {
@@ -61,69 +60,58 @@ struct rc_extras {
     }
 };
 
-// The value of a PATH assignment line, or null when the line is not one.
-char *assignment_value(char *line) noexcept {
-    size_t len = std::strlen(line);
-    while (len > 0 && (line[len - 1] == '\r' || line[len - 1] == '\n')) line[--len] = '\0';
-    char *p = line;
-    while (is_blank(*p)) ++p;
-    if (*p == '#') return nullptr;
-    if (std::strncmp(p, "export", 6) == 0 && is_blank(p[6])) {
-        p += 6;
-        while (is_blank(*p)) ++p;
-    }
-    if (std::strncmp(p, "PATH", 4) != 0) return nullptr;
-    p += 4;
-    while (is_blank(*p)) ++p;
-    if (*p != '=') return nullptr;
-    ++p;
-    while (is_blank(*p)) ++p;
-    char *end = p + std::strlen(p);
-    while (end > p && is_blank(end[-1])) --end;
-    size_t value_len = static_cast<size_t>(end - p);
-    if (value_len > 1 && p[0] == end[-1] && (p[0] == '"' || p[0] == '\'')) {
-        ++p;
-        value_len -= 2;
-    }
-    if (value_len > k_max_rc_value) value_len = k_max_rc_value;
-    p[value_len] = '\0';
-    return p;
+// The value of a PATH assignment line ("[export] PATH=value"), cut to 4095
+// bytes; false when the line is not one.  The name is read as the shells'
+// scanner reads it, but unlike a shell this scanner lets blanks stand
+// around the '=', trims those after the value and removes only quotes
+// around the whole value: a line is taken as it reads, never word by word.
+bool path_assignment_value(std::string_view line, std::string_view &value) noexcept {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    const size_t start = assignment_name_start(line, true);
+    const size_t name_len = shell_name_length(line, start);
+    if (line.substr(start, name_len) != "PATH") return false;
+    const std::string_view rest = trim_blanks(line.substr(start + name_len));
+    if (rest.empty() || rest.front() != '=') return false;
+    value = strip_matching_quotes(trim_blanks(rest.substr(1))).substr(0, k_max_rc_value);
+    return true;
 }
 
-// Replaces $HOME (before the end, '/' or ':') and ${HOME} with home; stops
-// at 4095 bytes, dropping the rest.
-void expand_home(const char *value, const char *home, char *out) noexcept {
-    size_t home_len = std::strlen(home), n = 0;
-    const char *p = value;
-    while (*p != '\0' && n < k_max_rc_value) {
-        size_t ref = 0;
-        if (std::strncmp(p, "${HOME}", 7) == 0)
-            ref = 7;
-        else if (std::strncmp(p, "$HOME", 5) == 0 && (p[5] == '\0' || p[5] == '/' || p[5] == ':'))
-            ref = 5;
+// value with $HOME and ${HOME} replaced by home, into out (k_max_rc_value + 1
+// bytes); stops at 4095 bytes, dropping the rest.  Quotes do not matter
+// here, and a plain $HOME counts only before a '/', a ':' or the end, so
+// that $HOME.old or $HOME-x stays as written.
+std::string_view expand_home(std::string_view value, std::string_view home, char *out) noexcept {
+    size_t n = 0;
+    for (size_t i = 0; i < value.size() && n < k_max_rc_value;) {
+        size_t ref = shell_reference_length(value, i, "HOME");
+        if (ref != 0 && value[i + 1] != '{' && i + ref < value.size() && value[i + ref] != '/' &&
+            value[i + ref] != ':')
+            ref = 0;
         if (ref == 0) {
-            out[n++] = *p++;
+            out[n++] = value[i++];
             continue;
         }
-        if (n + home_len > k_max_rc_value) break;
-        std::memcpy(out + n, home, home_len);
-        n += home_len;
-        p += ref;
+        if (n + home.size() > k_max_rc_value) break;
+        std::memcpy(out + n, home.data(), home.size());
+        n += home.size();
+        i += ref;
     }
     out[n] = '\0';
+    return {out, n};
 }
 
-// Appends the extra entries of one line; false when memory runs out.
-bool add_pieces(const char *expanded, const char *label, rc_extras &out) noexcept {
-    const char *p = expanded;
-    for (;;) {
-        const char *colon = std::strchr(p, ':');
-        size_t len = colon != nullptr ? static_cast<size_t>(colon - p) : std::strlen(p);
-        bool inherited = (len == 5 && std::strncmp(p, "$PATH", 5) == 0) ||
-                         (len == 7 && std::strncmp(p, "${PATH}", 7) == 0);
-        if (len > 0 && !inherited && !out.push(p, len, label)) return false;
-        if (colon == nullptr) return true;
-        p = colon + 1;
+// Appends the extra entries of one line: its pieces between colons but the
+// empty ones and a bare $PATH or ${PATH}.  False when memory runs out.
+bool add_pieces(std::string_view expanded, const char *label, rc_extras &out) noexcept {
+    for (size_t start = 0;;) {
+        const size_t colon = expanded.find(':', start);
+        const std::string_view piece = expanded.substr(start, colon - start);
+        const bool inherited =
+            !piece.empty() && shell_reference_length(piece, 0, "PATH") == piece.size();
+        if (!piece.empty() && !inherited && !out.push(piece.data(), piece.size(), label))
+            return false;
+        if (colon == std::string_view::npos) return true;
+        start = colon + 1;
     }
 }
 
@@ -134,18 +122,16 @@ int parse_rc_file(const char *path, const char *label, const char *home, rc_extr
     file_contents file = read_whole_file(path);
     if (file.outcome == status::out_of_memory) return -1;
     if (file.outcome != status::ok && file.outcome != status::read_error) return 0;
-    char line[k_rc_buf];
     char expanded[k_max_rc_value + 1];
-    bool ok =
-        for_each_line_piece(file.text.get(), file.len, k_rc_buf - 1,
-                            file.outcome == status::read_error, [&](const char *piece, size_t len) {
-                                std::memcpy(line, piece, len);
-                                line[len] = '\0';
-                                const char *value = assignment_value(line);
-                                if (value == nullptr) return true;
-                                expand_home(value, home, expanded);
-                                return add_pieces(expanded, label, out);
-                            });
+    auto scan_piece = [&](const char *piece, size_t len) noexcept {
+        std::string_view line(piece, len);
+        line = line.substr(0, line.find('\0'));  // a NUL byte ends the line
+        std::string_view value;
+        if (!path_assignment_value(line, value)) return true;
+        return add_pieces(expand_home(value, home, expanded), label, out);
+    };
+    bool ok = for_each_line_piece(file.text.get(), file.len, k_rc_buf - 1,
+                                  file.outcome == status::read_error, scan_piece);
     return ok ? 0 : -1;
 }
 

@@ -119,3 +119,85 @@ TEST(PathList, JoinAndRoundTrip) {
         EXPECT_STREQ(joined.get(), text);
     }
 }
+
+namespace {
+
+const char *string_key(const void *items, size_t i) noexcept {
+    return static_cast<const char *const *>(items)[i];
+}
+
+const char *std_string_key(const void *items, size_t i) noexcept {
+    return static_cast<const std::string *>(items)[i].c_str();
+}
+
+}  // namespace
+
+// A folding index must take two names as one exactly when env_name_casecmp
+// does (its hash folds through its own table, so a byte folded otherwise
+// would hash apart), and a plain one only byte for byte.  '[' and '{', '@'
+// and '`', '_' and DEL differ by the case bit but are no letters; bytes of
+// 0x80 and above are never folded.
+TEST(StringIndex, FoldsCaseAsEnvNameCasecmpDoes) {
+    struct row {
+        const char *a, *b;
+        bool equal_ignoring_case;
+    } rows[] = {
+        {"PATH", "path", true},  {"Path", "pATH", true},   {"_x_", "_X_", true},
+        {"a1_Z", "A1_z", true},  {"", "", true},           {"\xFFName", "\xFFnAME", true},
+        {"[", "{", false},       {"]", "}", false},        {"\\", "|", false},
+        {"^", "~", false},       {"@", "`", false},        {"_", "\x7F", false},
+        {"A[", "a{", false},     {"\xC4", "\xE4", false},  {"\xC3\x84", "\xC3\xA4", false},
+        {"\x80", "\xA0", false}, {"\xDF", "\xFF", false},  {"a", "ab", false},
+        {"ab", "a", false},      {"PATH", "PATH ", false},
+    };
+    for (const row &r : rows) {
+        const std::string label = std::string(r.a) + " / " + r.b;
+        EXPECT_EQ(env_name_casecmp(r.a, r.b) == 0, r.equal_ignoring_case) << label;
+        const char *items[] = {r.a};
+        string_index folding(string_key, true), exact(string_key, false);
+        ASSERT_TRUE(folding.add(items, 0));
+        ASSERT_TRUE(exact.add(items, 0));
+        EXPECT_EQ(folding.find(items, r.b), r.equal_ignoring_case ? 0 : string_index::npos)
+            << label;
+        EXPECT_EQ(exact.find(items, r.b), std::string(r.a) == r.b ? 0 : string_index::npos)
+            << label;
+    }
+}
+
+TEST(StringIndex, FindAddAndFindOrAdd) {
+    string_index index(std_string_key, true);
+    std::vector<std::string> names;
+    EXPECT_EQ(index.find(names.data(), "x"), string_index::npos);  // nothing added yet
+    EXPECT_EQ(index.find(names.data(), nullptr), string_index::npos);
+    EXPECT_EQ(index.find_or_add(names.data(), nullptr, 0), string_index::npos);
+
+    // Enough names to grow the table several times; the caller's array
+    // moves as it grows, and every call takes it where it is now.
+    for (size_t i = 0; i < 1000; ++i) {
+        names.push_back("Name" + std::to_string(i));
+        ASSERT_EQ(index.find_or_add(names.data(), names.back().c_str(), i), i);
+    }
+    for (size_t i = 0; i < 1000; ++i)
+        EXPECT_EQ(index.find(names.data(), ("NAME" + std::to_string(i)).c_str()), i);
+    EXPECT_EQ(index.find(names.data(), "Name1000"), string_index::npos);
+
+    // The first index added for a key stays, by either road.
+    names.push_back("name7");
+    EXPECT_EQ(index.find_or_add(names.data(), "name7", 1000), 7u);
+    ASSERT_TRUE(index.add(names.data(), 1000));
+    EXPECT_EQ(index.find(names.data(), "NAME7"), 7u);
+
+    // find gives the hash that an add after it may reuse.
+    string_index exact(string_key, false);
+    const char *items[] = {"Foo", "foo", "Foo"};
+    ASSERT_TRUE(exact.reserve(3));
+    for (size_t i = 0; i < 3; ++i) {
+        size_t hash = 0;
+        if (exact.find(items, items[i], &hash) == string_index::npos) {
+            ASSERT_TRUE(exact.add(items, i, hash));
+        }
+    }
+    EXPECT_EQ(exact.find(items, "Foo"), 0u);
+    EXPECT_EQ(exact.find(items, "foo"), 1u);
+    EXPECT_EQ(exact.find(items, "FOO"), string_index::npos);
+}
