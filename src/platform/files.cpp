@@ -6,6 +6,7 @@
 // lock write the error slot; the others fail silently and their callers word
 // the message.
 #include "os.hpp"
+#include "test_hooks.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,11 +98,7 @@ namespace {
 
 // Fails the step when the test seam says so; errno carries its choice.
 bool fault(write_step step, const char *target) noexcept {
-    if (g_write_fault == nullptr) return false;
-    int err = g_write_fault(step, target);
-    if (err == 0) return false;
-    errno = err;
-    return true;
+    return seam_fails(g_write_fault, step, target);
 }
 
 bool write_all(int fd, const char *p, size_t len) noexcept {

@@ -3,6 +3,7 @@
 // library holds its lock meanwhile), and a read that fails part-way is
 // reported with the bytes it got rather than passed off as the whole file.
 #include "os.hpp"
+#include "test_hooks.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,11 +23,7 @@ constexpr size_t k_read_chunk = 65536;
 
 // Fails the step when the test seam says so; errno carries its choice.
 bool fault(read_step step, const char *path) noexcept {
-    if (g_read_fault == nullptr) return false;
-    int err = g_read_fault(step, path);
-    if (err == 0) return false;
-    errno = err;
-    return true;
+    return seam_fails(g_read_fault, step, path);
 }
 
 struct fd_guard {
