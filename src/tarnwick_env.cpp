@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/apply.hpp"
 #include "core/change.hpp"
+#include "core/dotenv.hpp"
 #include "core/internal.hpp"
 #include "core/listing.hpp"
 #include "core/path_edit.hpp"
@@ -123,6 +125,23 @@ char *env_reach(const char *scope) {
 
 int env_regenerate(const char *scope) {
     return run_status_op([&] { return with_scope(scope, regenerate_files); });
+}
+
+int env_apply(const char *scope, const char *changes_json) {
+    return run_status_op([&] {
+        return with_scope(scope, [&](scope_id s) { return apply_changes(s, changes_json); });
+    });
+}
+
+char *env_apply_preview(const char *scope, const char *changes_json) {
+    return run_text_op([&] {
+        return report_of_scope(scope,
+                               [&](scope_id s) { return preview_changes(s, changes_json); });
+    });
+}
+
+char *env_dotenv_changes(const char *text) {
+    return run_text_op([&] { return dotenv_changes(text); });
 }
 
 }  // extern "C"

@@ -320,6 +320,44 @@ TARNWICK_ENV_API char *env_reach(const char *scope);
  * success, 0 with the writer's message in env_last_error(). */
 TARNWICK_ENV_API int env_regenerate(const char *scope);
 
+/* Many edits of one scope's store as one change.  CHANGES_JSON is a JSON
+ * array of edits, each an object with "op" and its members:
+ *   {"op":"set","name":N,"value":V}      {"op":"del","name":N}
+ *   {"op":"path_add","entry":E,"index":I} ("index" optional: the end)
+ *   {"op":"path_del","entry":E}          {"op":"path_move","entry":E,"index":I}
+ * Other members are ignored; strings are byte strings (invalid UTF-8 kept).
+ * The edits apply in order to the one store loaded under the data-directory
+ * lock, each with the checks and messages of its one-edit operation (PATH
+ * edits build on the PATH the edits before them left).  When one is refused
+ * nothing is written and the message is "change N: <its message>" (N from
+ * 1); a malformed document gives "changes must be a JSON array of edits",
+ * "change N: unknown op '...'", "change N: \"...\" must be a string" or
+ * "change N: \"index\" must be an integer".  Otherwise, once: one backup of
+ * the store as it was, the store, the process changed as the one-edit
+ * operations would change it, the export script and the session file.  An
+ * empty array writes nothing.  1 on success, 0 with the reason in
+ * env_last_error(). */
+TARNWICK_ENV_API int env_apply(const char *scope, const char *changes_json);
+
+/* What env_apply of CHANGES_JSON would change in the scope's store, with the
+ * same reading and checks and nothing written: one compact JSON object
+ * {"scope": S, "changes": [{"name", "change": "added" | "changed" |
+ * "removed", "old", "new"}]} in the shape of env_backup_diff (an edited PATH
+ * is one "changed" record).  Release it with env_free_string; null with the
+ * messages of env_apply. */
+TARNWICK_ENV_API char *env_apply_preview(const char *scope, const char *changes_json);
+
+/* The text of a .env file as a changes array of "set" edits for env_apply,
+ * in the common dialect: blank lines and lines starting with '#' are
+ * skipped; an optional "export " prefix; NAME=VALUE with no blank before
+ * '='; a single-quoted value is literal; a double-quoted value may span
+ * lines and takes the escapes \\ \" \n \r \t \$; an unquoted value is
+ * trimmed and ends at " #"; nothing is expanded ($X stays as written).  A
+ * later line for the same name wins.  Release it with env_free_string; null
+ * with "line N: expected NAME=VALUE", "line N: unterminated quote" or "line
+ * N: invalid name". */
+TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
+
 #ifdef __cplusplus
 }
 #endif
