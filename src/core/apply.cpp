@@ -1,14 +1,404 @@
-// Many edits of a scope's store applied as one change, and their preview.
+// The one road of every change, for one edit or a batch, and the changes
+// documents of env_apply: the edits applied to one loaded copy of the store
+// with an index by name (a batch of any size costs about one change), then
+// one backup, one store, the process, the generated files.
 #include "apply.hpp"
 
-#include "internal.hpp"
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-int apply_changes(scope_id, const char *) noexcept {
-    env_set_error("not built yet");
+#include "../platform/os.hpp"
+#include "backups.hpp"
+#include "diff.hpp"
+#include "json.hpp"
+#include "merged_view.hpp"
+#include "names.hpp"
+#include "store.hpp"
+
+namespace {
+
+// The checks of an edit that need no store, with the messages of its
+// one-edit operation.  0, or -1 with the message.
+int check_alone(const edit &e) noexcept {
+    switch (e.op) {
+        case edit_op::set:
+            if (env_validate_name(e.name) != 0) return -1;
+            if (e.value == nullptr) {
+                env_set_error("NULL value");
+                return -1;
+            }
+            if (env_name_is_path(e.name) && check_path_has_entries(e.value) != 0) return -1;
+            return check_value_length(e.name, e.value);
+        case edit_op::del:
+            if (env_validate_name(e.name) != 0) return -1;
+            if (!env_name_is_protected(e.name)) return 0;
+            env_set_error(
+                "refused: '%s' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
+                "bricks shells",
+                e.name);
+            return -1;
+        case edit_op::path_add:
+            return check_path_edit(e.entry, path_edit::add, e.index);
+        case edit_op::path_del:
+            return check_path_edit(e.entry, path_edit::del, e.index);
+        case edit_op::path_move:
+            return check_path_edit(e.entry, path_edit::move, e.index);
+        case edit_op::replace_all:
+            return 0;
+    }
+    return 0;
+}
+
+// "change N: <message>" in place of the message, for a batch.
+int numbered_failure(size_t position) noexcept {
+    char message[512];
+    std::snprintf(message, sizeof message, "%s", env_last_error());
+    env_set_error("change %zu: %s", position + 1, message);
     return -1;
 }
 
-char *preview_changes(scope_id, const char *) noexcept {
-    env_set_error("not built yet");
+// The loaded store under edit: each name's live records by index (names
+// folded as env_name_casecmp folds them), deleted records marked until the
+// end, and what each edit does to the process, replayed once the store is
+// saved.  Allocation failures throw std::bad_alloc, which run_edits turns
+// into "out of memory".
+class store_editor {
+public:
+    explicit store_editor(store_change &change) : change_(change), dead_(change.store.count) {
+        index_all();
+    }
+
+    // 0, or -1 with the edit's message.
+    int apply(const edit &e) {
+        switch (e.op) {
+            case edit_op::set:
+                set(e.name, e.value);
+                process_.push_back({e.op, spelling_of(e.name), e.value, {}});
+                return 0;
+            case edit_op::del:
+                return del(e.name);
+            case edit_op::path_add:
+                return edit_path_value(e, path_edit::add);
+            case edit_op::path_del:
+                return edit_path_value(e, path_edit::del);
+            case edit_op::path_move:
+                return edit_path_value(e, path_edit::move);
+            case edit_op::replace_all:
+                change_.store = static_cast<kv_list &&>(*e.vars);
+                dead_.assign(change_.store.count, false);
+                index_all();
+                process_.push_back({e.op, {}, nullptr, {}});
+                return 0;
+        }
+        return -1;
+    }
+
+    // Drops the deleted records; the rest keep their order.
+    void compact() noexcept {
+        kv_list &store = change_.store;
+        size_t kept = 0;
+        for (size_t i = 0; i < store.count; ++i) {
+            if (dead_[i])
+                kv_record_free(store.items[i]);
+            else
+                store.items[kept++] = store.items[i];
+        }
+        store.count = kept;
+    }
+
+    // Changes the process as each edit says, in order.  0, or -1 with the
+    // message.
+    int change_process() noexcept;
+
+private:
+    struct process_step {
+        edit_op op;
+        std::string name;                  // set: the stored spelling; del: the caller's
+        const char *value;                 // set
+        std::vector<std::string> dropped;  // del: the spellings of the records removed
+    };
+
+    static std::string fold(const char *name) {
+        std::string key(name);
+        for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return key;
+    }
+
+    void index_all() {
+        names_.clear();
+        for (size_t i = 0; i < change_.store.count; ++i)
+            names_[fold(change_.store.items[i].name)].push_back(i);
+    }
+
+    std::string spelling_of(const char *name) {
+        return change_.store.items[names_[fold(name)].front()].name;
+    }
+
+    // The first live record of the name takes the value and keeps its
+    // spelling and place; with none, the record is appended.
+    void set(const char *name, const char *value) {
+        std::vector<size_t> &records = names_[fold(name)];
+        kv_list &store = change_.store;
+        if (!records.empty()) {
+            char *copy = env_strdup(value);
+            if (copy == nullptr) throw std::bad_alloc();
+            std::free(store.items[records.front()].value);
+            store.items[records.front()].value = copy;
+            return;
+        }
+        dead_.push_back(false);
+        if (store.push(name, value, "overlay") != 0) throw std::bad_alloc();
+        records.push_back(store.count - 1);
+    }
+
+    int del(const char *name) {
+        auto found = names_.find(fold(name));
+        if (found == names_.end() || found->second.empty()) {
+            env_set_error("variable '%s' not found in %s store", name,
+                          scope_info(change_.ctx.scope).name);
+            return -1;
+        }
+        process_step step{edit_op::del, name, nullptr, {}};
+        for (size_t i : found->second) {
+            step.dropped.push_back(change_.store.items[i].name);
+            dead_[i] = true;
+        }
+        found->second.clear();
+        process_.push_back(static_cast<process_step &&>(step));
+        return 0;
+    }
+
+    // The PATH this edit builds on: the stored one as the edits before it
+    // left it (its last record, as the merged view takes it), else the
+    // scope's native PATH or a login's.
+    const char *current_path() {
+        auto found = names_.find("path");
+        if (found != names_.end() && !found->second.empty())
+            return change_.store.items[found->second.back()].value;
+        if (native_path_ == nullptr) {
+            kv_list none;
+            char *raw = nullptr;
+            if (logical_path(change_.ctx.scope, none, &raw) != 0) return nullptr;
+            native_path_.reset(raw);
+        }
+        return native_path_.get();
+    }
+
+    // A PATH edit; the process PATH is protected, so it changes the store only.
+    int edit_path_value(const edit &e, path_edit op) {
+        const char *path = current_path();
+        if (path == nullptr) return -1;
+        owned_str joined;
+        if (edited_path(path, e.entry, op, e.index, joined) != 0) return -1;
+        set("PATH", joined.get());
+        return 0;
+    }
+
+    store_change &change_;
+    std::vector<bool> dead_;
+    std::unordered_map<std::string, std::vector<size_t>> names_;
+    std::vector<process_step> process_;
+    owned_str native_path_;
+};
+
+int store_editor::change_process() noexcept {
+    const char *scope = scope_info(change_.ctx.scope).name;
+    const bool user = change_.ctx.scope == scope_id::user;
+    for (const process_step &step : process_) {
+        if (step.op == edit_op::set) {
+            if (env_plat_native_set(scope, step.name.c_str(), step.value) != 0) return -1;
+            env_kv rec{const_cast<char *>(step.name.c_str()), nullptr, nullptr};
+            if (user && unset_other_spellings(&rec, 1) != 0) return -1;
+        } else if (step.op == edit_op::del) {
+            // "foo" may have removed a stored "FOO": every spelling goes.
+            (void)env_plat_native_del(scope, step.name.c_str());
+            for (const std::string &name : step.dropped)
+                (void)env_plat_native_del(scope, name.c_str());
+        } else {
+            // Each name once, as the merged view sees a store that holds one
+            // twice: the first spelling with the last value.
+            kv_list effective;
+            if (collapse_case_twins(change_.store.items, change_.store.count, effective) != 0)
+                return -1;
+            if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
+            if (unset_other_spellings(effective.items, effective.count) != 0) return -1;
+        }
+    }
+    return 0;
+}
+
+// A copy of the store as loaded, for a preview to compare with.
+int copy_store(const kv_list &from, kv_list &to) noexcept {
+    for (size_t i = 0; i < from.count; ++i)
+        if (to.push(from.items[i].name, from.items[i].value, "overlay") != 0) return fail_oom();
+    return 0;
+}
+
+char *write_preview(scope_id scope, const kv_list &before, const kv_list &after) noexcept {
+    json_writer w(json_writer::style::compact);
+    w.begin_object();
+    w.key("scope");
+    w.string(scope_info(scope).name);
+    w.key("changes");
+    if (write_store_changes(w, before, after) != 0) return nullptr;
+    w.end_object();
+    return w.finish(nullptr, "failed to serialize preview JSON");
+}
+
+// Writes what the edited store holds, in the order every change keeps.
+int commit(store_change &change, store_editor &editor, const pending_backup &backup,
+           bool backup_written) noexcept {
+    if (!backup_written && write_backup(backup, change.ctx.backup_dir.get()) != 0) return -1;
+    if (store_save(change.ctx, change.store) != 0) return -1;
+    if (editor.change_process() != 0) return -1;
+    return finish_change(change);
+}
+
+int run_opened(store_change &change, const edit *edits, size_t count, const run_options &options,
+               char **preview) {
+    kv_list before;
+    pending_backup backup;
+    if (preview != nullptr ? copy_store(change.store, before) != 0
+                           : prepare_backup(change.ctx.scope, change.store, backup) != 0)
+        return -1;
+    if (options.backup_first && write_backup(backup, change.ctx.backup_dir.get()) != 0) return -1;
+    store_editor editor(change);
+    for (size_t i = 0; i < count; ++i)
+        if (editor.apply(edits[i]) != 0) return options.numbered ? numbered_failure(i) : -1;
+    editor.compact();
+    if (preview == nullptr) return commit(change, editor, backup, options.backup_first);
+    *preview = write_preview(change.ctx.scope, before, change.store);
+    return *preview != nullptr ? 0 : -1;
+}
+
+}  // namespace
+
+int run_edits(scope_id scope, const edit *edits, size_t count, const run_options &options,
+              char **preview) noexcept {
+    if (preview != nullptr) *preview = nullptr;
+    for (size_t i = 0; i < count; ++i)
+        if (check_alone(edits[i]) != 0) return options.numbered ? numbered_failure(i) : -1;
+    try {
+        store_change change;
+        if (open_change(change, scope, options.policy) != 0) return -1;
+        return run_opened(change, edits, count, options, preview);
+    } catch (const std::bad_alloc &) {
+        return fail_oom();
+    }
+}
+
+namespace {
+
+// ---- Changes documents ---------------------------------------------------------
+
+// A member that must be a string: its text, or null with the message.
+const char *string_member(const json_change_member &m, const char *key, size_t position) noexcept {
+    if (m.what == json_change_member::kind::string) return m.text.get();
+    env_set_error("change %zu: \"%s\" must be a string", position + 1, key);
     return nullptr;
+}
+
+// A JSON number with neither fraction nor exponent, clamped to int32: an
+// index past the end appends or moves to the end either way.
+bool integer_of(const json_change_member &m, int32_t &out) noexcept {
+    if (m.what != json_change_member::kind::number) return false;
+    const char *p = m.text.get();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (*p == '\0' || std::strspn(p, "0123456789") != std::strlen(p)) return false;
+    int64_t v = 0;
+    for (; *p != '\0'; ++p) v = v < INT32_MAX ? v * 10 + (*p - '0') : v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    out = static_cast<int32_t>(negative ? -v : v);
+    return true;
+}
+
+int index_member(const json_change &c, bool required, size_t position, int32_t &out) noexcept {
+    out = -1;
+    if (!required && c.index.what == json_change_member::kind::absent) return 0;
+    if (integer_of(c.index, out)) return 0;
+    env_set_error("change %zu: \"index\" must be an integer", position + 1);
+    return -1;
+}
+
+// The edit an element of the document asks for.  0, or -1 with the message.
+int decode_change(const json_change &c, size_t position, edit &out) noexcept {
+    if (!c.is_object) {
+        env_set_error("changes must be a JSON array of edits");
+        return -1;
+    }
+    const char *op = string_member(c.op, "op", position);
+    if (op == nullptr) return -1;
+    struct op_row {
+        const char *name;
+        edit_op op;
+    };
+    static const op_row k_ops[] = {{"set", edit_op::set},
+                                   {"del", edit_op::del},
+                                   {"path_add", edit_op::path_add},
+                                   {"path_del", edit_op::path_del},
+                                   {"path_move", edit_op::path_move}};
+    const op_row *row = nullptr;
+    for (const op_row &r : k_ops)
+        if (std::strcmp(op, r.name) == 0) row = &r;
+    if (row == nullptr) {
+        env_set_error("change %zu: unknown op '%s'", position + 1, op);
+        return -1;
+    }
+    out = edit{row->op};
+    switch (row->op) {
+        case edit_op::set:
+            if ((out.name = string_member(c.name, "name", position)) == nullptr) return -1;
+            return (out.value = string_member(c.value, "value", position)) != nullptr ? 0 : -1;
+        case edit_op::del:
+            return (out.name = string_member(c.name, "name", position)) != nullptr ? 0 : -1;
+        default:
+            if ((out.entry = string_member(c.entry, "entry", position)) == nullptr) return -1;
+            if (row->op == edit_op::path_del) return 0;
+            return index_member(c, row->op == edit_op::path_move, position, out.index);
+    }
+}
+
+// The edits of a changes document, pointing into doc.  0, or -1 with the
+// message.
+int decode_changes(const char *changes_json, changes_document &doc,
+                   std::unique_ptr<edit[]> &edits) noexcept {
+    const status st = json_read_changes(changes_json, doc);
+    if (st == status::out_of_memory) return fail_oom();
+    if (st != status::ok || !doc.root_is_array) {
+        env_set_error("changes must be a JSON array of edits");
+        return -1;
+    }
+    edits.reset(new (std::nothrow) edit[doc.count + 1]);
+    if (edits == nullptr) return fail_oom();
+    for (size_t i = 0; i < doc.count; ++i)
+        if (decode_change(doc.items[i], i, edits[i]) != 0) return -1;
+    return 0;
+}
+
+}  // namespace
+
+int apply_changes(scope_id scope, const char *changes_json) noexcept {
+    changes_document doc;
+    std::unique_ptr<edit[]> edits;
+    if (decode_changes(changes_json, doc, edits) != 0) return -1;
+    if (doc.count == 0) return 0;  // nothing to change, nothing written
+    run_options options;
+    options.numbered = true;
+    return run_edits(scope, edits.get(), doc.count, options);
+}
+
+char *preview_changes(scope_id scope, const char *changes_json) noexcept {
+    changes_document doc;
+    std::unique_ptr<edit[]> edits;
+    if (decode_changes(changes_json, doc, edits) != 0) return nullptr;
+    run_options options;
+    options.numbered = true;
+    char *text = nullptr;
+    return run_edits(scope, edits.get(), doc.count, options, &text) == 0 ? text : nullptr;
 }

@@ -1,7 +1,44 @@
-// Many edits of a scope's store applied as one change, and their preview.
+// The one road every change of a store takes, for one edit or many: the
+// checks that need no store, the store opened once, each edit applied in
+// order to the loaded copy with its own checks, then once: backup, store,
+// process, export script, session file, broadcast.  A refused edit leaves
+// everything as it was; a preview stops before anything is written.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "../util/scope.hpp"
+#include "change.hpp"
+#include "internal.hpp"
+#include "path_edit.hpp"
+
+enum class edit_op { set, del, path_add, path_del, path_move, replace_all };
+
+// One edit; which members count depends on op.
+struct edit {
+    edit_op op;
+    const char *name = nullptr;   // set, del
+    const char *value = nullptr;  // set
+    const char *entry = nullptr;  // path_*
+    int32_t index = -1;           // path_add (outside 0..n: the end), path_move
+    kv_list *vars = nullptr;      // replace_all: the new store, taken over
+};
+
+struct run_options {
+    damaged_store policy = damaged_store::refuse;
+    // "change N: " before the message of a refused edit (a batch says which).
+    bool numbered = false;
+    // The backup is written before the edits, so that a refused edit still
+    // leaves it (the one-edit delete has always done so).
+    bool backup_first = false;
+};
+
+// Runs the edits as one change.  0, or -1 with the message.  With preview,
+// nothing is written and *preview gets the compact JSON {"scope",
+// "changes"} of what the change would do (an owned string).
+int run_edits(scope_id scope, const edit *edits, size_t count, const run_options &options,
+              char **preview = nullptr) noexcept;
 
 // Applies the edits of a changes document as one change.  0, or -1 with
 // the message.

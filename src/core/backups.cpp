@@ -98,18 +98,28 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept {
     return 0;
 }
 
-int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept {
+int prepare_backup(scope_id scope, const kv_list &store, pending_backup &out) noexcept {
     // One reading of the clock gives both the name and "ts".
-    const time_t now = time_now();
-    char ts[32], stamp[32];
-    format_utc(now, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
-    format_utc(now, "%Y%m%d-%H%M%S", stamp, sizeof stamp);
+    out.taken = time_now();
+    char ts[32];
+    format_utc(out.taken, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
     const vars_header header{ts, scope_info(scope).name, env_plat_name()};
-    size_t len = 0;
-    owned_str text(
-        vars_to_json(store.items, store.count, &header, &len, "failed to serialize backup"));
-    if (text == nullptr) return -1;
+    out.text.reset(
+        vars_to_json(store.items, store.count, &header, &out.len, "failed to serialize backup"));
+    return out.text != nullptr ? 0 : -1;
+}
 
+int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept {
+    pending_backup backup;
+    if (prepare_backup(scope, store, backup) != 0) return -1;
+    return write_backup(backup, dir);
+}
+
+int write_backup(const pending_backup &backup, const char *dir) noexcept {
+    char stamp[32];
+    format_utc(backup.taken, "%Y%m%d-%H%M%S", stamp, sizeof stamp);
+    const char *text = backup.text.get();
+    const size_t len = backup.len;
     char name[64], path[k_backup_path];
     for (int attempt = 0; attempt < k_name_attempts; ++attempt) {
         ++g_backup_seq;
@@ -119,7 +129,7 @@ int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept 
             env_set_error("path too long");
             return -1;
         }
-        if (write_file_atomic(path, text.get(), len, write_mode::create_new) == 0) {
+        if (write_file_atomic(path, text, len, write_mode::create_new) == 0) {
             prune(dir, name);
             return 0;
         }

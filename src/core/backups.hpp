@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 #include "context.hpp"
 #include "internal.hpp"
@@ -41,3 +42,17 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept;
 // removing the new one.  0, or -1 with "path too long", "out of memory",
 // "failed to serialize backup" or "failed to write backup %s".
 int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept;
+
+// A backup serialised before the change that it precedes edits the store,
+// and written once the change is sure to go ahead.
+struct pending_backup {
+    owned_str text;
+    size_t len = 0;
+    time_t taken = 0;  // gives both "ts" and the file name
+};
+
+// make_backup in two steps.  prepare: 0, or -1 with "out of memory" or
+// "failed to serialize backup"; write: 0, or -1 with make_backup's write
+// messages.
+int prepare_backup(scope_id scope, const kv_list &store, pending_backup &out) noexcept;
+int write_backup(const pending_backup &backup, const char *dir) noexcept;

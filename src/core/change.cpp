@@ -90,78 +90,14 @@ int emit_generated_files(const op_context &ctx, const kv_list &saved) noexcept {
     return emit_session(ctx, saved);
 }
 
-// Ends a change whose store is saved and applied: the generated files, the
-// lock, the broadcast.
+}  // namespace
+
 int finish_change(store_change &change) noexcept {
     int rc = emit_generated_files(change.ctx, change.store);
     change.lock.release();
     if (rc != 0) return -1;
     env_plat_broadcast();
     return 0;
-}
-
-// Applies one edit to the loaded store; a delete keeps the records it drops
-// in dropped, for the process.
-int edit_store(store_change &change, const store_edit &e, kv_list &dropped) noexcept {
-    switch (e.what) {
-        case store_edit::kind::set:
-            return store_upsert(change.store, e.name, e.value);
-        case store_edit::kind::del:
-            return store_drop_all(change.store, e.name, change.ctx.scope, dropped);
-        case store_edit::kind::replace_all:
-            change.store = static_cast<kv_list &&>(*e.vars);
-            return 0;
-    }
-    return -1;
-}
-
-// Changes the process as one edit says.  dropped holds the records that
-// edit's delete removed.
-int edit_process(const store_change &change, const store_edit &e, const kv_list &dropped) noexcept {
-    const char *scope = scope_info(change.ctx.scope).name;
-    const bool user = change.ctx.scope == scope_id::user;
-    switch (e.what) {
-        case store_edit::kind::set: {
-            // The name as the store spells it, and no other spelling of it:
-            // the export script exports that one.
-            const env_kv *stored = env_kv_find(change.store.items, change.store.count, e.name);
-            if (stored == nullptr) return 0;  // a later edit of the batch deleted it
-            if (env_plat_native_set(scope, stored->name, e.value) != 0) return -1;
-            return user ? unset_other_spellings(stored, 1) : 0;
-        }
-        case store_edit::kind::del:
-            // "foo" may have removed a stored "FOO": every spelling goes.
-            (void)env_plat_native_del(scope, e.name);
-            for (size_t i = 0; i < dropped.count; ++i)
-                (void)env_plat_native_del(scope, dropped.items[i].name);
-            return 0;
-        case store_edit::kind::replace_all: {
-            // Each name once, as the merged view sees a store that holds one
-            // twice: the first spelling with the last value.
-            kv_list effective;
-            if (collapse_case_twins(change.store.items, change.store.count, effective) != 0)
-                return -1;
-            if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
-            return unset_other_spellings(effective.items, effective.count);
-        }
-    }
-    return -1;
-}
-
-}  // namespace
-
-int commit_change(store_change &change, const store_edit *edits, size_t count) noexcept {
-    if (make_backup(change.ctx.scope, change.store, change.ctx.backup_dir.get()) != 0) return -1;
-    // The records each delete drops stay until the process has lost their
-    // spellings too.
-    std::unique_ptr<kv_list[]> dropped(new (std::nothrow) kv_list[count + 1]);
-    if (dropped == nullptr) return fail_oom();
-    for (size_t i = 0; i < count; ++i)
-        if (edit_store(change, edits[i], dropped[i]) != 0) return -1;
-    if (store_save(change.ctx, change.store) != 0) return -1;
-    for (size_t i = 0; i < count; ++i)
-        if (edit_process(change, edits[i], dropped[i]) != 0) return -1;
-    return finish_change(change);
 }
 
 int regenerate_files(scope_id scope) noexcept {

@@ -1,6 +1,6 @@
-// The road every change of a store takes: open it (files, lock, store), then
-// commit a list of edits once: backup, store, process, export script,
-// session file, broadcast.  Nothing is rolled back when a later step fails.
+// Opening a change of a store (files, lock, store, a damaged one refused or
+// kept aside) and finishing it (generated files, broadcast).  apply.hpp
+// holds the road between the two.
 #pragma once
 
 #include <cstddef>
@@ -28,28 +28,10 @@ struct store_change {
 // message.
 int open_change(store_change &change, scope_id scope, damaged_store policy) noexcept;
 
-// One edit of a store, applied after the backup.
-struct store_edit {
-    enum class kind {
-        set,          // name = value (the first record of the name keeps its spelling)
-        del,          // every record of name, any letter case; none is "not found"
-        replace_all,  // the store becomes *vars (taken over)
-    };
-    kind what;
-    const char *name = nullptr;
-    const char *value = nullptr;
-    kv_list *vars = nullptr;
-};
-
-// Commits the edits to the opened change, in order: backup of the store as
-// loaded, each edit, the store saved, the process changed as the edits say
-// (a set in the user scope under the stored spelling with no other
-// spelling; a delete of every spelling dropped, in either scope; a
-// replace-all sets each name once, first spelling with its last value;
-// protected names never), the export script and session file regenerated,
-// the lock dropped, broadcast.  0, or -1 with the failing step's message
-// (the steps before it stay done).
-int commit_change(store_change &change, const store_edit *edits, size_t count) noexcept;
+// Ends a change whose store is saved and applied: the export script and the
+// session file regenerated from the saved store, the lock dropped, the
+// broadcast.  0, or -1 with the failing file's message.
+int finish_change(store_change &change) noexcept;
 
 // Rewrites the scope's generated files from its store as a change would,
 // under the data-directory lock, with no backup and the store untouched.  A

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "internal.hpp"
 
@@ -369,6 +371,105 @@ status json_read_vars_document(const char *text, const char *source, vars_docume
         return status::ok;
     } catch (...) {
         out = vars_document{};
+        return status::out_of_memory;
+    }
+}
+
+namespace {
+
+// Builds a changes_document from the parser's events: the root array's
+// elements and, for each object among them, the members the edits use.
+struct changes_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, changes_handler> {
+    std::vector<json_change> items;
+    bool root_is_array = false;
+    size_t depth = 0;
+    json_change_member *pending = nullptr;  // the member whose value comes next
+
+    void on_value(json_change_member::kind kind, const char *s = nullptr, size_t len = 0) {
+        if (depth == 0) return;  // a scalar root: no array of edits
+        if (depth == 1) {
+            items.emplace_back();
+            return;
+        }
+        if (depth != 2 || pending == nullptr) return;
+        json_change_member &m = *pending;
+        pending = nullptr;
+        if (m.what != json_change_member::kind::absent) return;  // the first counts
+        m.what = kind;
+        if (s != nullptr) {
+            m.text.reset(static_cast<char *>(std::malloc(len + 1)));
+            if (m.text == nullptr) throw std::bad_alloc();
+            std::memcpy(m.text.get(), s, len);
+            m.text.get()[len] = '\0';
+        }
+    }
+    bool Null() { return on_value(json_change_member::kind::other), true; }
+    bool Bool(bool) { return on_value(json_change_member::kind::other), true; }
+    bool RawNumber(const char *s, rapidjson::SizeType len, bool) {
+        return on_value(json_change_member::kind::number, s, len), true;
+    }
+    bool String(const char *s, rapidjson::SizeType len, bool) {
+        return on_value(json_change_member::kind::string, s, len), true;
+    }
+    bool Key(const char *s, rapidjson::SizeType len, bool) {
+        pending = nullptr;
+        if (depth != 2 || items.empty()) return true;
+        json_change &c = items.back();
+        const std::string_view k(s, len);
+        pending = k == "op"      ? &c.op
+                  : k == "name"  ? &c.name
+                  : k == "value" ? &c.value
+                  : k == "entry" ? &c.entry
+                  : k == "index" ? &c.index
+                                 : nullptr;
+        return true;
+    }
+    bool StartObject() {
+        if (depth == 1) {
+            items.emplace_back();
+            items.back().is_object = true;
+        } else if (depth == 2) {
+            on_value(json_change_member::kind::other);
+        }
+        ++depth;
+        return true;
+    }
+    bool StartArray() {
+        if (depth == 0)
+            root_is_array = true;
+        else if (depth == 1)
+            items.emplace_back();  // an element that is no object
+        else if (depth == 2)
+            on_value(json_change_member::kind::other);
+        ++depth;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) { return --depth, true; }
+    bool EndArray(rapidjson::SizeType) { return --depth, true; }
+};
+
+}  // namespace
+
+status json_read_changes(const char *text, changes_document &out) noexcept {
+    delete[] out.items;
+    out.items = nullptr;
+    out.count = 0;
+    out.root_is_array = false;
+    if (text == nullptr) return status::damaged;
+    try {
+        changes_handler handler;
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, throwing_allocator> reader;
+        rapidjson::StringStream in(text);
+        constexpr unsigned flags =
+            rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+        if (!reader.Parse<flags>(in, handler)) return status::damaged;
+        out.root_is_array = handler.root_is_array;
+        out.items = new json_change[handler.items.size() + 1];
+        for (size_t i = 0; i < handler.items.size(); ++i)
+            out.items[i] = static_cast<json_change &&>(handler.items[i]);
+        out.count = handler.items.size();
+        return status::ok;
+    } catch (...) {
         return status::out_of_memory;
     }
 }

@@ -65,6 +65,37 @@ struct vars_document {
     json_text_member scope;      // the root's first "scope"
 };
 
+// One member of an edit in a changes document: present, its kind, and its
+// text (a string's bytes, or a number's raw text, never converted).
+struct json_change_member {
+    enum class kind { absent, string, number, other };
+    kind what = kind::absent;
+    owned_str text;
+};
+
+// One element of a changes document [{"op": .., ...}, ..]: the first
+// occurrence of each member the edits use.
+struct json_change {
+    bool is_object = false;
+    json_change_member op, name, value, entry, index;
+};
+
+// What a changes document holds.
+struct changes_document {
+    bool root_is_array = false;
+    json_change *items = nullptr;  // new[]'d: count elements
+    size_t count = 0;
+    changes_document() = default;
+    changes_document(const changes_document &) = delete;
+    changes_document &operator=(const changes_document &) = delete;
+    ~changes_document() { delete[] items; }
+};
+
+// Parses a changes document strictly, as json_read_vars_document does.  ok
+// (root_is_array tells whether it is an array), damaged (not JSON), or
+// out_of_memory.
+status json_read_changes(const char *text, changes_document &out) noexcept;
+
 // Parses text up to its first NUL as strict JSON (no comments, trailing
 // commas, byte-order mark or trailing content; any depth, without
 // recursion).  Each accepted element becomes a record labelled source; with

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "change.hpp"
 #include "internal.hpp"
-#include "merged_view.hpp"
 #include "names.hpp"
 
 namespace {
@@ -93,7 +91,7 @@ int check_path_has_entries(const char *value) noexcept {
     return -1;
 }
 
-int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept {
+int check_path_edit(const char *entry, path_edit op, int32_t index) noexcept {
     if (entry == nullptr || entry[0] == '\0') {
         env_set_error("empty PATH entry");
         return -1;
@@ -102,18 +100,15 @@ int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) no
         env_set_error("new_index must be >= 0");
         return -1;
     }
+    return op == path_edit::add ? check_new_entry(entry, env_plat_path_sep()) : 0;
+}
+
+int edited_path(const char *path, const char *entry, path_edit op, int32_t index,
+                owned_str &out) noexcept {
+    out.reset();
     const char sep = env_plat_path_sep();
-    if (op == path_edit::add && check_new_entry(entry, sep) != 0) return -1;
-    store_change change;
-    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    owned_str text;
-    {
-        char *raw = nullptr;
-        if (logical_path(scope, change.store, &raw) != 0) return -1;
-        text.reset(raw);
-    }
     path_list entries;
-    if (path_split(text.get(), sep, entries) != 0) return fail_oom();
+    if (path_split(path, sep, entries) != 0) return fail_oom();
     int rc = op == path_edit::add   ? add_entry(entries, entry, index)
              : op == path_edit::del ? del_entry(entries, entry)
                                     : move_entry(entries, entry, index);
@@ -122,7 +117,6 @@ int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) no
     if (joined == nullptr) return fail_oom();
     if (check_path_has_entries(joined.get()) != 0) return -1;
     if (check_value_length("PATH", joined.get()) != 0) return -1;
-    // The process PATH is protected: the commit stores and exports it only.
-    const store_edit set{store_edit::kind::set, "PATH", joined.get()};
-    return commit_change(change, &set, 1);
+    out = static_cast<owned_str &&>(joined);
+    return 0;
 }

@@ -4,11 +4,22 @@
 #include <cstdint>
 
 #include "../util/scope.hpp"
+#include "internal.hpp"
 
 enum class path_edit { add, del, move };
 
-// The PATH operations; returns 0 or -1 with the message.
-int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept;
+// The checks of a PATH edit that need no PATH: an empty entry ("empty PATH
+// entry"), a negative index for a move ("new_index must be >= 0"), and for
+// an add a relative entry or one holding the separator.  0, or -1 with the
+// message.
+int check_path_edit(const char *entry, path_edit op, int32_t index) noexcept;
+
+// path with the edit made: add inserts at index (0..n; anything else
+// appends) and refuses a repeat, del removes every occurrence, move moves
+// the first to index (past the end: the end); the result must keep an entry
+// and fit a process.  0 with the new PATH in out, or -1 with the message.
+int edited_path(const char *path, const char *entry, path_edit op, int32_t index,
+                owned_str &out) noexcept;
 
 // 0 when a PATH value holds at least one entry that is not empty; else -1
 // with "refused: PATH would have no entries — an empty PATH bricks shells"

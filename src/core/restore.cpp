@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "../platform/os.hpp"
+#include "apply.hpp"
 #include "backups.hpp"
-#include "change.hpp"
+#include "diff.hpp"
 #include "internal.hpp"
 #include "json.hpp"
 #include "names.hpp"
@@ -105,36 +106,12 @@ int restore_backup(const char *backup_path) noexcept {
     // From here on the same road as every change, in the user scope.  A
     // damaged user store is kept aside rather than lost: restoring is the
     // way out of it.
-    store_change change;
-    if (open_change(change, scope_id::user, damaged_store::keep_aside) != 0) return -1;
-    const store_edit replace{store_edit::kind::replace_all, nullptr, nullptr, &doc.vars};
-    return commit_change(change, &replace, 1);
+    edit replace{edit_op::replace_all};
+    replace.vars = &doc.vars;
+    run_options options;
+    options.policy = damaged_store::keep_aside;
+    return run_edits(scope_id::user, &replace, 1, options);
 }
-
-namespace {
-
-// One change of a diff: the name and the value on each side (null: absent).
-void write_change(json_writer &w, const char *name, const char *change, const char *old_value,
-                  const char *new_value) noexcept {
-    w.begin_object();
-    w.key("name");
-    w.string(name);
-    w.key("change");
-    w.string(change);
-    w.key("old");
-    if (old_value != nullptr)
-        w.string(old_value);
-    else
-        w.null();
-    w.key("new");
-    if (new_value != nullptr)
-        w.string(new_value);
-    else
-        w.null();
-    w.end_object();
-}
-
-}  // namespace
 
 char *build_backup_diff(const char *backup_path) noexcept {
     vars_document doc;
@@ -150,20 +127,6 @@ char *build_backup_diff(const char *backup_path) noexcept {
         report_store_problem(ctx, st, problem);
         return nullptr;
     }
-    // Each side as the restore leaves it seen: one record a name, the first
-    // spelling with the last value.
-    kv_list store, backup;
-    if (collapse_case_twins(loaded.items, loaded.count, store) != 0 ||
-        collapse_case_twins(doc.vars.items, doc.vars.count, backup) != 0)
-        return nullptr;
-    string_index in_store(kv_name_key, true), in_backup(kv_name_key, true);
-    if (!in_store.reserve(store.count) || !in_backup.reserve(backup.count))
-        return fail_oom(), nullptr;
-    for (size_t i = 0; i < store.count; ++i)
-        if (!in_store.add(store.items, i)) return fail_oom(), nullptr;
-    for (size_t i = 0; i < backup.count; ++i)
-        if (!in_backup.add(backup.items, i)) return fail_oom(), nullptr;
-
     json_writer w(json_writer::style::compact);
     w.begin_object();
     w.key("backup");
@@ -171,21 +134,7 @@ char *build_backup_diff(const char *backup_path) noexcept {
     w.key("scope");
     w.string(scope_info(scope_id::user).name);
     w.key("changes");
-    w.begin_array();
-    for (size_t i = 0; i < backup.count; ++i) {
-        const env_kv &rec = backup.items[i];
-        size_t old_at = in_store.find(store.items, rec.name);
-        if (old_at == string_index::npos)
-            write_change(w, rec.name, "added", nullptr, rec.value);
-        else if (std::strcmp(store.items[old_at].value, rec.value) != 0)
-            write_change(w, rec.name, "changed", store.items[old_at].value, rec.value);
-    }
-    for (size_t i = 0; i < store.count; ++i) {
-        const env_kv &rec = store.items[i];
-        if (in_backup.find(backup.items, rec.name) == string_index::npos)
-            write_change(w, rec.name, "removed", rec.value, nullptr);
-    }
-    w.end_array();
+    if (write_store_changes(w, loaded, doc.vars) != 0) return nullptr;
     w.end_object();
     return w.finish(nullptr, "failed to serialize diff JSON");
 }

@@ -1,37 +1,31 @@
-// Setting and deleting one variable: the checks of each, in a fixed order,
-// then one commit of the edit.
+// The one-edit operations: set, delete and the PATH edits, each a batch of
+// one on the road every change takes.
 #include "set_del.hpp"
 
-#include "change.hpp"
+#include "apply.hpp"
 #include "internal.hpp"
-#include "names.hpp"
-#include "path_edit.hpp"
 
 int set_variable(scope_id scope, const char *name, const char *value) noexcept {
-    if (env_validate_name(name) != 0) return -1;
-    if (value == nullptr) {
-        env_set_error("NULL value");
-        return -1;
-    }
-    if (env_name_is_path(name) && check_path_has_entries(value) != 0) return -1;
-    if (check_value_length(name, value) != 0) return -1;
-    store_change change;
-    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    const store_edit set{store_edit::kind::set, name, value};
-    return commit_change(change, &set, 1);
+    edit e{edit_op::set};
+    e.name = name;
+    e.value = value;
+    return run_edits(scope, &e, 1, run_options{});
 }
 
 int delete_variable(scope_id scope, const char *name) noexcept {
-    if (env_validate_name(name) != 0) return -1;
-    if (env_name_is_protected(name)) {
-        env_set_error(
-            "refused: '%s' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
-            "bricks shells",
-            name);
-        return -1;
-    }
-    store_change change;
-    if (open_change(change, scope, damaged_store::refuse) != 0) return -1;
-    const store_edit del{store_edit::kind::del, name};
-    return commit_change(change, &del, 1);
+    edit e{edit_op::del};
+    e.name = name;
+    // A delete that finds nothing still leaves its backup, as it always has.
+    run_options options;
+    options.backup_first = true;
+    return run_edits(scope, &e, 1, options);
+}
+
+int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept {
+    edit e{op == path_edit::add   ? edit_op::path_add
+           : op == path_edit::del ? edit_op::path_del
+                                  : edit_op::path_move};
+    e.entry = entry;
+    e.index = index;
+    return run_edits(scope, &e, 1, run_options{});
 }

@@ -45,31 +45,7 @@ void arm(read_step step, int at, bool from_then_on = false, int err = EIO) {
     g_read_fault = planned_fault;
 }
 
-// Every regular file under dir but the lock, by relative path.
-using tree = std::map<std::string, std::string>;
-tree snapshot(const std::string &dir) {
-    static tree *out;
-    static size_t prefix;
-    tree t;
-    out = &t;
-    prefix = dir.size() + 1;
-    nftw(
-        dir.c_str(),
-        [](const char *p, const struct stat *st, int, struct FTW *) {
-            std::string rel = std::string(p).substr(std::min(prefix, std::strlen(p)));
-            if (S_ISREG(st->st_mode) && rel != ".lock") (*out)[rel] = read_text(p).value_or("");
-            return 0;
-        },
-        16, FTW_PHYS);
-    return t;
-}
-
-void remove_tree(const std::string &dir) {
-    nftw(
-        dir.c_str(),
-        [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
+using tree = file_tree;
 
 // Runs fn in a child process; false when it has not finished in 10 s.
 bool finishes(const std::function<void()> &fn) {
@@ -180,9 +156,9 @@ TEST_F(ReadFaults, NoChangeEverBuildsOnAFailedRead) {
     for (const change &c : changes) {
         reset();
         c.prepare();
-        const tree before = snapshot(data_dir());
+        const tree before = tree_snapshot(data_dir());
         ASSERT_EQ(c.run(), 1) << c.label << ": " << env_last_error();
-        const tree success = snapshot(data_dir());
+        const tree success = tree_snapshot(data_dir());
         ASSERT_NE(success, before) << c.label;
         for (read_step step : {read_step::open, read_step::stat, read_step::read}) {
             for (bool from_then_on : {false, true}) {
@@ -194,7 +170,7 @@ TEST_F(ReadFaults, NoChangeEverBuildsOnAFailedRead) {
                     const bool fired = g_plan.seen >= at;
                     const std::string message = env_last_error();
                     g_read_fault = nullptr;
-                    const tree after = snapshot(data_dir());
+                    const tree after = tree_snapshot(data_dir());
                     const std::string where = std::string(c.label) + ", step " +
                                               std::to_string(static_cast<int>(step)) + ", call " +
                                               std::to_string(at) +
@@ -249,7 +225,7 @@ TEST_F(ReadFaults, EnvironmentFileReadInPart) {
     text += "PATH=/usr/bin:/bin\n";
     write_text(etc_environment(), text);
     write_text(store_file("system"), R"({"vars":[]})");
-    const tree before = snapshot(data_dir());
+    const tree before = tree_snapshot(data_dir());
 
     arm(read_step::read, 3);  // the store, then the file's first 64 KiB, then the failure
     owned_str listing(env_list("system"));
@@ -263,7 +239,7 @@ TEST_F(ReadFaults, EnvironmentFileReadInPart) {
     EXPECT_EQ(env_path_add("system", "/opt/x", 0), 0);
     EXPECT_STREQ(env_last_error(), "cannot read /etc/environment: Input/output error");
     g_read_fault = nullptr;
-    EXPECT_EQ(snapshot(data_dir()), before);
+    EXPECT_EQ(tree_snapshot(data_dir()), before);
 
     // A stored PATH does not build on the file: the edit goes on.
     write_text(store_file("system"), R"({"vars":[{"name":"PATH","value":"/s"}]})");

@@ -148,3 +148,27 @@ std::vector<std::pair<std::string, std::string>> hostile_values() {
         {"LONG", std::string(100 * 1024, 'L') + "'\"$\\" + std::string(10, 'x')},
     };
 }
+
+file_tree tree_snapshot(const std::string &dir) {
+    static file_tree *out;
+    static size_t prefix;
+    file_tree t;
+    out = &t;
+    prefix = dir.size() + 1;
+    nftw(
+        dir.c_str(),
+        [](const char *p, const struct stat *st, int, struct FTW *) {
+            std::string rel = std::string(p).substr(std::min(prefix, std::strlen(p)));
+            if (S_ISREG(st->st_mode) && rel != ".lock") (*out)[rel] = read_text(p).value_or("");
+            return 0;
+        },
+        16, FTW_PHYS);
+    return t;
+}
+
+void remove_tree(const std::string &dir) {
+    nftw(
+        dir.c_str(),
+        [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}

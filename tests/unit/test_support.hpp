@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -93,6 +94,13 @@ private:
 };
 
 void write_text(const std::string &path, const std::string &text);
+
+// Every regular file under dir but the lock, by relative path, with its text.
+using file_tree = std::map<std::string, std::string>;
+file_tree tree_snapshot(const std::string &dir);
+
+// Removes dir and everything under it.
+void remove_tree(const std::string &dir);
 
 // Values that generated files must carry byte for byte, as V0..V8 and LONG:
 // empty, quotes, backslashes, $ and `...`, line feeds, tabs and trailing
