@@ -54,8 +54,10 @@ int check_alone(const edit &e) noexcept {
     return 0;
 }
 
-// "change N: <message>" in place of the message, for a batch.
+// "change N: <message>" in place of the message, for a batch; running out of
+// memory is "out of memory" wherever it happens.
 int numbered_failure(size_t position) noexcept {
+    if (std::strcmp(env_last_error(), "out of memory") == 0) return -1;
     char message[512];
     std::snprintf(message, sizeof message, "%s", env_last_error());
     env_set_error("change %zu: %s", position + 1, message);

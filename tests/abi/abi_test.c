@@ -174,6 +174,14 @@ int main(int argc, char **argv) {
                 CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
                 {
                     RESOLVE(env_regenerate);
+                    RESOLVE(env_apply);
+                    RESOLVE(env_apply_preview);
+                    CHECK(p_env_apply("user", "[{\"op\":\"set\",\"name\":\"ABI_B\",\"value\":\"1\"}]") == 1);
+                    CHECK(p_env_apply("user", "{}") == 0);
+                    CHECK(strcmp(p_env_last_error(), "changes must be a JSON array of edits") == 0);
+                    text = p_env_apply_preview("user", "[{\"op\":\"del\",\"name\":\"ABI_B\"}]");
+                    CHECK(text != NULL && strncmp(text, "{\"scope\":\"user\",\"changes\":[{", 28) == 0);
+                    p_env_free_string(text);
                     CHECK(p_env_regenerate("System") == 1);
                     CHECK(p_env_regenerate("nope") == 0);
                     CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);

@@ -55,7 +55,7 @@ void worker(int id, clock_type::time_point until, model &m) {
         const std::string entry = "/stress/" + std::to_string(id) + "/" + std::to_string(pick(3));
         const bool has_var = m.vars[s].count(name) > 0, has_entry = m.entries[s].count(entry) > 0;
         bool expected = true, ok = true;
-        switch (pick(10)) {
+        switch (pick(11)) {
             case 0: {
                 const std::string value = "v" + std::to_string(rng());
                 ok = env_set(scope, name.c_str(), value.c_str()) == 1;
@@ -97,6 +97,19 @@ void worker(int id, clock_type::time_point until, model &m) {
             case 9:
                 ok = env_regenerate(scope) == 1;
                 break;
+            case 10: {
+                // A batch: the name set, then the entry added when it is new.
+                const std::string value = "b" + std::to_string(rng());
+                std::string changes =
+                    R"([{"op":"set","name":")" + name + R"(","value":")" + value + "\"}";
+                if (!has_entry) changes += R"(,{"op":"path_add","entry":")" + entry + "\"}";
+                ok = env_apply(scope, (changes + "]").c_str()) == 1;
+                if (ok) {
+                    m.vars[s][name] = value;
+                    m.entries[s].insert(entry);
+                }
+                break;
+            }
         }
         ++m.calls;
         if (ok != expected) ++m.bad;

@@ -164,6 +164,8 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
         {"set", [] { return env_set("user", "NEW", "value"); }},
         {"del", [] { return env_del("user", "KEEP1"); }},
         {"regenerate", [] { return env_regenerate("user"); }},
+        {"apply",
+         [] { return env_apply("user", R"([{"op":"set","name":"NEW","value":"value"}])"); }},
     };
     for (const op &o : ops) {
         for_each_failing_change(o.label, o.run, [&] {
@@ -172,7 +174,8 @@ TEST_F(AllocFail, ChangesFailCleanlyAndNeverShortenTheStore) {
             if (read_text(store_file()) != old_store) {
                 kv_list l;
                 EXPECT_EQ(store_load(open_context("user"), l), status::ok);
-                EXPECT_EQ(l.count, std::string(o.label) == "set" ? 3u : 1u) << o.label;
+                const std::string label = o.label;
+                EXPECT_EQ(l.count, label == "set" || label == "apply" ? 3u : 1u) << o.label;
                 EXPECT_STRNE(o.label, "regenerate");  // which never writes the store
             }
             write_text(store_file(), old_store);  // the next run starts alike
@@ -224,6 +227,10 @@ TEST_F(AllocFail, BackupDiffIsWholeOrOutOfMemory) {
         backup,
         R"({"vars":[{"name":"b","value":"9"},{"name":"C","value":"3"},{"name":"D","value":"4"}]})");
     for_each_failing_report("diff", [&] { return env_backup_diff(backup.c_str()); });
+    for_each_failing_report("preview", [] {
+        return env_apply_preview(
+            "user", R"([{"op":"set","name":"b","value":"8"},{"op":"path_add","entry":"/p"}])");
+    });
 }
 
 // PATH edits and restores under memory pressure: success, or "out of memory"

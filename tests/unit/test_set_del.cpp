@@ -380,6 +380,9 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
         {"env_path_move", [] { env_path_move("user", "/x", 0); }},
         {"env_restore", [&] { env_restore(backup.c_str()); }},
         {"env_regenerate", [] { env_regenerate("user"); }},
+        {"env_apply", [] { env_apply("user", R"([{"op":"set","name":"TWLOCK","value":"2"}])"); }},
+        {"env_apply_preview",
+         [] { env_free_string(env_apply_preview("user", R"([{"op":"del","name":"TWLOCK"}])")); }},
     };
     for (const auto &[label, op] : ops) {
         std::atomic<bool> done{false};
