@@ -121,6 +121,37 @@ void BM_path_add(benchmark::State &st) {
     report_store(st, store);
 }
 
+// A batch of 1,000 edits (sets of stored and new names, deletes, PATH adds)
+// as one change: about one env_set, not a thousand.
+void BM_apply(benchmark::State &st) {
+    const std::string store = prepare(shape_of(st));
+    std::string changes = "[";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 4 == 3)
+            changes += R"({"op":"path_add","entry":"/bench/p)" + n + "\"}";
+        else
+            changes += R"({"op":"set","name":"BATCH_)" + n + R"(","value":"v)" + n + "\"}";
+        changes += i + 1 < 1000 ? "," : "]";
+    }
+    std::string undo = "[";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 4 == 3)
+            undo += R"({"op":"path_del","entry":"/bench/p)" + n + "\"}";
+        else
+            undo += R"({"op":"del","name":"BATCH_)" + n + "\"}";
+        undo += i + 1 < 1000 ? "," : "]";
+    }
+    for (auto _ : st) {
+        if (!env_apply("user", changes.c_str())) st.SkipWithError(env_last_error());
+        st.PauseTiming();
+        if (!env_apply("user", undo.c_str())) st.SkipWithError(env_last_error());
+        st.ResumeTiming();
+    }
+    report_store(st, store);
+}
+
 void BM_backups(benchmark::State &st) {
     const std::string store = prepare(shape_of(st));
     for (int i = 0; i < 20; ++i) env_set("user", "VAR_2", i % 2 ? "a" : "b");  // 20 full backups
@@ -172,6 +203,7 @@ BENCHMARK(BM_set)->Apply(changes);
 BENCHMARK(BM_del)->Apply(changes);
 BENCHMARK(BM_path_add)->Apply(changes);
 BENCHMARK(BM_restore)->Apply(changes);
+BENCHMARK(BM_apply)->Apply(changes);
 
 }  // namespace
 
