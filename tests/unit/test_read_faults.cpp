@@ -152,6 +152,12 @@ TEST_F(ReadFaults, NoChangeEverBuildsOnAFailedRead) {
          [this] { write_text(etc_environment(), "LANG=C.UTF-8\n"); },
          [] { return env_path_add("system", "/opt/y", -1); }},
         {"restore", [] {}, [this] { return env_restore(backup_file().c_str()); }},
+        {"apply system", [] {},
+         [] {
+             return env_apply("system", R"([{"op":"set","name":"S","value":"3"},)"
+                                        R"({"op":"path_add","entry":"/opt/z"},)"
+                                        R"({"op":"path_move","entry":"/bin","index":0}])");
+         }},
     };
     for (const change &c : changes) {
         reset();
