@@ -380,6 +380,7 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
         {"env_path_move", [] { env_path_move("user", "/x", 0); }},
         {"env_restore", [&] { env_restore(backup.c_str()); }},
         {"env_regenerate", [] { env_regenerate("user"); }},
+        {"env_dotenv_changes", [] { env_free_string(env_dotenv_changes("A=1\n")); }},
     };
     for (const auto &[label, op] : ops) {
         std::atomic<bool> done{false};
