@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_support.hpp"
+#include "util/owning.hpp"
 
 namespace {
 
@@ -162,67 +163,63 @@ TEST(Dotenv, RulesOfOurOwn) {
 // skips such statements with a warning, or takes them (a blank before '=', a
 // name without '=', names that are no shell names).
 TEST(Dotenv, RefusalsNameTheirLine) {
+    const char *const k_no_assignment = "expected NAME=VALUE";
+    const char *const k_open_quote = "unterminated quote";
+    const char *const k_bad_name = "invalid name";
     struct row {
         std::string text;
-        const char *message;
+        size_t line;  // where the problem starts
+        const char *what;
     } rows[] = {
-        {"A=1\nB = 2\n", "line 2: expected NAME=VALUE"},
-        {"A=1\nB =2\n", "line 2: expected NAME=VALUE"},
-        {"# c\n\nJUST_A_NAME\n", "line 3: expected NAME=VALUE"},
-        {"export A\n", "line 1: expected NAME=VALUE"},
-        {"export\n", "line 1: expected NAME=VALUE"},
-        {"=1\n", "line 1: expected NAME=VALUE"},
-        {"export =1\n", "line 1: expected NAME=VALUE"},
-        {"A\nB C=\n", "line 1: expected NAME=VALUE"},
-        {"A=\"x\" junk\n", "line 1: expected NAME=VALUE"},
-        {"A=\"x\"#c\n", "line 1: expected NAME=VALUE"},
-        {"A='x'\"y\"\n", "line 1: expected NAME=VALUE"},
-        {"A=\"x\ny\" junk\n", "line 2: expected NAME=VALUE"},
-        {"A=\"1\n2\n3\"\nB\n", "line 4: expected NAME=VALUE"},
-        {"A='a\\'b'\n", "line 1: expected NAME=VALUE"},
-        {"A=1\r\n\r\nB\r\n", "line 3: expected NAME=VALUE"},
-        {"A=1\nB='x\nC=2\n", "line 2: unterminated quote"},
-        {"A=1\r\nB=\"x\r\ny\r\n", "line 2: unterminated quote"},
-        {"A=\"a\\\"\nB=2\n", "line 1: unterminated quote"},
-        {"A=\"a\\", "line 1: unterminated quote"},
-        {"A='", "line 1: unterminated quote"},
-        {"A=1\n1A=2\n", "line 2: invalid name"},
-        {"A-B=1\n", "line 1: invalid name"},
-        {"A.B=1\n", "line 1: invalid name"},
-        {"export A#=1\n", "line 1: invalid name"},
-        {"caf\xc3\xa9=1\n", "line 1: invalid name"},
+        {"A=1\nB = 2\n", 2, k_no_assignment},
+        {"A=1\nB =2\n", 2, k_no_assignment},
+        {"# c\n\nJUST_A_NAME\n", 3, k_no_assignment},
+        {"export A\n", 1, k_no_assignment},
+        {"export\n", 1, k_no_assignment},
+        {"=1\n", 1, k_no_assignment},
+        {"export =1\n", 1, k_no_assignment},
+        {"A\nB C=\n", 1, k_no_assignment},
+        {"A=\"x\" junk\n", 1, k_no_assignment},
+        {"A=\"x\"#c\n", 1, k_no_assignment},
+        {"A='x'\"y\"\n", 1, k_no_assignment},
+        {"A=\"x\ny\" junk\n", 2, k_no_assignment},
+        {"A=\"1\n2\n3\"\nB\n", 4, k_no_assignment},
+        {"A='a\\'b'\n", 1, k_no_assignment},
+        {"A=1\r\n\r\nB\r\n", 3, k_no_assignment},
+        {"A=1\nB='x\nC=2\n", 2, k_open_quote},
+        {"A=1\r\nB=\"x\r\ny\r\n", 2, k_open_quote},
+        {"A=\"a\\\"\nB=2\n", 1, k_open_quote},
+        {"A=\"a\\", 1, k_open_quote},
+        {"A='", 1, k_open_quote},
+        {"A=1\n1A=2\n", 2, k_bad_name},
+        {"A-B=1\n", 1, k_bad_name},
+        {"A.B=1\n", 1, k_bad_name},
+        {"export A#=1\n", 1, k_bad_name},
+        {"caf\xc3\xa9=1\n", 1, k_bad_name},
         // A byte-order mark is not stripped: it is three bytes of the name.
-        {"\xef\xbb\xbf_A=1\n", "line 1: invalid name"},
+        {"\xef\xbb\xbf_A=1\n", 1, k_bad_name},
     };
     for (const row &r : rows) {
         std::string error;
         EXPECT_EQ(dotenv_records(r.text, &error), std::nullopt) << r.text;
-        EXPECT_EQ(error, r.message) << r.text;
+        EXPECT_EQ(error, "line " + std::to_string(r.line) + ": " + r.what) << r.text;
     }
 }
 
 // The document's bytes: compact, members in the order env_apply documents,
 // bytes that are not UTF-8 passed through and control bytes escaped.
 TEST(Dotenv, DocumentBytes) {
-    struct row {
-        const char *text;
-        const char *json;
-    } rows[] = {
-        {"", "[]"},
-        {"# only a comment\n\n", "[]"},
-        {"A=1\nb=\"x\\\"y\\\\z\"\n",
-         R"([{"op":"set","name":"A","value":"1"},{"op":"set","name":"b","value":"x\"y\\z"}])"},
-        {"V=\xff\x01\n", "[{\"op\":\"set\",\"name\":\"V\",\"value\":\"\xff\\u0001\"}]"},
+    const auto document = [](const char *text) {
+        owned_str json(env_dotenv_changes(text));
+        return json == nullptr ? std::string("null: ") + env_last_error() : std::string(json.get());
     };
-    for (const row &r : rows) {
-        char *json = env_dotenv_changes(r.text);
-        ASSERT_NE(json, nullptr) << env_last_error();
-        EXPECT_STREQ(json, r.json);
-        env_free_string(json);
-    }
-    char *json = env_dotenv_changes(nullptr);
-    EXPECT_STREQ(json, "[]");
-    env_free_string(json);
+    EXPECT_EQ(document(""), "[]");
+    EXPECT_EQ(document(nullptr), "[]");
+    EXPECT_EQ(document("# only a comment\n\n"), "[]");
+    EXPECT_EQ(document("A=1\nb=\"x\\\"y\\\\z\"\n"),
+              R"([{"op":"set","name":"A","value":"1"},{"op":"set","name":"b","value":"x\"y\\z"}])");
+    EXPECT_EQ(document("V=\xff\x01\n"),
+              "[{\"op\":\"set\",\"name\":\"V\",\"value\":\"\xff\\u0001\"}]");
 }
 
 // Large files stay linear: 200,000 names, one name repeated 200,000 times
