@@ -173,6 +173,15 @@ int main(int argc, char **argv) {
                 CHECK(p_env_reach("nope") == NULL);
                 CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
                 {
+                    RESOLVE(env_dotenv_changes);
+                    text = p_env_dotenv_changes("export A='1'\n");
+                    CHECK(text != NULL &&
+                          strcmp(text, "[{\"op\":\"set\",\"name\":\"A\",\"value\":\"1\"}]") == 0);
+                    p_env_free_string(text);
+                    CHECK(p_env_dotenv_changes("A=1\nB = 2\n") == NULL);
+                    CHECK(strcmp(p_env_last_error(), "line 2: expected NAME=VALUE") == 0);
+                }
+                {
                     RESOLVE(env_regenerate);
                     RESOLVE(env_apply);
                     RESOLVE(env_apply_preview);

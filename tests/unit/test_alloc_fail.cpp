@@ -290,6 +290,14 @@ TEST_F(AllocFail, BackupListingIsWholeOrOutOfMemory) {
     unsetenv("A");
 }
 
+// The .env reader likewise: every set edit or "out of memory", never a
+// shorter document; enough names to grow its list and its name index.
+TEST_F(AllocFail, DotenvChangesAreWholeOrOutOfMemory) {
+    std::string text = "export A='single'\nB=\"multi\nline \\$x\"\nA=later # c\n";
+    for (int i = 0; i < 40; ++i) text += "N" + std::to_string(i) + "=v\n";
+    for_each_failing_report("dotenv", [&] { return env_dotenv_changes(text.c_str()); });
+}
+
 // The leak check itself: a block taken while failures are armed and not
 // released is seen.
 TEST(AllocTracker, SeesABlockThatIsNotReleased) {

@@ -383,6 +383,7 @@ TEST_F(SetDel, EveryOperationWaitsForTheLibraryLock) {
         {"env_apply", [] { env_apply("user", R"([{"op":"set","name":"TWLOCK","value":"2"}])"); }},
         {"env_apply_preview",
          [] { env_free_string(env_apply_preview("user", R"([{"op":"del","name":"TWLOCK"}])")); }},
+        {"env_dotenv_changes", [] { env_free_string(env_dotenv_changes("A=1\n")); }},
     };
     for (const auto &[label, op] : ops) {
         std::atomic<bool> done{false};
