@@ -96,6 +96,22 @@ protected:
     }
 
     std::string script_line() { return "Load it into a shell with:  . '" + export_file() + "'\n"; }
+
+    // A run that fails (exit status 1) with exactly this on standard error.
+    struct failing_run {
+        std::vector<std::string> args;
+        std::string err;
+    };
+
+    // Runs each; each must fail with its message and print nothing else.
+    void expect_failures(const std::vector<failing_run> &runs) {
+        for (const failing_run &c : runs) {
+            const result r = run(c.args);
+            EXPECT_EQ(r.rc, 1) << c.err;
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, "");
+        }
+    }
 };
 
 bool contains(const std::string &haystack, const std::string &needle) {
@@ -108,11 +124,11 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     result r = run({"--help"});
     EXPECT_EQ(r.rc, 0);
     for (const char *c :
-         {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-", "del SCOPE NAME",
-          "path add SCOPE ENTRY [INDEX]", "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX",
-          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run [-j]] BACKUP",
-          "reach [SCOPE] [-j]", "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN",
-          "-q, --quiet", "--stored"})
+         {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-",
+          "set SCOPE NAME=VALUE...", "del SCOPE NAME...", "path add SCOPE ENTRY [INDEX]",
+          "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX", "backups [-j]", "diff BACKUP [-j]",
+          "restore [--dry-run [-j]] BACKUP", "reach [SCOPE] [-j]", "hook [sh|bash|zsh]",
+          "enable session [SCOPE]", "--color=WHEN", "-q, --quiet", "--stored"})
         EXPECT_TRUE(contains(r.out, c)) << c;
     EXPECT_FALSE(contains(r.out, "__complete"));
     // Every line fits 80 columns.
@@ -176,9 +192,13 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"del", "sytem", "A"},
          "tarnwick-env: scope must be 'user' or 'system', not 'sytem'; did you mean 'system'?\n"},
         // A name no store can hold, in the library's words.
+        {{"get", "user", "A=B"}, "tarnwick-env: illegal character '=' in variable name\n"},
+        // A word after SCOPE that holds '=' makes every word an assignment.
         {{"set", "user", "A=B", "1"},
-         "tarnwick-env: illegal character '=' in variable name\n"
-         "usage: tarnwick-env set SCOPE NAME VALUE|-\n"},
+         "tarnwick-env: '1' is no NAME=VALUE; after one, every word must be one\n"
+         "usage: tarnwick-env set SCOPE NAME=VALUE...\n"},
+        {{"set", "user", "A=1", "=2"}, "tarnwick-env: empty or NULL variable name\n"},
+        {{"del", "user", "A", "b;c"}, "tarnwick-env: illegal character ';' in variable name\n"},
         {{"get", "user", ""}, "tarnwick-env: empty or NULL variable name\n"},
         {{"del", "user", "a;b"}, "tarnwick-env: illegal character ';' in variable name\n"},
         {{"list", "--stored", "-j"},
@@ -229,10 +249,7 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "Deleted TW_EDITOR from the USER store.\n" + script_line());
 
-    struct row {
-        std::vector<std::string> args;
-        std::string err;
-    } rows[] = {
+    expect_failures({
         {{"del", "user", "PATH"},
          "tarnwick-env: refused: 'PATH' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) "
          "\xE2\x80\x94 deleting bricks shells\n"},
@@ -241,13 +258,46 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
          "tarnwick-env: cannot read backup: /no/such/backup.json\n"},
         {{"path", "del", "user", "/not/there"},
          "tarnwick-env: PATH entry not found: '/not/there'\n"},
-    };
-    for (const row &c : rows) {
-        r = run(c.args);
-        EXPECT_EQ(r.rc, 1) << c.err;
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
+    });
+}
+
+// set with NAME=VALUE words and del with several names are one change
+// each: one backup, and nothing written when one edit is refused.
+TEST_F(Tool, ManyAssignmentsOrNamesAreOneChange) {
+    result r = run({"set", "user", "TW_A=1", "TW_B=x=y", "TW_C=", "MY VAR=v"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set TW_A, TW_B, TW_C and MY VAR in the user store.\n" + script_line());
+    EXPECT_EQ(r.err, "Warning: MY VAR not exported to the shell script: not a shell name\n");
+    const std::string script = read_text(export_file()).value();
+    EXPECT_TRUE(contains(script, "export TW_A='1'\nexport TW_B='x=y'\nexport TW_C=''\n")) << script;
+    EXPECT_EQ(backup_names().size(), 1u);
+
+    // A name given twice is set once, to its last value; the stored
+    // spelling is named as set names it.
+    r = run({"set", "user", "tw_a=2", "TW_A=3"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set tw_a in the user store.\n" + script_line());
+    EXPECT_EQ(r.err,
+              "Note: names compare without regard to letter case; this replaced the stored "
+              "TW_A\n");
+    EXPECT_EQ(run({"get", "user", "TW_A"}).out, "3\n");
+
+    r = run({"del", "user", "tw_b", "MY VAR"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Deleted TW_B and MY VAR from the user store.\n" + script_line());
+    EXPECT_EQ(backup_names().size(), 3u);
+
+    const std::string store = read_text(store_file()).value();
+    expect_failures({
+        {{"del", "user", "TW_A", "TW_NONE"},
+         "tarnwick-env: change 2: variable 'TW_NONE' not found in user store\n"},
+        {{"set", "user", "TW_D=1", "PATH="},
+         "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+    });
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names().size(), 3u);
+    for (const char *n : {"TW_A", "TW_B", "TW_C", "TW_D"}) unsetenv(n);
 }
 
 TEST_F(Tool, PathCommandsAndTheirMarks) {
@@ -872,8 +922,9 @@ TEST_F(Tool, ReachShowsDroppedEntriesAndPrivateSystemFiles) {
     ASSERT_EQ(run({"set", "system", "TW_S", "1"}).rc, 0);
     r = run({"reach", "system"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "Who loads the system exports\nOther users cannot read these "
-                                "files: their shells will not load them.\n"))
+    EXPECT_TRUE(contains(r.out,
+                         "Who loads the system exports\nOther users cannot read these "
+                         "files: their shells will not load them.\n"))
         << r.out;
 }
 

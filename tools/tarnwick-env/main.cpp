@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "formats.hpp"
 #include "render.hpp"
 #include "tarnwick_env.h"
 
@@ -52,6 +54,8 @@ enum command_flag : unsigned {
     k_takes_stored = 1u << 2,   // --stored
     k_scope_first = 1u << 3,    // argument 0, when given, is a scope
     k_name_second = 1u << 4,    // argument 1 is a variable name
+    k_names_rest = 1u << 5,     // arguments 1 and on are variable names
+    k_assignments = 1u << 6,    // arguments 1 and on are NAME=VALUE words
 };
 
 struct command {
@@ -253,6 +257,58 @@ bool read_value_from_stdin(std::string &value) {
     return true;
 }
 
+// The names, each once (compared as the library compares them; the first
+// spelling kept).
+std::vector<std::string> each_once(const std::vector<std::string> &names) {
+    std::vector<std::string> once;
+    for (const std::string &name : names) {
+        bool seen = false;
+        for (const std::string &o : once)
+            seen = seen || env_name_casecmp(o.c_str(), name.c_str()) == 0;
+        if (!seen) once.push_back(name);
+    }
+    return once;
+}
+
+// "A", "A and B", "A, B and C".
+std::string in_words(const std::vector<std::string> &names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// What a change that set names says after its confirmation: the stored
+// spelling each replaced, the data directory it moved, and each name the
+// export script leaves out (stored, but it reaches no shell).
+void after_sets(invocation &inv, const std::string &scope, const std::vector<std::string> &names,
+                const listing_doc &before) {
+    bool moved = false;
+    for (const std::string &name : each_once(names)) {
+        const std::string stored = stored_spelling(before, name);
+        if (!inv.quiet && !stored.empty() && stored != name)
+            inv.io->err +=
+                "Note: names compare without regard to letter case; this replaced the stored " +
+                escaped(stored) + "\n";
+        if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before), moved = true;
+    }
+    // A listing now would look in the new data directory.
+    if (moved) return;
+    const listing_doc after = listing_of(scope);
+    for (const std::string &name : each_once(names)) {
+        const std::string why = after.export_warning(name);
+        if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
+    }
+}
+
+// What a change that deleted names says after its confirmation: the data
+// directory it moved.
+void after_dels(invocation &inv, const std::string &scope, const std::vector<std::string> &names,
+                const listing_doc &before) {
+    for (const std::string &name : each_once(names))
+        if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
+}
+
 int cmd_set(invocation &inv) {
     const std::string &scope = inv.args[0], &name = inv.args[1];
     std::string value = inv.args[2];
@@ -265,31 +321,46 @@ int cmd_set(invocation &inv) {
     const listing_doc before = listing_of(scope);
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
     changed(inv, "Set " + name + " in the " + scope + " store.", before);
-    const std::string stored = stored_spelling(before, name);
-    if (!inv.quiet && !stored.empty() && stored != name)
-        inv.io->err +=
-            "Note: names compare without regard to letter case; this replaced the stored " +
-            escaped(stored) + "\n";
-    if (moves_data_dir(scope, name)) {
-        // A listing now would look in the new data directory.
-        warn_data_dir_moved(inv, name, before);
-        return k_ok;
-    }
-    // A name the export script leaves out is stored but reaches no shell.
-    const std::string why = listing_of(scope).export_warning(name);
-    if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
+    after_sets(inv, scope, {name}, before);
     return k_ok;
 }
 
-int cmd_del(invocation &inv) {
-    const std::string &scope = inv.args[0], &name = inv.args[1];
+// set SCOPE NAME=VALUE...: every assignment in one change.
+int cmd_set_many(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    std::vector<tool_edit> edits;
+    std::vector<std::string> names;
+    for (size_t i = 1; i < inv.args.size(); ++i) {
+        const std::string &word = inv.args[i];
+        const size_t eq = word.find('=');
+        names.push_back(word.substr(0, eq));
+        edits.push_back(set_edit(names.back(), word.substr(eq + 1)));
+    }
     const listing_doc before = listing_of(scope);
-    if (!env_del(scope.c_str(), name.c_str())) return failed(*inv.io);
+    if (!env_apply(scope.c_str(), changes_json(edits).c_str())) return failed(*inv.io);
+    changed(inv, "Set " + in_words(each_once(names)) + " in the " + scope + " store.", before);
+    after_sets(inv, scope, names, before);
+    return k_ok;
+}
+
+// del SCOPE NAME...: one name through env_del, more as one change.
+int cmd_del(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    const std::vector<std::string> names(inv.args.begin() + 1, inv.args.end());
+    const listing_doc before = listing_of(scope);
+    std::vector<tool_edit> edits;
+    for (const std::string &name : names) edits.push_back(del_edit(name));
+    const bool done = names.size() == 1 ? env_del(scope.c_str(), names[0].c_str())
+                                        : env_apply(scope.c_str(), changes_json(edits).c_str());
+    if (!done) return failed(*inv.io);
     // Any letter case deletes: say which record went.
-    const std::string stored = stored_spelling(before, name);
-    changed(inv, "Deleted " + (stored.empty() ? name : stored) + " from the " + scope + " store.",
-            before);
-    if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
+    std::vector<std::string> gone;
+    for (const std::string &name : each_once(names)) {
+        const std::string stored = stored_spelling(before, name);
+        gone.push_back(stored.empty() ? name : stored);
+    }
+    changed(inv, "Deleted " + in_words(gone) + " from the " + scope + " store.", before);
+    after_dels(inv, scope, names, before);
     return k_ok;
 }
 
@@ -422,8 +493,11 @@ const command k_commands[] = {
      k_scope_first | k_name_second, std::nullopt},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
      3, 3, k_scope_first | k_name_second, 2},
-    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2,
-     k_scope_first | k_name_second, std::nullopt},
+    // The form of set that the word after SCOPE chooses when it holds '='.
+    {"set", "set SCOPE NAME=VALUE...", "Set each NAME to its VALUE, as one change.", cmd_set_many,
+     2, SIZE_MAX, k_scope_first | k_assignments, 2},
+    {"del", "del SCOPE NAME...", "Delete each NAME from the store, as one change.", cmd_del,
+     2, SIZE_MAX, k_scope_first | k_names_rest, std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
      cmd_path_add, 2, 3, k_scope_first, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
@@ -472,9 +546,16 @@ void print_tool_help(std::string &out) {
         "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
 }
 
+// A command's help: the usage of each of its forms, their summaries, its
+// options.
 void print_command_help(std::string &out, const command &c) {
-    out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
-           (c.summary != nullptr ? c.summary : "") + "\n";
+    std::string usage = "Usage:", summaries;
+    for (const command &form : k_commands) {
+        if (std::strcmp(form.name, c.name) != 0) continue;
+        usage += std::string(usage == "Usage:" ? " " : "\n       ") + k_tool + " " + form.usage;
+        summaries += std::string(form.summary != nullptr ? form.summary : "") + "\n";
+    }
+    out += usage + "\n\n" + summaries;
     if (c.has(k_takes_json))
         out += "\n  -j, --json     print the library's JSON document unchanged\n";
     if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
@@ -698,6 +779,22 @@ outcome resolve_command(const parsed &p, output &io) {
     return std::nullopt;
 }
 
+// Usage errors of the names and assignments among a command's arguments, in
+// the library's words for a name no store can hold.
+outcome check_names(const command &cmd, const std::vector<std::string> &a, output &io) {
+    if (cmd.has(k_name_second) && env_validate_name(a[1].c_str()) != 0)
+        return usage_error(io, env_last_error());
+    for (size_t i = 1; i < a.size() && (cmd.has(k_names_rest) || cmd.has(k_assignments)); ++i) {
+        const size_t eq = cmd.has(k_assignments) ? a[i].find('=') : a[i].size();
+        if (eq == std::string::npos)
+            return usage_error(
+                io, "'" + escaped(a[i]) + "' is no NAME=VALUE; after one, every word must be one");
+        if (env_validate_name(a[i].substr(0, eq).c_str()) != 0)
+            return usage_error(io, env_last_error());
+    }
+    return std::nullopt;
+}
+
 // Usage errors of options the command does not take and of its arguments.
 outcome check_arguments(const command &cmd, const parsed &p, output &io) {
     if (p.json && !cmd.has(k_takes_json))
@@ -714,10 +811,7 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
     if (cmd.has(k_scope_first) && !a.empty() && canonical_scope(a[0]) == nullptr)
         return usage_error(
             io, "scope must be 'user' or 'system', not '" + escaped(a[0]) + "'" + scope_hint(a[0]));
-    // A name no store can hold is a usage error, in the library's words.
-    if (cmd.has(k_name_second) && env_validate_name(a[1].c_str()) != 0)
-        return usage_error(io, env_last_error());
-    return std::nullopt;
+    return check_names(cmd, a, io);
 }
 
 // Whether output is coloured: "always", "never", or for "auto" on a
@@ -742,11 +836,21 @@ int dispatch(const command &cmd, const parsed &p, output &io) {
     return cmd.run(inv);
 }
 
+// The form of a command with more than one that its arguments choose: set's
+// NAME=VALUE form when the word after SCOPE holds '=' (a name never does).
+const command *form_of(const command *cmd, const std::vector<std::string> &args) {
+    const bool assignments = args.size() >= 2 && args[1].find('=') != std::string::npos;
+    for (const command &c : k_commands)
+        if (std::strcmp(c.name, cmd->name) == 0 && c.has(k_assignments) == assignments) return &c;
+    return cmd;
+}
+
 // Parses the options, settles what runs, checks the command's arguments
 // and runs it.
 int run(const std::vector<std::string> &args, output &io) {
     parsed p;
     if (const outcome done = parse_options(args, io, p)) return *done;
+    if (p.cmd != nullptr) g_running = p.cmd = form_of(p.cmd, p.args);
     if (const outcome done = resolve_command(p, io)) return *done;
     if (const outcome done = check_arguments(*p.cmd, p, io)) return *done;
     return dispatch(*p.cmd, p, io);
