@@ -940,3 +940,87 @@ TEST_F(Tool, HelpAsACommand) {
               "tarnwick-env: unknown command 'sett'; did you mean 'set'?\nTry 'tarnwick-env "
               "--help'.\n");
 }
+
+namespace {
+
+// The names and values a .env text sets, as the library reads it; a
+// single pair ("error", message) when it does not read.
+std::vector<std::pair<std::string, std::string>> dotenv_values(const std::string &text) {
+    char *changes = env_dotenv_changes(text.c_str());
+    if (changes == nullptr) return {{"error", env_last_error()}};
+    rapidjson::Document d;
+    d.Parse(changes);
+    env_free_string(changes);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto &e : d.GetArray())
+        values.emplace_back(std::string(e["name"].GetString(), e["name"].GetStringLength()),
+                            std::string(e["value"].GetString(), e["value"].GetStringLength()));
+    return values;
+}
+
+}  // namespace
+
+// export prints the store alone, in the store's order and spelling: a name
+// the process has too comes where the store has it, spelt as stored, with
+// the stored value.  What a format cannot carry is a comment.
+TEST_F(Tool, ExportPrintsTheStoreAloneInThreeFormats) {
+    setenv("tw_native", "from the process", 1);
+    ASSERT_EQ(run({"-q", "set", "user", "TW_Z=z", "TW_NATIVE=stored", "#TW_HASH=1", "UID=5"}).rc,
+              0);
+    const std::string dotenv =
+        "TW_Z=\"z\"\nTW_NATIVE=\"stored\"\n# left out, a .env line cannot hold this name: "
+        "#TW_HASH\nUID=\"5\"\n";
+    struct row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"export"}, dotenv},
+        {{"export", "USER", "--format=dotenv"}, dotenv},
+        {{"export", "--format=sh"},
+         "export TW_Z='z'\nexport TW_NATIVE='stored'\n"
+         "# #TW_HASH not exported to the shell script: not a shell name\n"
+         "# UID not exported to the shell script: a name the shell owns\n"},
+        {{"--format=json", "export"},
+         "{\"scope\":\"user\",\"vars\":[{\"name\":\"TW_Z\",\"value\":\"z\"},{\"name\":"
+         "\"TW_NATIVE\",\"value\":\"stored\"},{\"name\":\"#TW_HASH\",\"value\":\"1\"},{\"name\":"
+         "\"UID\",\"value\":\"5\"}]}\n"},
+        {{"export", "system"}, ""},
+        {{"export", "system", "--format=json"}, "{\"scope\":\"system\",\"vars\":[]}\n"},
+    };
+    for (const row &c : rows) {
+        const result r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    // No list could be the store when it cannot be read.
+    write_text(store_file(), "{\"vars\": [}");
+    expect_failures({{{"export"},
+                      "tarnwick-env: store file " + store_file() +
+                          " cannot be parsed; refusing to overwrite it\n"}});
+    for (const char *n : {"tw_native", "TW_Z", "TW_NATIVE", "#TW_HASH", "UID"}) unsetenv(n);
+}
+
+// Every value the store can hold comes back byte for byte: from the .env
+// text through the library's reader, from the JSON document, and the sh
+// lines are the export script's.
+TEST_F(Tool, ExportedValuesReadBackByteForByte) {
+    std::vector<std::string> args{"-q", "set", "user"};
+    for (const auto &v : hostile_values()) args.push_back(v.first + "=" + v.second);
+    ASSERT_EQ(run(args).rc, 0);
+    EXPECT_EQ(dotenv_values(run({"export"}).out), hostile_values());
+
+    rapidjson::Document d;
+    const std::string json = run({"export", "--format=json"}).out;
+    d.Parse(json.c_str(), json.size());
+    ASSERT_FALSE(d.HasParseError()) << json;
+    std::vector<std::pair<std::string, std::string>> from_json;
+    for (const auto &v : d["vars"].GetArray())
+        from_json.emplace_back(v["name"].GetString(),
+                               std::string(v["value"].GetString(), v["value"].GetStringLength()));
+    EXPECT_EQ(from_json, hostile_values());
+
+    const std::string script = read_text(export_file()).value();
+    EXPECT_EQ(run({"export", "--format=sh"}).out, script.substr(script.find("\nexport ") + 1));
+    for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
+}

@@ -1,7 +1,14 @@
+// The texts the tool writes: changes documents and the stored variables in
+// three formats.
 #include "formats.hpp"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <algorithm>
+
+#include "tarnwick_env.h"
 
 namespace {
 
@@ -16,6 +23,37 @@ void put(json_out &w, const std::string &s) {
 void put(json_out &w, const char *key, const std::string &s) {
     w.Key(key);
     put(w, s);
+}
+
+std::string member(const rapidjson::Value &v, const char *key) {
+    auto it = v.FindMember(key);
+    if (it == v.MemberEnd() || !it->value.IsString()) return "";
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+// True when the library reads NAME="" back as the same name: it is the
+// judge of which names a .env line can carry.
+bool dotenv_carries(const std::string &name) {
+    char *changes = env_dotenv_changes((name + "=\"\"\n").c_str());
+    if (changes == nullptr) return false;
+    const std::vector<stored_var> read = set_edits_of(changes);
+    env_free_string(changes);
+    return read.size() == 1 && read[0].name == name;
+}
+
+std::string dotenv_quoted(const std::string &value) {
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '\\' || c == '"')
+            out += std::string("\\") + c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + "\"";
 }
 
 }  // namespace
@@ -46,5 +84,76 @@ std::string changes_json(const std::vector<tool_edit> &edits) {
         w.EndObject();
     }
     w.EndArray();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+std::vector<stored_var> set_edits_of(const std::string &changes) {
+    std::vector<stored_var> sets;
+    rapidjson::Document d;
+    d.Parse(changes.c_str());
+    if (d.HasParseError() || !d.IsArray()) return sets;
+    for (const auto &e : d.GetArray())
+        if (e.IsObject() && member(e, "op") == "set")
+            sets.push_back({member(e, "name"), member(e, "value")});
+    return sets;
+}
+
+std::string dotenv_text(const std::vector<stored_var> &vars, std::vector<bool> *written) {
+    std::string out;
+    if (written != nullptr) written->assign(vars.size(), false);
+    for (size_t i = 0; i < vars.size(); ++i) {
+        const stored_var &v = vars[i];
+        if (!dotenv_carries(v.name)) {
+            out += "# left out, a .env line cannot hold this name: " + v.name + "\n";
+            continue;
+        }
+        out += v.name + "=" + dotenv_quoted(v.value) + "\n";
+        if (written != nullptr) (*written)[i] = true;
+    }
+    return out;
+}
+
+std::string sh_text(const std::vector<stored_var> &vars, const std::vector<std::string> &left_out) {
+    std::string out;
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (i < left_out.size() && !left_out[i].empty())
+            out += "# " + vars[i].name + " " + left_out[i] + "\n";
+        else
+            out += "export " + vars[i].name + "=" + single_quoted(vars[i].value) + "\n";
+    }
+    return out;
+}
+
+std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
+                                    std::vector<listing_var> values) {
+    auto before = [](const listing_var &a, const listing_var &b) {
+        return env_name_casecmp(a.name.c_str(), b.name.c_str()) < 0;
+    };
+    std::stable_sort(values.begin(), values.end(), before);
+    std::vector<stored_var> vars;
+    for (const std::string &name : names) {
+        const listing_var key{name, "", ""};
+        auto it = std::lower_bound(values.begin(), values.end(), key, before);
+        if (it != values.end() && env_name_casecmp(it->name.c_str(), name.c_str()) == 0)
+            vars.push_back({name, it->value});
+    }
+    return vars;
+}
+
+std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars) {
+    rapidjson::StringBuffer buf;
+    json_out w(buf);
+    w.StartObject();
+    put(w, "scope", scope);
+    w.Key("vars");
+    w.StartArray();
+    for (const stored_var &v : vars) {
+        w.StartObject();
+        put(w, "name", v.name);
+        put(w, "value", v.value);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
     return std::string(buf.GetString(), buf.GetSize());
 }

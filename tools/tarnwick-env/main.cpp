@@ -42,6 +42,7 @@ struct invocation {
     bool quiet = false;
     bool dry_run = false;
     bool stored_only = false;  // list --stored
+    std::string format;        // export --format=, "" when not given
     style st;
     output *io = nullptr;
 };
@@ -56,6 +57,7 @@ enum command_flag : unsigned {
     k_name_second = 1u << 4,    // argument 1 is a variable name
     k_names_rest = 1u << 5,     // arguments 1 and on are variable names
     k_assignments = 1u << 6,    // arguments 1 and on are NAME=VALUE words
+    k_takes_format = 1u << 7,   // --format=
 };
 
 struct command {
@@ -430,6 +432,51 @@ int cmd_reach(invocation &inv) {
     return k_ok;
 }
 
+// The scope's stored variables, in the store's order and spelling (as the
+// reach report names them), with their values from the listing (whose
+// value of a stored name is the stored one), and that listing.  False, with
+// the message said, when the store cannot be read: no list would be the
+// store then.
+bool read_stored(invocation &inv, const std::string &scope, std::vector<stored_var> &vars,
+                 std::string &listing) {
+    std::string problem;
+    if (!read_listing(scope.c_str(), listing, problem)) {
+        failed(*inv.io);
+        return false;
+    }
+    if (!problem.empty()) {
+        fail(*inv.io, problem);
+        return false;
+    }
+    const std::string report = take(env_reach(scope.c_str()));
+    if (report.empty()) {
+        failed(*inv.io);
+        return false;
+    }
+    vars = in_order_of(reach_doc(report).stored_names(), listing_doc(listing).stored_vars());
+    return true;
+}
+
+int cmd_export(invocation &inv) {
+    const std::string scope = canonical_scope(inv.args.empty() ? "user" : inv.args[0]);
+    std::vector<stored_var> vars;
+    std::string listing;
+    if (!read_stored(inv, scope, vars, listing)) return k_failed;
+    if (inv.format == "json") {
+        inv.io->out += vars_json(scope, vars) + "\n";
+    } else if (inv.format == "sh") {
+        // What the export script writes, and a comment for each name it
+        // leaves out.
+        const listing_doc doc(listing);
+        std::vector<std::string> left_out;
+        for (const stored_var &v : vars) left_out.push_back(doc.export_warning(v.name));
+        inv.io->out += sh_text(vars, left_out);
+    } else {
+        inv.io->out += dotenv_text(vars);
+    }
+    return k_ok;
+}
+
 int cmd_hook(invocation &inv) {
     if (!inv.args.empty() && inv.args[0] != "sh" && inv.args[0] != "bash" && inv.args[0] != "zsh")
         return usage_error(*inv.io,
@@ -496,8 +543,8 @@ const command k_commands[] = {
     // The form of set that the word after SCOPE chooses when it holds '='.
     {"set", "set SCOPE NAME=VALUE...", "Set each NAME to its VALUE, as one change.", cmd_set_many,
      2, SIZE_MAX, k_scope_first | k_assignments, 2},
-    {"del", "del SCOPE NAME...", "Delete each NAME from the store, as one change.", cmd_del,
-     2, SIZE_MAX, k_scope_first | k_names_rest, std::nullopt},
+    {"del", "del SCOPE NAME...", "Delete each NAME from the store, as one change.", cmd_del, 2,
+     SIZE_MAX, k_scope_first | k_names_rest, std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
      cmd_path_add, 2, 3, k_scope_first, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
@@ -512,6 +559,8 @@ const command k_commands[] = {
      cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
      1, k_takes_json | k_scope_first, std::nullopt},
+    {"export", "export [SCOPE] [--format=F]", "Print the stored variables: dotenv, sh or json.",
+     cmd_export, 0, 1, k_scope_first | k_takes_format, std::nullopt},
     {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1, 0,
      std::nullopt},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
@@ -540,6 +589,7 @@ void print_tool_help(std::string &out) {
         "      --color=WHEN    colour output: auto (default), always or never\n"
         "      --dry-run       restore: show the changes, change nothing\n"
         "      --stored        list: only the variables the store sets\n"
+        "      --format=F      export: dotenv (the default), sh or json\n"
         "  -h, --help          show this help, or a command's help after it\n"
         "      --version       show the version\n"
         "  --                  end of options: every later word is an argument\n\n"
@@ -559,6 +609,7 @@ void print_command_help(std::string &out, const command &c) {
     if (c.has(k_takes_json))
         out += "\n  -j, --json     print the library's JSON document unchanged\n";
     if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
+    if (c.has(k_takes_format)) out += "      --format=F dotenv (the default), sh or json\n";
 }
 
 // The number of single-byte insertions, deletions and substitutions that
@@ -602,7 +653,7 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
         hint = did_you_mean(words[1], {"session"}, "enable ");
     else
         hint = did_you_mean(words[0], {"list", "get", "set", "del", "path", "backups", "diff",
-                                       "restore", "reach", "hook", "enable", "help"});
+                                       "restore", "reach", "export", "hook", "enable", "help"});
     return usage_error(io, "unknown command '" + escaped(name) + "'" + hint, nullptr);
 }
 
@@ -659,6 +710,7 @@ struct parsed {
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
          version = false;
     std::string colour = "auto";
+    std::string format;  // "" when not given
 };
 
 // An exit status to end with at once; none: go on.
@@ -707,6 +759,11 @@ outcome take_option(parsed &p, const std::string &a, output &io) {
         if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
             return usage_error(
                 io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
+    } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+        p.format = a.size() > 9 ? a.substr(9) : "";
+        if (p.format != "dotenv" && p.format != "sh" && p.format != "json")
+            return usage_error(
+                io, "--format must be dotenv, sh or json, not '" + escaped(p.format) + "'");
     } else {
         return usage_error(io, "unknown option '" + escaped(a) + "'");
     }
@@ -803,6 +860,8 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
         return usage_error(io, "option '--dry-run' does not apply here");
     if (p.stored && !cmd.has(k_takes_stored))
         return usage_error(io, "option '--stored' does not apply here");
+    if (!p.format.empty() && !cmd.has(k_takes_format))
+        return usage_error(io, "option '--format' does not apply here");
     if (p.stored && p.json)
         return usage_error(io, "option '--stored' does not apply to the JSON document");
     const std::vector<std::string> &a = p.args;
@@ -831,6 +890,7 @@ int dispatch(const command &cmd, const parsed &p, output &io) {
     inv.quiet = p.quiet;
     inv.dry_run = p.dry_run;
     inv.stored_only = p.stored;
+    inv.format = p.format;
     inv.io = &io;
     inv.st.colour = colour_wanted(p.colour);
     return cmd.run(inv);

@@ -361,6 +361,14 @@ std::optional<size_t> listing_doc::path_position(const std::string &entry) const
     return std::nullopt;
 }
 
+std::vector<listing_var> listing_doc::stored_vars() const {
+    std::vector<listing_var> vars;
+    for (const auto &v : array(doc_, "vars").GetArray())
+        if (str(v, "source") == "overlay")
+            vars.push_back({str(v, "name"), str(v, "value"), "overlay"});
+    return vars;
+}
+
 reach_doc::reach_doc(const std::string &json) {
     parse_object(doc_, json);
 }
@@ -373,4 +381,11 @@ std::string reach_doc::loader_member(const char *loader, const char *key) const 
     for (const auto &l : array(doc_, "loaders").GetArray())
         if (str(l, "loader") == loader) return str(l, key);
     return "";
+}
+
+std::vector<std::string> reach_doc::stored_names() const {
+    std::vector<std::string> names;
+    for (const auto &v : array(doc_, "vars").GetArray())
+        if (integer(v, "stored")) names.push_back(str(v, "name"));
+    return names;
 }

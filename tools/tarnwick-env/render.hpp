@@ -86,6 +86,10 @@ public:
     // follow it are not part of it), if it holds one.
     std::optional<size_t> path_position(const std::string &entry) const;
 
+    // The variables the store sets (source "overlay"), in the listing's
+    // order.
+    std::vector<listing_var> stored_vars() const;
+
 private:
     rapidjson::Document doc_;
 };
@@ -101,6 +105,10 @@ public:
 
     // A string member of the document's first loader called loader, or "".
     std::string loader_member(const char *loader, const char *key) const;
+
+    // The names the store holds ("vars" with "stored" 1), in the store's
+    // order and spelling.
+    std::vector<std::string> stored_names() const;
 
 private:
     rapidjson::Document doc_;
