@@ -95,7 +95,9 @@ protected:
         return s;
     }
 
-    std::string script_line() { return "Load it into a shell with:  . '" + export_file() + "'\n"; }
+    std::string script_line(const char *scope = "user") {
+        return "Load it into a shell with:  . '" + export_file(scope) + "'\n";
+    }
 
     // A run that fails (exit status 1) with exactly this on standard error.
     struct failing_run {
@@ -1022,5 +1024,75 @@ TEST_F(Tool, ExportedValuesReadBackByteForByte) {
 
     const std::string script = read_text(export_file()).value();
     EXPECT_EQ(run({"export", "--format=sh"}).out, script.substr(script.find("\nexport ") + 1));
+    for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
+}
+
+// import sets what a .env file assigns as one change (one backup); its dry
+// run shows the changes as diff does and writes nothing; a file that does
+// not read, or a set the library refuses, writes nothing.
+TEST_F(Tool, ImportAndItsDryRun) {
+    ASSERT_EQ(run({"-q", "set", "user", "TW_OLD=old"}).rc, 0);
+    const std::string file = tmp().sub("my.env");
+    write_text(file, "# mine\nTW_OLD=\"new\\nline\"\nexport TW_NEW=1\nTW_SQ='$HOME'\n");
+    result r = run({"import", "--dry-run", file});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "~ TW_OLD=new\\nline (was old)\n+ TW_NEW=1\n+ TW_SQ=$HOME\n");
+    EXPECT_EQ(backup_names().size(), 1u);
+
+    r = run({"import", file});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 3 variables into the user store.\n" + script_line());
+    EXPECT_EQ(backup_names().size(), 2u);
+    EXPECT_EQ(run({"get", "user", "TW_OLD"}).out, "new\nline\n");
+    EXPECT_EQ(run({"get", "user", "TW_SQ"}).out, "$HOME\n");
+    EXPECT_EQ(run({"import", "--dry-run", file}).out, "No changes.\n");
+
+    const std::string in = "TW_S=from stdin\n";
+    r = run({"import", "SYSTEM", "-"}, &in);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 1 variable into the SYSTEM store.\n" + script_line("system"));
+    const std::string empty = "# nothing\n";
+    r = run({"import", "-"}, &empty);
+    EXPECT_EQ(r.out, "No changes.\n");
+
+    const std::string store = read_text(store_file()).value();
+    const size_t backups = backup_names().size();
+    write_text(tmp().sub("bad.env"), "TW_A=1\nTW_B\n");
+    write_text(tmp().sub("refused.env"), "TW_A=1\nPATH=\n");
+    expect_failures({
+        {{"import", tmp().sub("bad.env")},
+         "tarnwick-env: " + tmp().sub("bad.env") + ": line 2: expected NAME=VALUE\n"},
+        {{"import", "--dry-run", tmp().sub("refused.env")},
+         "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+        {{"import", tmp().sub("refused.env")},
+         "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+        {{"import", tmp().sub("none.env")},
+         "tarnwick-env: cannot read " + tmp().sub("none.env") + ": No such file or directory\n"},
+        {{"import", tmp().path()},
+         "tarnwick-env: cannot read " + tmp().path() + ": Is a directory\n"},
+    });
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names().size(), backups);
+    r = run({"import", "sytem", file});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err.rfind("tarnwick-env: scope must be 'user' or 'system', not 'sytem'", 0), 0u);
+    for (const char *n : {"TW_OLD", "TW_NEW", "TW_SQ", "TW_S"}) unsetenv(n);
+}
+
+// What export prints, import reads back to the same store, whatever the
+// values hold.
+TEST_F(Tool, ExportThenImportGivesTheSameStore) {
+    std::vector<std::string> args{"-q", "set", "user"};
+    for (const auto &v : hostile_values()) args.push_back(v.first + "=" + v.second);
+    ASSERT_EQ(run(args).rc, 0);
+    const std::string exported = run({"export"}).out;
+    result r = run({"-q", "import", "system", "-"}, &exported);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(run({"export", "system"}).out, exported);
+    const std::string json = run({"export", "--format=json"}).out;
+    EXPECT_EQ(run({"export", "system", "--format=json"}).out,
+              "{\"scope\":\"system\"" + json.substr(json.find(',')));
     for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
 }

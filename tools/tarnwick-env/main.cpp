@@ -58,6 +58,7 @@ enum command_flag : unsigned {
     k_names_rest = 1u << 5,     // arguments 1 and on are variable names
     k_assignments = 1u << 6,    // arguments 1 and on are NAME=VALUE words
     k_takes_format = 1u << 7,   // --format=
+    k_scope_before = 1u << 8,   // argument 0 is a scope when another follows it
 };
 
 struct command {
@@ -248,15 +249,31 @@ int cmd_get(invocation &inv) {
     return k_ok;
 }
 
+// Appends the whole of a stream to text.  False (errno says why) when it
+// cannot be read.
+bool read_all(std::FILE *stream, std::string &text) {
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stream)) > 0) text.append(buf, n);
+    return !std::ferror(stream);
+}
+
 // The whole of standard input, less one final line feed.  False when it
 // cannot be read.
 bool read_value_from_stdin(std::string &value) {
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) value.append(buf, n);
-    if (std::ferror(stdin)) return false;
+    if (!read_all(stdin, value)) return false;
     if (!value.empty() && value.back() == '\n') value.pop_back();
     return true;
+}
+
+// The whole of a file, or of standard input for "-".  False, with the
+// reason in why, when it cannot be read.
+bool read_input(const std::string &file, std::string &text, std::string &why) {
+    std::FILE *stream = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
+    bool read = stream != nullptr && read_all(stream, text);
+    if (!read) why = std::strerror(errno);
+    if (stream != nullptr && stream != stdin) std::fclose(stream);
+    return read;
 }
 
 // The names, each once (compared as the library compares them; the first
@@ -477,6 +494,41 @@ int cmd_export(invocation &inv) {
     return k_ok;
 }
 
+// What env_apply of changes would change, as diff shows a restore's.
+int show_preview(invocation &inv, const std::string &scope, const std::string &changes) {
+    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
+    if (preview.empty()) return failed(*inv.io);
+    inv.io->out += render_diff(preview.c_str(), inv.st);
+    return k_ok;
+}
+
+// import [SCOPE] FILE|-: the assignments of a .env file, as one change.
+int cmd_import(invocation &inv) {
+    const std::string scope = inv.args.size() == 2 ? inv.args[0] : "user";
+    const std::string &file = inv.args.back();
+    const std::string where = file == "-" ? "standard input" : escaped(file);
+    std::string text, why;
+    if (!read_input(file, text, why)) return fail(*inv.io, "cannot read " + where + ": " + why);
+    // The library reads a text up to its first NUL.
+    if (text.find('\0') != std::string::npos) return fail(*inv.io, where + " holds a NUL byte");
+    const std::string changes = take(env_dotenv_changes(text.c_str()));
+    if (changes.empty()) return fail(*inv.io, where + ": " + env_last_error());
+    if (inv.dry_run) return show_preview(inv, scope, changes);
+    std::vector<std::string> names;
+    for (const stored_var &v : set_edits_of(changes)) names.push_back(v.name);
+    const size_t count = each_once(names).size();
+    if (count == 0) {
+        if (!inv.quiet) inv.io->out += "No changes.\n";
+        return k_ok;
+    }
+    const listing_doc before = listing_of(scope);
+    if (!env_apply(scope.c_str(), changes.c_str())) return failed(*inv.io);
+    const std::string what = "Imported " + counted(count, "variable", "variables");
+    changed(inv, what + " into the " + scope + " store.", before);
+    after_sets(inv, scope, names, before);
+    return k_ok;
+}
+
 int cmd_hook(invocation &inv) {
     if (!inv.args.empty() && inv.args[0] != "sh" && inv.args[0] != "bash" && inv.args[0] != "zsh")
         return usage_error(*inv.io,
@@ -559,6 +611,8 @@ const command k_commands[] = {
      cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
      1, k_takes_json | k_scope_first, std::nullopt},
+    {"import", "import [SCOPE] FILE|-", "Set the variables of a .env file, as one change.",
+     cmd_import, 1, 2, k_scope_before | k_takes_dry_run, std::nullopt},
     {"export", "export [SCOPE] [--format=F]", "Print the stored variables: dotenv, sh or json.",
      cmd_export, 0, 1, k_scope_first | k_takes_format, std::nullopt},
     {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1, 0,
@@ -587,7 +641,7 @@ void print_tool_help(std::string &out) {
         "  -j, --json          print the library's JSON document unchanged\n"
         "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
         "      --color=WHEN    colour output: auto (default), always or never\n"
-        "      --dry-run       restore: show the changes, change nothing\n"
+        "      --dry-run       restore, import: show the changes, change nothing\n"
         "      --stored        list: only the variables the store sets\n"
         "      --format=F      export: dotenv (the default), sh or json\n"
         "  -h, --help          show this help, or a command's help after it\n"
@@ -652,8 +706,9 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
     else if (words.size() == 2)
         hint = did_you_mean(words[1], {"session"}, "enable ");
     else
-        hint = did_you_mean(words[0], {"list", "get", "set", "del", "path", "backups", "diff",
-                                       "restore", "reach", "export", "hook", "enable", "help"});
+        hint = did_you_mean(
+            words[0], {"list", "get", "set", "del", "path", "backups", "diff", "restore", "reach",
+                       "import", "export", "hook", "enable", "help"});
     return usage_error(io, "unknown command '" + escaped(name) + "'" + hint, nullptr);
 }
 
@@ -867,7 +922,9 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
     const std::vector<std::string> &a = p.args;
     if (a.size() < cmd.min_args || a.size() > cmd.max_args)
         return usage_error(io, "wrong number of arguments");
-    if (cmd.has(k_scope_first) && !a.empty() && canonical_scope(a[0]) == nullptr)
+    const bool scoped =
+        (cmd.has(k_scope_first) && !a.empty()) || (cmd.has(k_scope_before) && a.size() >= 2);
+    if (scoped && canonical_scope(a[0]) == nullptr)
         return usage_error(
             io, "scope must be 'user' or 'system', not '" + escaped(a[0]) + "'" + scope_hint(a[0]));
     return check_names(cmd, a, io);
