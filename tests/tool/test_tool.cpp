@@ -81,22 +81,38 @@ protected:
         return r;
     }
 
-    // Runs the tool on a pseudo-terminal; returns what it printed.
-    std::string run_on_terminal(const std::vector<std::string> &args) {
+    // Runs the tool on a pseudo-terminal (its standard input, output and
+    // error), with input typed ahead; out holds all it printed and the
+    // terminal echoed, each "\r\n" as "\n".
+    result run_on_terminal(const std::vector<std::string> &args, const std::string &input = "") {
         int master = -1;
         pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
         if (pid == 0) exec_tool(args);
-        std::string s;
+        result r;
+        if (write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            return r;
         char buf[4096];
         ssize_t n;
-        while ((n = read(master, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+        while ((n = read(master, buf, sizeof buf)) > 0)
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[i] != '\r') r.out += buf[i];
         close(master);
-        waitpid(pid, nullptr, 0);
-        return s;
+        int st = 0;
+        waitpid(pid, &st, 0);
+        r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
     }
 
     std::string script_line(const char *scope = "user") {
         return "Load it into a shell with:  . '" + export_file(scope) + "'\n";
+    }
+
+    // The lines edit puts in front of the variables.
+    static std::string edit_header(const char *scope = "user") {
+        return std::string("# The variables of the ") + scope +
+               " store, one NAME=\"VALUE\" a line, as a .env file.\n"
+               "# Change a value or add a line to set a variable; delete a line to delete it.\n"
+               "# Lines that start with # are skipped.  Save and quit to go on.\n";
     }
 
     // A run that fails (exit status 1) with exactly this on standard error.
@@ -377,16 +393,16 @@ TEST_F(Tool, ColourOnATerminalUnlessToldOtherwise) {
     ASSERT_EQ(run({"set", "user", "TW_C", "1"}).rc, 0);
     EXPECT_FALSE(contains(run({"list"}).out, "\x1b["));  // a pipe is no terminal
     EXPECT_TRUE(contains(run({"--color=always", "list"}).out, "\x1b[1m"));
-    EXPECT_TRUE(contains(run_on_terminal({"list"}), "\x1b[1m"));
-    EXPECT_FALSE(contains(run_on_terminal({"list", "--color=never"}), "\x1b["));
+    EXPECT_TRUE(contains(run_on_terminal({"list"}).out, "\x1b[1m"));
+    EXPECT_FALSE(contains(run_on_terminal({"list", "--color=never"}).out, "\x1b["));
     setenv("NO_COLOR", "1", 1);
-    EXPECT_FALSE(contains(run_on_terminal({"list"}), "\x1b["));
-    EXPECT_TRUE(contains(run_on_terminal({"list", "--color=always"}), "\x1b[1m"));
+    EXPECT_FALSE(contains(run_on_terminal({"list"}).out, "\x1b["));
+    EXPECT_TRUE(contains(run_on_terminal({"list", "--color=always"}).out, "\x1b[1m"));
     setenv("NO_COLOR", "", 1);  // an empty NO_COLOR asks nothing
-    EXPECT_TRUE(contains(run_on_terminal({"list"}), "\x1b[1m"));
+    EXPECT_TRUE(contains(run_on_terminal({"list"}).out, "\x1b[1m"));
     unsetenv("NO_COLOR");
     setenv("TERM", "dumb", 1);
-    EXPECT_FALSE(contains(run_on_terminal({"list"}), "\x1b["));
+    EXPECT_FALSE(contains(run_on_terminal({"list"}).out, "\x1b["));
 }
 
 TEST_F(Tool, GetPrintsTheEffectiveValueRaw) {
@@ -1095,4 +1111,189 @@ TEST_F(Tool, ExportThenImportGivesTheSameStore) {
     EXPECT_EQ(run({"export", "system", "--format=json"}).out,
               "{\"scope\":\"system\"" + json.substr(json.find(',')));
     for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
+}
+
+// edit runs the user's editor (through sh, so one given with arguments
+// works) on a private copy of the store as export prints it, then applies
+// what the edited text changes as one change: on a terminal after asking,
+// or offering another edit when the text does not read or the library
+// refuses an edit; without one at once, or failing with nothing written.
+// The temporary file is gone whatever happens.
+TEST_F(Tool, EditInTheUsersEditor) {
+    saved_env visual("VISUAL"), editor("EDITOR"), tmpdir("TMPDIR");
+    const std::string temp = tmp().sub("tmp"), seen = tmp().sub("seen");
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    setenv("TMPDIR", temp.c_str(), 1);
+    setenv("NO_COLOR", "1", 1);
+    // Each editor is a script run as "sh SCRIPT", after it records the text
+    // it was given and the file's mode.
+    auto script = [&](const std::string &name, const std::string &body) {
+        write_text(tmp().sub(name),
+                   "cat \"$1\" > " + seen + "; stat -c %a \"$1\" >> " + seen + "\n" + body + "\n");
+        return "sh " + tmp().sub(name);
+    };
+    const std::string changes =
+        script("changes",
+               "sed -i -e 's/^TW_A=.*/TW_A=\"changed\"/' -e '/^TW_B=/d' \"$1\"\n"
+               "echo 'TW_C=\"new\"' >> \"$1\"");
+    // The first run leaves a line that does not read; the second mends it,
+    // so it must be given the text the first left.
+    const std::string twice = script("twice",
+                                     "if grep -q '^broken$' \"$1\"; then\n"
+                                     "  sed -i 's/^broken$/TW_D=\"fixed\"/' \"$1\"\n"
+                                     "else echo broken >> \"$1\"; fi");
+    const std::string no_path = script("no_path", "sed -i '/^PATH=/d' \"$1\"");
+    const std::string changed_lines[] = {"~ TW_A=changed (was 1)\n", "- TW_B (was 2)\n",
+                                         "+ TW_C=new\n"};
+    struct row {
+        const char *what;
+        std::string editor;
+        std::vector<std::string> args;
+        bool terminal;
+        std::string input;
+        int rc;
+        std::vector<std::string> said;  // on standard output and error
+        std::string store;              // export after it; "" the same as before
+        std::string kept = "";          // what the last editor run found after the variables
+    } rows[] = {
+        {"applied without a terminal",
+         changes,
+         {"edit"},
+         false,
+         "",
+         0,
+         {changed_lines[0], changed_lines[1], changed_lines[2],
+          "Applied 3 changes to the user store.\n" + script_line()},
+         "TW_A=\"changed\"\nPATH=\"/usr/bin:/bin\"\nTW_C=\"new\"\n"},
+        {"applied when the user says so",
+         changes,
+         {"edit", "user"},
+         true,
+         "y\n",
+         0,
+         {changed_lines[0], "Apply 3 changes? [y/N]", "Applied 3 changes"},
+         "TW_A=\"changed\"\nPATH=\"/usr/bin:/bin\"\nTW_C=\"new\"\n"},
+        {"declined",
+         changes,
+         {"edit"},
+         true,
+         "n\n",
+         1,
+         {changed_lines[2], "Apply 3 changes? [y/N]",
+          "tarnwick-env: not applied; nothing changed\n"},
+         ""},
+        {"-y asks nothing",
+         changes,
+         {"edit", "-y"},
+         true,
+         "",
+         0,
+         {"Applied 3 changes to the user store.\n"},
+         "TW_A=\"changed\"\nPATH=\"/usr/bin:/bin\"\nTW_C=\"new\"\n"},
+        {"no change", "true", {"edit"}, true, "", 0, {"No changes.\n"}, ""},
+        {"a text that does not read, then another edit",
+         twice,
+         {"edit"},
+         true,
+         "\ny\n",
+         0,
+         {"tarnwick-env: line 7: expected NAME=VALUE\nEdit again? [Y/n]", "+ TW_D=fixed\n",
+          "Apply 1 change? [y/N]", "Applied 1 change to the user store.\n"},
+         "TW_A=\"1\"\nTW_B=\"2\"\nPATH=\"/usr/bin:/bin\"\nTW_D=\"fixed\"\n",
+         "broken\n"},
+        {"a text that does not read, no terminal",
+         twice,
+         {"edit"},
+         false,
+         "",
+         1,
+         {"tarnwick-env: line 7: expected NAME=VALUE\ntarnwick-env: nothing changed\n"},
+         ""},
+        {"a refused edit, not edited again",
+         no_path,
+         {"edit"},
+         true,
+         "n\n",
+         1,
+         {"tarnwick-env: change 1: refused: 'PATH' is a protected name", "Edit again? [Y/n]",
+          "tarnwick-env: nothing changed\n"},
+         ""},
+        {"a refused edit, no terminal",
+         no_path,
+         {"edit"},
+         false,
+         "",
+         1,
+         {"tarnwick-env: change 1: refused: 'PATH' is a protected name",
+          "bricks shells\ntarnwick-env: nothing changed\n"},
+         ""},
+        {"an editor that fails",
+         "false",
+         {"edit"},
+         true,
+         "",
+         1,
+         {"tarnwick-env: the editor 'false' exited with status 1; nothing changed\n"},
+         ""},
+    };
+    for (const row &c : rows) {
+        unlink(store_file().c_str());
+        unlink(seen.c_str());
+        ASSERT_EQ(run({"-q", "set", "user", "TW_A=1", "TW_B=2", "PATH=/usr/bin:/bin"}).rc, 0);
+        const std::string before = run({"export"}).out;
+        setenv("EDITOR", c.editor.c_str(), 1);
+        const std::string none;
+        const result r = c.terminal ? run_on_terminal(c.args, c.input) : run(c.args, &none);
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out << r.err;
+        for (const std::string &s : c.said)
+            EXPECT_TRUE(contains(r.out + r.err, s)) << c.what << ": " << s << "\n"
+                                                    << r.out << r.err;
+        EXPECT_EQ(run({"export"}).out, c.store.empty() ? before : c.store) << c.what;
+        EXPECT_TRUE(dir_names(temp).empty()) << c.what;
+        if (c.editor != "true" && c.editor != "false") {
+            EXPECT_EQ(read_text(seen), edit_header() + before + c.kept + "600\n") << c.what;
+        }
+    }
+    unsetenv("TW_A"), unsetenv("TW_B"), unsetenv("TW_C"), unsetenv("TW_D");
+}
+
+// $VISUAL comes before $EDITOR; a store that cannot be read is never
+// edited; a signal that ends the tool while it waits still removes the
+// temporary file.
+TEST_F(Tool, EditPrefersVisualAndNeverLeavesItsFile) {
+    saved_env visual("VISUAL"), editor("EDITOR"), tmpdir("TMPDIR");
+    const std::string temp = tmp().sub("tmp");
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    setenv("TMPDIR", temp.c_str(), 1);
+    write_text(tmp().sub("add"), "echo 'TW_V=\"visual\"' >> \"$1\"\n");
+    setenv("VISUAL", ("sh " + tmp().sub("add")).c_str(), 1);
+    setenv("EDITOR", "false", 1);
+    const std::string no_input;
+    result r = run({"edit", "-q"}, &no_input);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(run({"get", "user", "TW_V"}).out, "visual\n");
+
+    write_text(store_file(), "{\"vars\": [}");
+    expect_failures({{{"edit"},
+                      "tarnwick-env: store file " + store_file() +
+                          " cannot be parsed; refusing to overwrite it\n"}});
+    ASSERT_EQ(unlink(store_file().c_str()), 0);
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) exec_tool({"edit"});
+    std::string said;
+    char buf[256];
+    ssize_t n;
+    while (!contains(said, "[y/N]") && (n = read(master, buf, sizeof buf)) > 0)
+        said.append(buf, static_cast<size_t>(n));
+    EXPECT_FALSE(dir_names(temp).empty()) << said;
+    kill(pid, SIGTERM);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(master);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
+    EXPECT_TRUE(dir_names(temp).empty());
+    unsetenv("TW_V");
 }

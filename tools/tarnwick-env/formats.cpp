@@ -6,13 +6,20 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <algorithm>
+#include <map>
 
 #include "tarnwick_env.h"
 
 namespace {
 
 using json_out = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// Names in the order the library compares them (letter case aside).
+struct name_order {
+    bool operator()(const std::string &a, const std::string &b) const {
+        return env_name_casecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
 
 // Strings go with their length and unchecked, so bytes that are not UTF-8
 // pass through as the library's own writer passes them.
@@ -125,19 +132,34 @@ std::string sh_text(const std::vector<stored_var> &vars, const std::vector<std::
 }
 
 std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
-                                    std::vector<listing_var> values) {
-    auto before = [](const listing_var &a, const listing_var &b) {
-        return env_name_casecmp(a.name.c_str(), b.name.c_str()) < 0;
-    };
-    std::stable_sort(values.begin(), values.end(), before);
+                                    const std::vector<listing_var> &values) {
+    std::map<std::string, const std::string *, name_order> value_of;
+    for (const listing_var &v : values) value_of.emplace(v.name, &v.value);
     std::vector<stored_var> vars;
     for (const std::string &name : names) {
-        const listing_var key{name, "", ""};
-        auto it = std::lower_bound(values.begin(), values.end(), key, before);
-        if (it != values.end() && env_name_casecmp(it->name.c_str(), name.c_str()) == 0)
-            vars.push_back({name, it->value});
+        auto it = value_of.find(name);
+        if (it != value_of.end()) vars.push_back({name, *it->second});
     }
     return vars;
+}
+
+std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
+                                const std::vector<stored_var> &stored,
+                                const std::vector<bool> &written) {
+    std::map<std::string, size_t, name_order> last_set, in_store;
+    for (size_t i = 0; i < sets.size(); ++i) last_set[sets[i].name] = i;
+    for (size_t i = 0; i < stored.size(); ++i) in_store.emplace(stored[i].name, i);
+    std::vector<tool_edit> edits;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (last_set[sets[i].name] != i) continue;
+        auto was = in_store.find(sets[i].name);
+        if (was == in_store.end() || stored[was->second].value != sets[i].value)
+            edits.push_back(set_edit(sets[i].name, sets[i].value));
+    }
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (written[i] && last_set.count(stored[i].name) == 0)
+            edits.push_back(del_edit(stored[i].name));
+    return edits;
 }
 
 std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars) {

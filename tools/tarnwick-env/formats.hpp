@@ -55,7 +55,17 @@ std::string sh_text(const std::vector<stored_var> &vars, const std::vector<std::
 // names, each value found as the library compares names; a name without
 // one is left out.
 std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
-                                    std::vector<listing_var> values);
+                                    const std::vector<listing_var> &values);
+
+// The edits that make the stored variables what an edited .env text says,
+// given its sets (as set_edits_of reads them) and which of the stored
+// variables the text was written with: a set of each name whose value is
+// new or changed (a name's last set counts), in the text's order, then a
+// del of each written variable the text no longer names.  Names compare as
+// the library compares them.
+std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
+                                const std::vector<stored_var> &stored,
+                                const std::vector<bool> &written);
 
 // {"scope":SCOPE,"vars":[{"name":..,"value":..},..]}, compact.
 std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars);

@@ -1,9 +1,10 @@
 // tarnwick-env: the command-line host of libtarnwick_env.  It uses only the
 // library's public header.  Exit status: 0 success, 1 the operation failed
 // (the library's message on stderr) or output could not be written, 2 usage
-// error.  Output is gathered and written once at the end, so that a full
-// disk is always seen and never leaves a half line behind a zero exit; a
-// reader that closed the pipe ends the tool by SIGPIPE, as it ends git or ls.
+// error.  Output is gathered and written at the end (and by edit before it
+// asks the user), so that a full disk is always seen and never leaves a
+// half line behind a zero exit; a reader that closed the pipe ends the tool
+// by SIGPIPE, as it ends git or ls.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 
 #include "formats.hpp"
 #include "render.hpp"
+#include "system_io.hpp"
 #include "tarnwick_env.h"
 
 namespace {
@@ -30,10 +32,28 @@ const char *const k_tool = "tarnwick-env";
 
 enum exit_code { k_ok = 0, k_failed = 1, k_usage = 2 };
 
-// What a command prints, written when it is done.
+// An exit status to end with at once; none: go on.
+using outcome = std::optional<int>;
+
+// What a command prints, written when it is done (or before it waits for
+// the user), and how writing each stream went so far.
 struct output {
     std::string out, err;
+    written out_state = written::ok, err_state = written::ok;
 };
+
+// Writes what has been gathered and empties it.  A stream that failed, or
+// whose reader went away, is not written again; standard output failing is
+// said on standard error.
+void say(output &io) {
+    if (io.out_state == written::ok) {
+        io.out_state = write_all(STDOUT_FILENO, io.out);
+        if (io.out_state == written::failed) io.err += std::string(k_tool) + ": write error\n";
+    }
+    if (io.err_state == written::ok) io.err_state = write_all(STDERR_FILENO, io.err);
+    io.out.clear();
+    io.err.clear();
+}
 
 // Everything a command is run with.
 struct invocation {
@@ -43,6 +63,7 @@ struct invocation {
     bool dry_run = false;
     bool stored_only = false;  // list --stored
     std::string format;        // export --format=, "" when not given
+    bool yes = false;          // edit -y: apply without asking
     style st;
     output *io = nullptr;
 };
@@ -59,6 +80,7 @@ enum command_flag : unsigned {
     k_assignments = 1u << 6,    // arguments 1 and on are NAME=VALUE words
     k_takes_format = 1u << 7,   // --format=
     k_scope_before = 1u << 8,   // argument 0 is a scope when another follows it
+    k_takes_yes = 1u << 9,      // -y, --yes
 };
 
 struct command {
@@ -247,15 +269,6 @@ int cmd_get(invocation &inv) {
                     escaped(inv.args[1]) + " is not set in " + canonical_scope(inv.args[0]));
     inv.io->out += var->value + "\n";  // raw: the value as a program would see it
     return k_ok;
-}
-
-// Appends the whole of a stream to text.  False (errno says why) when it
-// cannot be read.
-bool read_all(std::FILE *stream, std::string &text) {
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stream)) > 0) text.append(buf, n);
-    return !std::ferror(stream);
 }
 
 // The whole of standard input, less one final line feed.  False when it
@@ -529,6 +542,122 @@ int cmd_import(invocation &inv) {
     return k_ok;
 }
 
+// An edit of the stored variables in the user's editor, from start to end.
+struct edit_session {
+    invocation &inv;
+    std::string scope;               // as given, for the messages
+    std::vector<stored_var> stored;  // what the text was made from
+    std::vector<bool> written;       // which of them the text holds
+    listing_doc before;              // the scope's listing before the edit
+    temp_file file;
+    bool terminal;  // standard input is a terminal: ask, and offer another edit
+};
+
+// The text an edit begins with: how to edit it, then the stored variables
+// as export prints them.
+std::string edit_text(edit_session &s) {
+    return std::string("# The variables of the ") + canonical_scope(s.scope) +
+           " store, one NAME=\"VALUE\" a line, as a .env file.\n"
+           "# Change a value or add a line to set a variable; delete a line to delete it.\n"
+           "# Lines that start with # are skipped.  Save and quit to go on.\n" +
+           dotenv_text(s.stored, &s.written);
+}
+
+// A text that does not read, or an edit the library refuses: said, then on
+// a terminal the user may edit the same text again (none: edit again).
+outcome edit_again(edit_session &s, const std::string &message) {
+    output &io = *s.inv.io;
+    fail(io, escaped(message));
+    if (s.terminal) {
+        say(io);
+        if (io.out_state == written::ok && ask("Edit again? [Y/n]", true)) return std::nullopt;
+    }
+    return fail(io, "nothing changed");
+}
+
+// The edits the text in the file asks for; none, with the message said or
+// another edit to come (done), when it does not read.
+std::optional<std::vector<tool_edit>> edits_asked(edit_session &s, outcome &done) {
+    std::string text, why;
+    if (!s.file.read(text, why)) {
+        done = fail(*s.inv.io, "cannot read the edited file: " + why + "; nothing changed");
+        return std::nullopt;
+    }
+    // The library reads a text up to its first NUL.
+    if (text.find('\0') != std::string::npos) {
+        done = edit_again(s, "the text holds a NUL byte");
+        return std::nullopt;
+    }
+    const std::string sets = take(env_dotenv_changes(text.c_str()));
+    if (sets.empty()) {
+        done = edit_again(s, env_last_error());
+        return std::nullopt;
+    }
+    return edits_to(set_edits_of(sets), s.stored, s.written);
+}
+
+// Confirms an applied edit: the count, the load hint, and what the names
+// set and deleted need said.
+int edit_applied(edit_session &s, const std::vector<tool_edit> &edits, size_t count) {
+    std::vector<std::string> sets, dels;
+    for (const tool_edit &e : edits)
+        (std::strcmp(e.op, "set") == 0 ? sets : dels).push_back(e.subject);
+    const std::string what = "Applied " + counted(count, "change", "changes");
+    changed(s.inv, what + " to the " + s.scope + " store.", s.before);
+    after_sets(s.inv, s.scope, sets, s.before);
+    after_dels(s.inv, s.scope, dels, s.before);
+    return k_ok;
+}
+
+// One round of an edit: the editor, then the changes its text asks for,
+// shown, on a terminal confirmed, and applied.  An exit status when the
+// edit is over; none to edit again.
+outcome edit_round(edit_session &s) {
+    output &io = *s.inv.io;
+    const std::string editor = chosen_editor();
+    const std::string ran = run_editor(editor, s.file.path());
+    if (!ran.empty())
+        return fail(io, "the editor '" + escaped(editor) + "' " + ran + "; nothing changed");
+    outcome done;
+    const auto edits = edits_asked(s, done);
+    if (!edits) return done;
+    const std::string changes = changes_json(*edits);
+    const std::string preview =
+        edits->empty() ? "{}" : take(env_apply_preview(s.scope.c_str(), changes.c_str()));
+    if (preview.empty()) return edit_again(s, env_last_error());
+    const size_t count = change_count(preview.c_str());
+    const bool asking = count > 0 && s.terminal && !s.inv.yes;
+    if (count == 0 || asking || !s.inv.quiet) io.out += render_diff(preview.c_str(), s.inv.st);
+    if (count == 0) return k_ok;
+    if (asking) {
+        say(io);
+        if (io.out_state != written::ok) return k_failed;
+        if (!ask("Apply " + counted(count, "change", "changes") + "? [y/N]", false))
+            return fail(io, "not applied; nothing changed");
+    }
+    if (!env_apply(s.scope.c_str(), changes.c_str())) return edit_again(s, env_last_error());
+    return edit_applied(s, *edits, count);
+}
+
+// edit [SCOPE]: the stored variables as a .env text in the user's editor,
+// then what the edited text changes, as one change.
+int cmd_edit(invocation &inv) {
+    edit_session s{inv,
+                   inv.args.empty() ? "user" : inv.args[0],
+                   {},
+                   {},
+                   listing_doc(""),
+                   {},
+                   isatty(STDIN_FILENO) == 1};
+    std::string listing, why;
+    if (!read_stored(inv, s.scope, s.stored, listing)) return k_failed;
+    s.before = listing_doc(listing);
+    if (!s.file.create(edit_text(s), ".env", why))
+        return fail(*inv.io, "cannot create a temporary file: " + why);
+    for (;;)
+        if (const outcome done = edit_round(s)) return *done;
+}
+
 int cmd_hook(invocation &inv) {
     if (!inv.args.empty() && inv.args[0] != "sh" && inv.args[0] != "bash" && inv.args[0] != "zsh")
         return usage_error(*inv.io,
@@ -611,6 +740,8 @@ const command k_commands[] = {
      cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
      1, k_takes_json | k_scope_first, std::nullopt},
+    {"edit", "edit [SCOPE] [-y]", "Edit the stored variables in $VISUAL or $EDITOR.", cmd_edit, 0,
+     1, k_scope_first | k_takes_yes, std::nullopt},
     {"import", "import [SCOPE] FILE|-", "Set the variables of a .env file, as one change.",
      cmd_import, 1, 2, k_scope_before | k_takes_dry_run, std::nullopt},
     {"export", "export [SCOPE] [--format=F]", "Print the stored variables: dotenv, sh or json.",
@@ -644,6 +775,7 @@ void print_tool_help(std::string &out) {
         "      --dry-run       restore, import: show the changes, change nothing\n"
         "      --stored        list: only the variables the store sets\n"
         "      --format=F      export: dotenv (the default), sh or json\n"
+        "  -y, --yes           edit: apply without asking\n"
         "  -h, --help          show this help, or a command's help after it\n"
         "      --version       show the version\n"
         "  --                  end of options: every later word is an argument\n\n"
@@ -664,6 +796,7 @@ void print_command_help(std::string &out, const command &c) {
         out += "\n  -j, --json     print the library's JSON document unchanged\n";
     if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
     if (c.has(k_takes_format)) out += "      --format=F dotenv (the default), sh or json\n";
+    if (c.has(k_takes_yes)) out += "  -y, --yes      apply without asking\n";
 }
 
 // The number of single-byte insertions, deletions and substitutions that
@@ -708,7 +841,7 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
     else
         hint = did_you_mean(
             words[0], {"list", "get", "set", "del", "path", "backups", "diff", "restore", "reach",
-                       "import", "export", "hook", "enable", "help"});
+                       "edit", "import", "export", "hook", "enable", "help"});
     return usage_error(io, "unknown command '" + escaped(name) + "'" + hint, nullptr);
 }
 
@@ -724,24 +857,6 @@ const command *find_command(const std::string &name) {
     for (const command &c : k_commands)
         if (name == c.name) return &c;
     return nullptr;
-}
-
-// How writing an output stream went.
-enum class written { ok, closed_pipe, failed };
-
-// Writes all of text to fd.  SIGPIPE is ignored while the tool runs, so a
-// reader that went away shows as EPIPE here, after which the rest is still
-// said on the other stream.
-written write_all(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EPIPE) return written::closed_pipe;
-        if (n <= 0) return written::failed;
-        done += static_cast<size_t>(n);
-    }
-    return written::ok;
 }
 
 // Ends the tool as a closed pipe ends git or ls: by SIGPIPE, with nothing
@@ -763,13 +878,10 @@ struct parsed {
     const command *cmd = nullptr;    // null until words name one
     std::vector<std::string> args;   // the positional arguments after it
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
-         version = false;
+         version = false, yes = false;
     std::string colour = "auto";
     std::string format;  // "" when not given
 };
-
-// An exit status to end with at once; none: go on.
-using outcome = std::optional<int>;
 
 // Takes a word that is no option: a word of the command's name until one
 // is found, an argument after it.
@@ -805,6 +917,8 @@ outcome take_option(parsed &p, const std::string &a, output &io) {
         p.dry_run = true;
     } else if (a == "--stored") {
         p.stored = true;
+    } else if (a == "-y" || a == "--yes") {
+        p.yes = true;
     } else if (a == "-h" || a == "--help") {
         p.help = true;
     } else if (a == "--version") {
@@ -915,6 +1029,8 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
         return usage_error(io, "option '--dry-run' does not apply here");
     if (p.stored && !cmd.has(k_takes_stored))
         return usage_error(io, "option '--stored' does not apply here");
+    if (p.yes && !cmd.has(k_takes_yes))
+        return usage_error(io, "option '--yes' does not apply here");
     if (!p.format.empty() && !cmd.has(k_takes_format))
         return usage_error(io, "option '--format' does not apply here");
     if (p.stored && p.json)
@@ -948,6 +1064,7 @@ int dispatch(const command &cmd, const parsed &p, output &io) {
     inv.dry_run = p.dry_run;
     inv.stored_only = p.stored;
     inv.format = p.format;
+    inv.yes = p.yes;
     inv.io = &io;
     inv.st.colour = colour_wanted(p.colour);
     return cmd.run(inv);
@@ -979,10 +1096,9 @@ int main(int argc, char **argv) {
     ::signal(SIGPIPE, SIG_IGN);
     output io;
     int rc = run(std::vector<std::string>(argv + 1, argv + argc), io);
-    const written out = write_all(STDOUT_FILENO, io.out);
-    if (out == written::failed) io.err += std::string(k_tool) + ": write error\n";
-    const written err = write_all(STDERR_FILENO, io.err);
-    if (out == written::closed_pipe || err == written::closed_pipe) end_by_closed_pipe();
-    if (out != written::ok || err != written::ok) return k_failed;
+    say(io);
+    if (io.out_state == written::closed_pipe || io.err_state == written::closed_pipe)
+        end_by_closed_pipe();
+    if (io.out_state != written::ok || io.err_state != written::ok) return k_failed;
     return rc;
 }

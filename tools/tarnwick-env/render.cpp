@@ -229,6 +229,12 @@ std::string render_diff(const char *json, const style &st) {
     return out;
 }
 
+size_t change_count(const char *json) {
+    rapidjson::Document d;
+    d.Parse(json);
+    return d.HasParseError() || !d.IsObject() ? 0 : array(d, "changes").Size();
+}
+
 std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);

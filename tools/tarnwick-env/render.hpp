@@ -37,6 +37,9 @@ std::string render_backups(const char *json, const style &st);
 // none; an empty string when it does not parse.
 std::string render_diff(const char *json, const style &st);
 
+// The number of changes of such a document; 0 when it does not parse.
+size_t change_count(const char *json);
+
 // The env_reach document in words: each loader, whether and where it loads
 // the exports or what to add and what loading them drops from PATH, the
 // overrides, what the session file leaves out, and for the system scope
