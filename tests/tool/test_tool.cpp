@@ -168,7 +168,7 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     } rows[] = {
         {{}, "tarnwick-env: no command given\n"},
         {{"frobnicate"}, "tarnwick-env: unknown command 'frobnicate'\n"},
-        {{"path"}, "tarnwick-env: 'path' needs add, del or move\n"},
+        {{"path"}, "tarnwick-env: 'path' needs add, del, move or clean\n"},
         {{"path", "jump", "user", "/x"}, "tarnwick-env: unknown command 'path jump'\n"},
         {{"set", "user", "A"},
          "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE|-\n"},
@@ -1296,4 +1296,89 @@ TEST_F(Tool, EditPrefersVisualAndNeverLeavesItsFile) {
     EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
     EXPECT_TRUE(dir_names(temp).empty());
     unsetenv("TW_V");
+}
+
+// path clean removes, as one change, every entry of the scope's own PATH
+// that is no existing directory and every later repeat of one that is,
+// leaving each first occurrence where it stands; --dry-run says the same
+// and writes nothing.
+TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
+    saved_env path("PATH");
+    // a, b and c exist, m does not; "." is a relative entry that exists.
+    auto real = [&](const std::string &e) { return e.size() == 1 && e != "." ? tmp().sub(e) : e; };
+    auto joined = [&](const std::vector<std::string> &entries) {
+        std::string text;
+        for (size_t i = 0; i < entries.size(); ++i) text += (i == 0 ? "" : ":") + real(entries[i]);
+        return text;
+    };
+    for (const char *dir : {"a", "b", "c"}) ASSERT_EQ(mkdir(real(dir).c_str(), 0700), 0);
+    write_text(home() + "/.bashrc", "export PATH=$PATH:" + real("m") + "\n");  // not its own PATH
+    struct removal {
+        int index;
+        const char *entry, *why;
+    };
+    struct row {
+        std::vector<std::string> path;
+        std::vector<removal> removed;
+        std::vector<std::string> left;  // the stored PATH after
+        std::string note = "";
+    } rows[] = {
+        {{"a", "m", "b", "a", "m", "b", "a"},
+         {{1, "m", "missing"},
+          {3, "a", "repeat"},
+          {4, "m", "missing"},
+          {5, "b", "repeat"},
+          {6, "a", "repeat"}},
+         {"a", "b"}},
+        {{"a", "b", "a", "m", "b"},
+         {{2, "a", "repeat"}, {3, "m", "missing"}, {4, "b", "repeat"}},
+         {"a", "b"}},
+        // A first occurrence goes back where it stands once the repeats
+        // before it are gone, and the missing entries still there.
+        {{"a", "a", "b", "b", "c"}, {{1, "a", "repeat"}, {3, "b", "repeat"}}, {"a", "b", "c"}},
+        {{"m", "a", "b", "b"}, {{0, "m", "missing"}, {3, "b", "repeat"}}, {"a", "b"}},
+        // Nothing but one entry and its repeats: the PATH never runs empty.
+        {{"a", "a", "a"}, {{1, "a", "repeat"}, {2, "a", "repeat"}}, {"a"}},
+        {{"a", "", "a"},
+         {{2, "a", "repeat"}},
+         {"a", ""},
+         "Note: the empty entry stays (it means the current directory); only setting PATH removes "
+         "it\n"},
+        {{".", "a", ".", "m"},
+         {{3, "m", "missing"}},
+         {".", "a", "."},
+         "Note: the repeats of . stay: a relative entry cannot be put back in its first place\n"},
+    };
+    for (const row &c : rows) {
+        const std::string text = joined(c.path);
+        std::string lines;
+        for (const removal &r : c.removed)
+            lines += "  " + std::to_string(r.index) + "  " + real(r.entry) + "  " + r.why + "\n";
+        const std::string count = std::to_string(c.removed.size()) +
+                                  (c.removed.size() == 1 ? " entry" : " entries") +
+                                  " from the user PATH:\n";
+        unlink(store_file().c_str());
+        setenv("PATH", text.c_str(), 1);
+        result r = run({"path", "clean", "user", "--dry-run"});
+        EXPECT_EQ(r.rc, 0) << text << ": " << r.err;
+        EXPECT_EQ(r.out, "Would remove " + count + lines) << text;
+        EXPECT_EQ(r.err, c.note) << text;
+        EXPECT_FALSE(env_file_exists(store_file().c_str())) << text;
+        const size_t backups = backup_names().size();
+        r = run({"path", "clean", "user"});
+        EXPECT_EQ(r.rc, 0) << text << ": " << r.err;
+        EXPECT_EQ(r.out, "Removed " + count + lines + script_line()) << text;
+        EXPECT_EQ(backup_names().size(), backups + 1) << text;
+        EXPECT_EQ(run({"get", "user", "PATH"}).out, joined(c.left) + "\n") << text;
+        EXPECT_EQ(run({"path", "clean", "user"}).out, "Nothing to remove from the user PATH.\n");
+    }
+    // A PATH with no existing directory would be left with no entry.
+    unlink(store_file().c_str());
+    setenv("PATH", real("m").c_str(), 1);
+    const std::string refused =
+        "tarnwick-env: change 1: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+        "bricks shells\n";
+    expect_failures(
+        {{{"path", "clean", "user", "--dry-run"}, refused}, {{"path", "clean", "user"}, refused}});
+    EXPECT_FALSE(env_file_exists(store_file().c_str()));
 }

@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <map>
 
 #include "tarnwick_env.h"
@@ -63,7 +64,70 @@ std::string dotenv_quoted(const std::string &value) {
     return out + "\"";
 }
 
+// Marks what cleaning takes from path in go, noting in c what goes and
+// what stays; gives the first index of each entry whose repeats go.
+std::vector<size_t> mark_removals(const std::vector<listing_path_entry> &path,
+                                  std::vector<bool> &go, path_cleaning &c) {
+    std::map<std::string, size_t> first;
+    std::vector<size_t> repeated;
+    auto keep = [&](const std::string &entry) {
+        if (std::find(c.kept.begin(), c.kept.end(), entry) == c.kept.end()) c.kept.push_back(entry);
+    };
+    for (size_t i = 0; i < path.size(); ++i) {
+        const listing_path_entry &e = path[i];
+        const size_t at = first.emplace(e.entry, i).first->second;
+        if (e.entry.empty()) {
+            keep(e.entry);
+        } else if (!e.exists) {
+            go[i] = true;
+            c.removed.push_back({i, e.entry, "missing"});
+        } else if (e.dup && e.entry[0] != '/') {
+            keep(e.entry);
+        } else if (e.dup) {
+            go[i] = true;
+            c.removed.push_back({i, e.entry, "repeat"});
+            if (std::find(repeated.begin(), repeated.end(), at) == repeated.end())
+                repeated.push_back(at);
+        }
+    }
+    return repeated;
+}
+
 }  // namespace
+
+path_cleaning clean_path(const std::vector<listing_path_entry> &path, char separator) {
+    path_cleaning c;
+    std::vector<bool> go(path.size(), false);
+    const std::vector<size_t> repeated = mark_removals(path, go, c);
+    bool alone = repeated.size() == 1, any = false;
+    std::string left;
+    for (size_t i = 0; i < path.size(); ++i) {
+        alone = alone && (path[i].entry.empty() || path[i].entry == path[repeated[0]].entry);
+        if (go[i]) continue;
+        left += (any ? std::string(1, separator) : "") + path[i].entry;
+        any = true;
+    }
+    if (alone) {
+        c.edits.push_back(set_edit("PATH", left));
+        return c;
+    }
+    for (size_t f : repeated) {
+        // Where the first occurrence stands once the repeats before it went;
+        // the missing entries before it are still there.
+        int32_t at = 0;
+        for (size_t j = 0; j < f; ++j) at += !(go[j] && path[j].exists);
+        c.edits.push_back(tool_edit{"path_del", path[f].entry, "", std::nullopt});
+        c.edits.push_back(tool_edit{"path_add", path[f].entry, "", at});
+    }
+    std::vector<std::string> missing;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (go[i] && !path[i].exists &&
+            std::find(missing.begin(), missing.end(), path[i].entry) == missing.end())
+            missing.push_back(path[i].entry);
+    for (const std::string &entry : missing)
+        c.edits.push_back(tool_edit{"path_del", entry, "", std::nullopt});
+    return c;
+}
 
 tool_edit set_edit(const std::string &name, const std::string &value) {
     return tool_edit{"set", name, value, std::nullopt};

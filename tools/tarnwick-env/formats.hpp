@@ -67,5 +67,31 @@ std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
                                 const std::vector<stored_var> &stored,
                                 const std::vector<bool> &written);
 
+// One PATH entry that cleaning takes away.
+struct path_removal {
+    size_t index;       // its position in the PATH before
+    std::string entry;  // never ""
+    const char *why;    // "missing" (no such directory) or "repeat"
+};
+
+// What cleaning a PATH does.
+struct path_cleaning {
+    std::vector<tool_edit> edits;       // the one change
+    std::vector<path_removal> removed;  // in PATH order
+    // Entries that stay although cleaning would take them: "" (a PATH edit
+    // cannot name it) and a relative entry whose repeats would go (one
+    // cannot be put back in its first place), each once.
+    std::vector<std::string> kept;
+};
+
+// Cleaning a PATH (a listing's own entries, in order): every entry that is
+// no existing directory goes, and every later repeat of one that is, while
+// its first occurrence keeps its place.  Since path_del takes every
+// occurrence, an entry with repeats is removed and added back where its
+// first occurrence then stands, before the missing entries go, so the PATH
+// never runs empty on the way; when that entry is all the PATH holds, the
+// change is one set of the PATH that is left instead.
+path_cleaning clean_path(const std::vector<listing_path_entry> &path, char separator);
+
 // {"scope":SCOPE,"vars":[{"name":..,"value":..},..]}, compact.
 std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars);

@@ -226,13 +226,12 @@ const char *active_environment_holding(const std::string &entry) {
     return nullptr;
 }
 
-// Reports a PATH edit, from the scope's listing after it.  A PATH edit in a
-// scope without a stored PATH starts from the process's PATH, which holds
-// an activated virtual environment's bin directory: warn when the store now
-// keeps such an entry for every future shell.
-int path_changed(invocation &inv, const std::string &what, const listing_doc &listing) {
+// A PATH edit in a scope without a stored PATH starts from the process's
+// PATH, which holds an activated virtual environment's bin directory: warns,
+// from the scope's listing after the edit, when the store now keeps such an
+// entry for every future shell.
+void warn_environment_entries(invocation &inv, const listing_doc &listing) {
     const std::string &scope = inv.args[0];
-    changed(inv, what, listing);
     const std::vector<std::string> entries = listing.stored_path();
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string &entry = entries[i];
@@ -245,6 +244,12 @@ int path_changed(invocation &inv, const std::string &what, const listing_doc &li
                        " path del " + canonical_scope(scope) + " " +
                        pasteable(shell_quoted(entry)) + "\n";
     }
+}
+
+// Reports a PATH edit, from the scope's listing after it.
+int path_changed(invocation &inv, const std::string &what, const listing_doc &listing) {
+    changed(inv, what, listing);
+    warn_environment_entries(inv, listing);
     return k_ok;
 }
 
@@ -427,6 +432,54 @@ int cmd_path_move(invocation &inv) {
     const std::string position = std::to_string(at ? *at : static_cast<size_t>(index));
     return path_changed(
         inv, "Moved " + a[1] + " to position " + position + " of the " + a[0] + " PATH.", after);
+}
+
+// The entries cleaning removes, one a line as list shows them, escaped.
+std::string removal_lines(const std::vector<path_removal> &removed) {
+    std::string lines;
+    for (const path_removal &r : removed)
+        lines += "  " + std::to_string(r.index) + "  " + escaped(r.entry) + "  " + r.why + "\n";
+    return lines;
+}
+
+// Why entries that cleaning would take stay.
+void note_kept(invocation &inv, const std::vector<std::string> &kept) {
+    if (inv.quiet) return;
+    for (const std::string &entry : kept)
+        inv.io->err += entry.empty() ? "Note: the empty entry stays (it means the current "
+                                       "directory); only setting PATH removes it\n"
+                                     : "Note: the repeats of " + escaped(entry) +
+                                           " stay: a relative entry cannot be put back in its "
+                                           "first place\n";
+}
+
+// path clean SCOPE: the entries that are no existing directory, and the
+// later repeats of those that are, removed as one change.
+int cmd_path_clean(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    const path_cleaning clean = clean_path(listing_of(scope).own_path(), env_plat_path_sep());
+    note_kept(inv, clean.kept);
+    const std::string whose = " from the " + scope + " PATH";
+    if (clean.removed.empty()) {
+        if (!inv.quiet || inv.dry_run) inv.io->out += "Nothing to remove" + whose + ".\n";
+        return k_ok;
+    }
+    const std::string changes = changes_json(clean.edits);
+    const std::string entries = counted(clean.removed.size(), "entry", "entries");
+    if (inv.dry_run) {
+        // The library's checks, so that a change it would refuse says so.
+        if (take(env_apply_preview(scope.c_str(), changes.c_str())).empty()) return failed(*inv.io);
+        inv.io->out += "Would remove " + entries + whose + ":\n" + removal_lines(clean.removed);
+        return k_ok;
+    }
+    if (!env_apply(scope.c_str(), changes.c_str())) return failed(*inv.io);
+    const listing_doc after = listing_of(scope);
+    if (!inv.quiet) {
+        inv.io->out += "Removed " + entries + whose + ":\n" + removal_lines(clean.removed);
+        print_load_hint(inv, after);
+    }
+    warn_environment_entries(inv, after);
+    return k_ok;
 }
 
 int cmd_backups(invocation &inv) {
@@ -732,6 +785,8 @@ const command k_commands[] = {
      cmd_path_del, 2, 2, k_scope_first, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
      cmd_path_move, 3, 3, k_scope_first, 1},
+    {"path clean", "path clean SCOPE [--dry-run]", "Remove missing and repeated PATH entries.",
+     cmd_path_clean, 1, 1, k_scope_first | k_takes_dry_run, std::nullopt},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
      std::nullopt},
     {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1,
@@ -772,7 +827,7 @@ void print_tool_help(std::string &out) {
         "  -j, --json          print the library's JSON document unchanged\n"
         "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
         "      --color=WHEN    colour output: auto (default), always or never\n"
-        "      --dry-run       restore, import: show the changes, change nothing\n"
+        "      --dry-run       restore, import, path clean: show the changes only\n"
         "      --stored        list: only the variables the store sets\n"
         "      --format=F      export: dotenv (the default), sh or json\n"
         "  -y, --yes           edit: apply without asking\n"
@@ -792,11 +847,14 @@ void print_command_help(std::string &out, const command &c) {
         summaries += std::string(form.summary != nullptr ? form.summary : "") + "\n";
     }
     out += usage + "\n\n" + summaries;
+    std::string options;
     if (c.has(k_takes_json))
-        out += "\n  -j, --json     print the library's JSON document unchanged\n";
-    if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
-    if (c.has(k_takes_format)) out += "      --format=F dotenv (the default), sh or json\n";
-    if (c.has(k_takes_yes)) out += "  -y, --yes      apply without asking\n";
+        options += "  -j, --json     print the library's JSON document unchanged\n";
+    if (c.has(k_takes_stored)) options += "      --stored   only the variables the store sets\n";
+    if (c.has(k_takes_format)) options += "      --format=F dotenv (the default), sh or json\n";
+    if (c.has(k_takes_yes)) options += "  -y, --yes      apply without asking\n";
+    if (c.has(k_takes_dry_run)) options += "      --dry-run  show the changes, change nothing\n";
+    if (!options.empty()) out += "\n" + options;
 }
 
 // The number of single-byte insertions, deletions and substitutions that
@@ -835,7 +893,7 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
     const std::string name = words.size() == 2 ? words[0] + " " + words[1] : words[0];
     std::string hint;
     if (words.size() == 2 && words[0] == "path")
-        hint = did_you_mean(words[1], {"add", "del", "move"}, "path ");
+        hint = did_you_mean(words[1], {"add", "del", "move", "clean"}, "path ");
     else if (words.size() == 2)
         hint = did_you_mean(words[1], {"session"}, "enable ");
     else
@@ -979,15 +1037,16 @@ int without_command(const parsed &p, output &io) {
         return k_ok;
     }
     if (p.help && p.words[0] == "path") {
-        for (const char *sub : {"path add", "path del", "path move"}) {
+        for (const char *sub : {"path add", "path del", "path move", "path clean"}) {
             print_command_help(io.out, *find_command(sub));
             io.out += "\n";
         }
         return k_ok;
     }
-    return usage_error(
-        io, "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
-        nullptr);
+    return usage_error(io,
+                       "'" + p.words[0] + "' needs " +
+                           (p.words[0] == "path" ? "add, del, move or clean" : "session"),
+                       nullptr);
 }
 
 // Settles what runs: the version, a help text, a usage error, or (none)

@@ -375,6 +375,14 @@ std::vector<listing_var> listing_doc::stored_vars() const {
     return vars;
 }
 
+std::vector<listing_path_entry> listing_doc::own_path() const {
+    std::vector<listing_path_entry> entries;
+    for (const auto &e : array(doc_, "path").GetArray())
+        if (str(e, "source") == "path")
+            entries.push_back({str(e, "entry"), integer(e, "exists") != 0, integer(e, "dup") != 0});
+    return entries;
+}
+
 reach_doc::reach_doc(const std::string &json) {
     parse_object(doc_, json);
 }
