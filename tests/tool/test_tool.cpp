@@ -141,12 +141,29 @@ bool contains(const std::string &haystack, const std::string &needle) {
 TEST_F(Tool, HelpVersionAndUsageErrors) {
     result r = run({"--help"});
     EXPECT_EQ(r.rc, 0);
-    for (const char *c :
-         {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-",
-          "set SCOPE NAME=VALUE...", "del SCOPE NAME...", "path add SCOPE ENTRY [INDEX]",
-          "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX", "backups [-j]", "diff BACKUP [-j]",
-          "restore [--dry-run [-j]] BACKUP", "reach [SCOPE] [-j]", "hook [sh|bash|zsh]",
-          "enable session [SCOPE]", "--color=WHEN", "-q, --quiet", "--stored"})
+    for (const char *c : {"list [SCOPE] [-j]",
+                          "get SCOPE NAME",
+                          "set SCOPE NAME VALUE|-",
+                          "set SCOPE NAME=VALUE...",
+                          "del SCOPE NAME...",
+                          "path add SCOPE ENTRY [INDEX]",
+                          "path del SCOPE ENTRY",
+                          "path move SCOPE ENTRY INDEX",
+                          "backups [-j]",
+                          "diff BACKUP [-j]",
+                          "restore [--dry-run [-j]] BACKUP",
+                          "reach [SCOPE] [-j]",
+                          "hook [sh|bash|zsh]",
+                          "enable session [SCOPE]",
+                          "--color=WHEN",
+                          "-q, --quiet",
+                          "--stored",
+                          "edit [SCOPE] [-y]",
+                          "import [SCOPE] FILE|-",
+                          "export [SCOPE] [--format=F]",
+                          "path clean SCOPE [--dry-run]",
+                          "-y, --yes",
+                          "--format=F"})
         EXPECT_TRUE(contains(r.out, c)) << c;
     EXPECT_FALSE(contains(r.out, "__complete"));
     // Every line fits 80 columns.
@@ -160,6 +177,10 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     EXPECT_TRUE(contains(run({"restore", "-h"}).out,
                          "Usage: tarnwick-env restore [--dry-run [-j]] BACKUP"));
     EXPECT_TRUE(contains(run({"-h", "get"}).out, "Usage: tarnwick-env get SCOPE NAME"));
+    // set's two forms, both in its help.
+    EXPECT_TRUE(contains(run({"set", "--help"}).out,
+                         "Usage: tarnwick-env set SCOPE NAME VALUE|-\n"
+                         "       tarnwick-env set SCOPE NAME=VALUE...\n"));
     EXPECT_EQ(run({"list", "--version"}).out, "tarnwick-env 0.1.0\n");
 
     struct row {
@@ -219,6 +240,19 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"del", "user", "A", "b;c"}, "tarnwick-env: illegal character ';' in variable name\n"},
         {{"get", "user", ""}, "tarnwick-env: empty or NULL variable name\n"},
         {{"del", "user", "a;b"}, "tarnwick-env: illegal character ';' in variable name\n"},
+        {{"list", "--yes"}, "tarnwick-env: option '--yes' does not apply here\n"},
+        {{"edit", "--format=sh"}, "tarnwick-env: option '--format' does not apply here\n"},
+        {{"export", "--format=yaml"},
+         "tarnwick-env: --format must be dotenv, sh or json, not 'yaml'\n"},
+        {{"edit", "--dry-run"}, "tarnwick-env: option '--dry-run' does not apply here\n"},
+        {{"edit", "user", "system"}, "tarnwick-env: wrong number of arguments\n"},
+        {{"import"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env import [SCOPE] FILE|-\n"},
+        {{"path", "clean"}, "tarnwick-env: wrong number of arguments\n"},
+        {{"export", "nobody"}, "tarnwick-env: scope must be 'user' or 'system', not 'nobody'\n"},
+        {{"path", "cleen", "user"},
+         "tarnwick-env: unknown command 'path cleen'; did you mean 'path clean'?\n"},
+        {{"exprt"}, "tarnwick-env: unknown command 'exprt'; did you mean 'export'?\n"},
         {{"list", "--stored", "-j"},
          "tarnwick-env: option '--stored' does not apply to the JSON document\n"},
         {{"get", "--stored", "user", "A"}, "tarnwick-env: option '--stored' does not apply here\n"},

@@ -288,10 +288,10 @@ bool read_value_from_stdin(std::string &value) {
 // reason in why, when it cannot be read.
 bool read_input(const std::string &file, std::string &text, std::string &why) {
     std::FILE *stream = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
-    bool read = stream != nullptr && read_all(stream, text);
-    if (!read) why = std::strerror(errno);
+    const bool whole = stream != nullptr && read_all(stream, text);
+    if (!whole) why = std::strerror(errno);
     if (stream != nullptr && stream != stdin) std::fclose(stream);
-    return read;
+    return whole;
 }
 
 // The names, each once (compared as the library compares them; the first
@@ -327,7 +327,10 @@ void after_sets(invocation &inv, const std::string &scope, const std::vector<std
             inv.io->err +=
                 "Note: names compare without regard to letter case; this replaced the stored " +
                 escaped(stored) + "\n";
-        if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before), moved = true;
+        if (moves_data_dir(scope, name)) {
+            warn_data_dir_moved(inv, name, before);
+            moved = true;
+        }
     }
     // A listing now would look in the new data directory.
     if (moved) return;
@@ -597,6 +600,12 @@ int cmd_import(invocation &inv) {
 
 // An edit of the stored variables in the user's editor, from start to end.
 struct edit_session {
+    explicit edit_session(invocation &i)
+        : inv(i),
+          scope(i.args.empty() ? "user" : i.args[0]),
+          before(""),
+          terminal(isatty(STDIN_FILENO) == 1) {}
+
     invocation &inv;
     std::string scope;               // as given, for the messages
     std::vector<stored_var> stored;  // what the text was made from
@@ -620,7 +629,7 @@ std::string edit_text(edit_session &s) {
 // a terminal the user may edit the same text again (none: edit again).
 outcome edit_again(edit_session &s, const std::string &message) {
     output &io = *s.inv.io;
-    fail(io, escaped(message));
+    fail(io, message);
     if (s.terminal) {
         say(io);
         if (io.out_state == written::ok && ask("Edit again? [Y/n]", true)) return std::nullopt;
@@ -674,13 +683,16 @@ outcome edit_round(edit_session &s) {
     outcome done;
     const auto edits = edits_asked(s, done);
     if (!edits) return done;
+    if (edits->empty()) {
+        if (!s.inv.quiet) io.out += "No changes.\n";
+        return k_ok;
+    }
     const std::string changes = changes_json(*edits);
-    const std::string preview =
-        edits->empty() ? "{}" : take(env_apply_preview(s.scope.c_str(), changes.c_str()));
+    const std::string preview = take(env_apply_preview(s.scope.c_str(), changes.c_str()));
     if (preview.empty()) return edit_again(s, env_last_error());
     const size_t count = change_count(preview.c_str());
     const bool asking = count > 0 && s.terminal && !s.inv.yes;
-    if (count == 0 || asking || !s.inv.quiet) io.out += render_diff(preview.c_str(), s.inv.st);
+    if (asking || !s.inv.quiet) io.out += render_diff(preview.c_str(), s.inv.st);
     if (count == 0) return k_ok;
     if (asking) {
         say(io);
@@ -695,13 +707,7 @@ outcome edit_round(edit_session &s) {
 // edit [SCOPE]: the stored variables as a .env text in the user's editor,
 // then what the edited text changes, as one change.
 int cmd_edit(invocation &inv) {
-    edit_session s{inv,
-                   inv.args.empty() ? "user" : inv.args[0],
-                   {},
-                   {},
-                   listing_doc(""),
-                   {},
-                   isatty(STDIN_FILENO) == 1};
+    edit_session s(inv);
     std::string listing, why;
     if (!read_stored(inv, s.scope, s.stored, listing)) return k_failed;
     s.before = listing_doc(listing);
