@@ -29,9 +29,18 @@ mapfile -t backups < <(tarnwick-env __complete backups)
 # gives the entry "/opt/tw two", $long how it gives "--color=" before a
 # value, $dir how it gives the directory tw-dir.
 cases() {
-  check 'tarnwick-env ' = list get set del path backups diff restore reach hook enable
+  check 'tarnwick-env ' = list get set del edit import export path backups diff restore reach \
+    hook enable
   check 'tarnwick-env -q --color=never ' + list set path restore - __complete
-  check 'tarnwick-env path ' = add del move
+  check 'tarnwick-env path ' = add del move clean
+  check 'tarnwick-env edit ' = user system
+  check 'tarnwick-env export ' = user system
+  check 'tarnwick-env path clean ' = user system
+  # del takes any number of names; import a scope or a file, then a file.
+  check 'tarnwick-env del user TW_ALPHA ' + TW_ALPHA TW_BETA - user
+  check 'tarnwick-env import ' + user system saved.json
+  check 'tarnwick-env import user ' + saved.json - user
+  check 'tarnwick-env import saved.json ' - saved.json user
   check 'tarnwick-env enable ' = session
   check 'tarnwick-env list ' = user system
   check 'tarnwick-env path move ' = user system
@@ -56,6 +65,12 @@ cases() {
   check 'tarnwick-env --color=' = "${long}auto" "${long}always" "${long}never"
   check 'tarnwick-env --color=al' = "${long}always"
   check 'tarnwick-env --q' = --quiet
+  check 'tarnwick-env export --format=' = "${long/color/format}dotenv" "${long/color/format}sh" \
+    "${long/color/format}json"
+  check 'tarnwick-env --y' = --yes
+  check 'tarnwick-env edit -' + -y --yes
+  # path clean takes no ENTRY: an option may follow its SCOPE.
+  check 'tarnwick-env path clean user --d' = --dry-run
   check 'tarnwick-env list --st' = --stored
   check 'tarnwick-env list -' + -j --json -q --quiet --help --version - __complete
   # set's VALUE and a path ENTRY may start with "-": no options there (fish

@@ -81,21 +81,55 @@ protected:
         return r;
     }
 
-    // Runs the tool on a pseudo-terminal; returns what it printed.
-    std::string run_on_terminal(const std::vector<std::string> &args) {
+    // Runs the tool on a pseudo-terminal (its standard input, output and
+    // error), with input typed ahead; out holds all it printed and the
+    // terminal echoed, each "\r\n" as "\n".
+    result run_on_terminal(const std::vector<std::string> &args, const std::string &input = "") {
         int master = -1;
         pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
         if (pid == 0) exec_tool(args);
-        std::string s;
+        result r;
+        if (write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            return r;
         char buf[4096];
         ssize_t n;
-        while ((n = read(master, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+        while ((n = read(master, buf, sizeof buf)) > 0)
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[i] != '\r') r.out += buf[i];
         close(master);
-        waitpid(pid, nullptr, 0);
-        return s;
+        int st = 0;
+        waitpid(pid, &st, 0);
+        r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
     }
 
-    std::string script_line() { return "Load it into a shell with:  . '" + export_file() + "'\n"; }
+    std::string script_line(const char *scope = "user") {
+        return "Load it into a shell with:  . '" + export_file(scope) + "'\n";
+    }
+
+    // The lines edit puts in front of the variables.
+    static std::string edit_header(const char *scope = "user") {
+        return std::string("# The variables of the ") + scope +
+               " store, one NAME=\"VALUE\" a line, as a .env file.\n"
+               "# Change a value or add a line to set a variable; delete a line to delete it.\n"
+               "# Lines that start with # are skipped.  Save and quit to go on.\n";
+    }
+
+    // A run that fails (exit status 1) with exactly this on standard error.
+    struct failing_run {
+        std::vector<std::string> args;
+        std::string err;
+    };
+
+    // Runs each; each must fail with its message and print nothing else.
+    void expect_failures(const std::vector<failing_run> &runs) {
+        for (const failing_run &c : runs) {
+            const result r = run(c.args);
+            EXPECT_EQ(r.rc, 1) << c.err;
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, "");
+        }
+    }
 };
 
 bool contains(const std::string &haystack, const std::string &needle) {
@@ -107,12 +141,29 @@ bool contains(const std::string &haystack, const std::string &needle) {
 TEST_F(Tool, HelpVersionAndUsageErrors) {
     result r = run({"--help"});
     EXPECT_EQ(r.rc, 0);
-    for (const char *c :
-         {"list [SCOPE] [-j]", "get SCOPE NAME", "set SCOPE NAME VALUE|-", "del SCOPE NAME",
-          "path add SCOPE ENTRY [INDEX]", "path del SCOPE ENTRY", "path move SCOPE ENTRY INDEX",
-          "backups [-j]", "diff BACKUP [-j]", "restore [--dry-run [-j]] BACKUP",
-          "reach [SCOPE] [-j]", "hook [sh|bash|zsh]", "enable session [SCOPE]", "--color=WHEN",
-          "-q, --quiet", "--stored"})
+    for (const char *c : {"list [SCOPE] [-j]",
+                          "get SCOPE NAME",
+                          "set SCOPE NAME VALUE|-",
+                          "set SCOPE NAME=VALUE...",
+                          "del SCOPE NAME...",
+                          "path add SCOPE ENTRY [INDEX]",
+                          "path del SCOPE ENTRY",
+                          "path move SCOPE ENTRY INDEX",
+                          "backups [-j]",
+                          "diff BACKUP [-j]",
+                          "restore [--dry-run [-j]] BACKUP",
+                          "reach [SCOPE] [-j]",
+                          "hook [sh|bash|zsh]",
+                          "enable session [SCOPE]",
+                          "--color=WHEN",
+                          "-q, --quiet",
+                          "--stored",
+                          "edit [SCOPE] [-y]",
+                          "import [SCOPE] FILE|-",
+                          "export [SCOPE] [--format=F]",
+                          "path clean SCOPE [--dry-run]",
+                          "-y, --yes",
+                          "--format=F"})
         EXPECT_TRUE(contains(r.out, c)) << c;
     EXPECT_FALSE(contains(r.out, "__complete"));
     // Every line fits 80 columns.
@@ -126,6 +177,10 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     EXPECT_TRUE(contains(run({"restore", "-h"}).out,
                          "Usage: tarnwick-env restore [--dry-run [-j]] BACKUP"));
     EXPECT_TRUE(contains(run({"-h", "get"}).out, "Usage: tarnwick-env get SCOPE NAME"));
+    // set's two forms, both in its help.
+    EXPECT_TRUE(contains(run({"set", "--help"}).out,
+                         "Usage: tarnwick-env set SCOPE NAME VALUE|-\n"
+                         "       tarnwick-env set SCOPE NAME=VALUE...\n"));
     EXPECT_EQ(run({"list", "--version"}).out, "tarnwick-env 0.1.0\n");
 
     struct row {
@@ -134,7 +189,7 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
     } rows[] = {
         {{}, "tarnwick-env: no command given\n"},
         {{"frobnicate"}, "tarnwick-env: unknown command 'frobnicate'\n"},
-        {{"path"}, "tarnwick-env: 'path' needs add, del or move\n"},
+        {{"path"}, "tarnwick-env: 'path' needs add, del, move or clean\n"},
         {{"path", "jump", "user", "/x"}, "tarnwick-env: unknown command 'path jump'\n"},
         {{"set", "user", "A"},
          "tarnwick-env: wrong number of arguments\nusage: tarnwick-env set SCOPE NAME VALUE|-\n"},
@@ -176,11 +231,28 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"del", "sytem", "A"},
          "tarnwick-env: scope must be 'user' or 'system', not 'sytem'; did you mean 'system'?\n"},
         // A name no store can hold, in the library's words.
+        {{"get", "user", "A=B"}, "tarnwick-env: illegal character '=' in variable name\n"},
+        // A word after SCOPE that holds '=' makes every word an assignment.
         {{"set", "user", "A=B", "1"},
-         "tarnwick-env: illegal character '=' in variable name\n"
-         "usage: tarnwick-env set SCOPE NAME VALUE|-\n"},
+         "tarnwick-env: '1' is no NAME=VALUE; after one, every word must be one\n"
+         "usage: tarnwick-env set SCOPE NAME=VALUE...\n"},
+        {{"set", "user", "A=1", "=2"}, "tarnwick-env: empty or NULL variable name\n"},
+        {{"del", "user", "A", "b;c"}, "tarnwick-env: illegal character ';' in variable name\n"},
         {{"get", "user", ""}, "tarnwick-env: empty or NULL variable name\n"},
         {{"del", "user", "a;b"}, "tarnwick-env: illegal character ';' in variable name\n"},
+        {{"list", "--yes"}, "tarnwick-env: option '--yes' does not apply here\n"},
+        {{"edit", "--format=sh"}, "tarnwick-env: option '--format' does not apply here\n"},
+        {{"export", "--format=yaml"},
+         "tarnwick-env: --format must be dotenv, sh or json, not 'yaml'\n"},
+        {{"edit", "--dry-run"}, "tarnwick-env: option '--dry-run' does not apply here\n"},
+        {{"edit", "user", "system"}, "tarnwick-env: wrong number of arguments\n"},
+        {{"import"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env import [SCOPE] FILE|-\n"},
+        {{"path", "clean"}, "tarnwick-env: wrong number of arguments\n"},
+        {{"export", "nobody"}, "tarnwick-env: scope must be 'user' or 'system', not 'nobody'\n"},
+        {{"path", "cleen", "user"},
+         "tarnwick-env: unknown command 'path cleen'; did you mean 'path clean'?\n"},
+        {{"exprt"}, "tarnwick-env: unknown command 'exprt'; did you mean 'export'?\n"},
         {{"list", "--stored", "-j"},
          "tarnwick-env: option '--stored' does not apply to the JSON document\n"},
         {{"get", "--stored", "user", "A"}, "tarnwick-env: option '--stored' does not apply here\n"},
@@ -229,10 +301,7 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "Deleted TW_EDITOR from the USER store.\n" + script_line());
 
-    struct row {
-        std::vector<std::string> args;
-        std::string err;
-    } rows[] = {
+    expect_failures({
         {{"del", "user", "PATH"},
          "tarnwick-env: refused: 'PATH' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) "
          "\xE2\x80\x94 deleting bricks shells\n"},
@@ -241,13 +310,46 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
          "tarnwick-env: cannot read backup: /no/such/backup.json\n"},
         {{"path", "del", "user", "/not/there"},
          "tarnwick-env: PATH entry not found: '/not/there'\n"},
-    };
-    for (const row &c : rows) {
-        r = run(c.args);
-        EXPECT_EQ(r.rc, 1) << c.err;
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
+    });
+}
+
+// set with NAME=VALUE words and del with several names are one change
+// each: one backup, and nothing written when one edit is refused.
+TEST_F(Tool, ManyAssignmentsOrNamesAreOneChange) {
+    result r = run({"set", "user", "TW_A=1", "TW_B=x=y", "TW_C=", "MY VAR=v"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set TW_A, TW_B, TW_C and MY VAR in the user store.\n" + script_line());
+    EXPECT_EQ(r.err, "Warning: MY VAR not exported to the shell script: not a shell name\n");
+    const std::string script = read_text(export_file()).value();
+    EXPECT_TRUE(contains(script, "export TW_A='1'\nexport TW_B='x=y'\nexport TW_C=''\n")) << script;
+    EXPECT_EQ(backup_names().size(), 1u);
+
+    // A name given twice is set once, to its last value; the stored
+    // spelling is named as set names it.
+    r = run({"set", "user", "tw_a=2", "TW_A=3"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Set tw_a in the user store.\n" + script_line());
+    EXPECT_EQ(r.err,
+              "Note: names compare without regard to letter case; this replaced the stored "
+              "TW_A\n");
+    EXPECT_EQ(run({"get", "user", "TW_A"}).out, "3\n");
+
+    r = run({"del", "user", "tw_b", "MY VAR"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Deleted TW_B and MY VAR from the user store.\n" + script_line());
+    EXPECT_EQ(backup_names().size(), 3u);
+
+    const std::string store = read_text(store_file()).value();
+    expect_failures({
+        {{"del", "user", "TW_A", "TW_NONE"},
+         "tarnwick-env: change 2: variable 'TW_NONE' not found in user store\n"},
+        {{"set", "user", "TW_D=1", "PATH="},
+         "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+    });
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names().size(), 3u);
+    for (const char *n : {"TW_A", "TW_B", "TW_C", "TW_D"}) unsetenv(n);
 }
 
 TEST_F(Tool, PathCommandsAndTheirMarks) {
@@ -325,16 +427,16 @@ TEST_F(Tool, ColourOnATerminalUnlessToldOtherwise) {
     ASSERT_EQ(run({"set", "user", "TW_C", "1"}).rc, 0);
     EXPECT_FALSE(contains(run({"list"}).out, "\x1b["));  // a pipe is no terminal
     EXPECT_TRUE(contains(run({"--color=always", "list"}).out, "\x1b[1m"));
-    EXPECT_TRUE(contains(run_on_terminal({"list"}), "\x1b[1m"));
-    EXPECT_FALSE(contains(run_on_terminal({"list", "--color=never"}), "\x1b["));
+    EXPECT_TRUE(contains(run_on_terminal({"list"}).out, "\x1b[1m"));
+    EXPECT_FALSE(contains(run_on_terminal({"list", "--color=never"}).out, "\x1b["));
     setenv("NO_COLOR", "1", 1);
-    EXPECT_FALSE(contains(run_on_terminal({"list"}), "\x1b["));
-    EXPECT_TRUE(contains(run_on_terminal({"list", "--color=always"}), "\x1b[1m"));
+    EXPECT_FALSE(contains(run_on_terminal({"list"}).out, "\x1b["));
+    EXPECT_TRUE(contains(run_on_terminal({"list", "--color=always"}).out, "\x1b[1m"));
     setenv("NO_COLOR", "", 1);  // an empty NO_COLOR asks nothing
-    EXPECT_TRUE(contains(run_on_terminal({"list"}), "\x1b[1m"));
+    EXPECT_TRUE(contains(run_on_terminal({"list"}).out, "\x1b[1m"));
     unsetenv("NO_COLOR");
     setenv("TERM", "dumb", 1);
-    EXPECT_FALSE(contains(run_on_terminal({"list"}), "\x1b["));
+    EXPECT_FALSE(contains(run_on_terminal({"list"}).out, "\x1b["));
 }
 
 TEST_F(Tool, GetPrintsTheEffectiveValueRaw) {
@@ -872,8 +974,9 @@ TEST_F(Tool, ReachShowsDroppedEntriesAndPrivateSystemFiles) {
     ASSERT_EQ(run({"set", "system", "TW_S", "1"}).rc, 0);
     r = run({"reach", "system"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "Who loads the system exports\nOther users cannot read these "
-                                "files: their shells will not load them.\n"))
+    EXPECT_TRUE(contains(r.out,
+                         "Who loads the system exports\nOther users cannot read these "
+                         "files: their shells will not load them.\n"))
         << r.out;
 }
 
@@ -888,4 +991,428 @@ TEST_F(Tool, HelpAsACommand) {
     EXPECT_EQ(r.err,
               "tarnwick-env: unknown command 'sett'; did you mean 'set'?\nTry 'tarnwick-env "
               "--help'.\n");
+}
+
+namespace {
+
+// The names and values a .env text sets, as the library reads it; a
+// single pair ("error", message) when it does not read.
+std::vector<std::pair<std::string, std::string>> dotenv_values(const std::string &text) {
+    char *changes = env_dotenv_changes(text.c_str());
+    if (changes == nullptr) return {{"error", env_last_error()}};
+    rapidjson::Document d;
+    d.Parse(changes);
+    env_free_string(changes);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto &e : d.GetArray())
+        values.emplace_back(std::string(e["name"].GetString(), e["name"].GetStringLength()),
+                            std::string(e["value"].GetString(), e["value"].GetStringLength()));
+    return values;
+}
+
+}  // namespace
+
+// export prints the store alone, in the store's order and spelling: a name
+// the process has too comes where the store has it, spelt as stored, with
+// the stored value.  What a format cannot carry is a comment.
+TEST_F(Tool, ExportPrintsTheStoreAloneInThreeFormats) {
+    setenv("tw_native", "from the process", 1);
+    ASSERT_EQ(run({"-q", "set", "user", "TW_Z=z", "TW_NATIVE=stored", "#TW_HASH=1", "UID=5"}).rc,
+              0);
+    const std::string dotenv =
+        "TW_Z=\"z\"\nTW_NATIVE=\"stored\"\n# left out, a .env line cannot hold this name: "
+        "#TW_HASH\nUID=\"5\"\n";
+    struct row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"export"}, dotenv},
+        {{"export", "USER", "--format=dotenv"}, dotenv},
+        {{"export", "--format=sh"},
+         "export TW_Z='z'\nexport TW_NATIVE='stored'\n"
+         "# #TW_HASH not exported to the shell script: not a shell name\n"
+         "# UID not exported to the shell script: a name the shell owns\n"},
+        {{"--format=json", "export"},
+         "{\"scope\":\"user\",\"vars\":[{\"name\":\"TW_Z\",\"value\":\"z\"},{\"name\":"
+         "\"TW_NATIVE\",\"value\":\"stored\"},{\"name\":\"#TW_HASH\",\"value\":\"1\"},{\"name\":"
+         "\"UID\",\"value\":\"5\"}]}\n"},
+        {{"export", "system"}, ""},
+        {{"export", "system", "--format=json"}, "{\"scope\":\"system\",\"vars\":[]}\n"},
+    };
+    for (const row &c : rows) {
+        const result r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    // No list could be the store when it cannot be read.
+    write_text(store_file(), "{\"vars\": [}");
+    expect_failures({{{"export"},
+                      "tarnwick-env: store file " + store_file() +
+                          " cannot be parsed; refusing to overwrite it\n"}});
+    for (const char *n : {"tw_native", "TW_Z", "TW_NATIVE", "#TW_HASH", "UID"}) unsetenv(n);
+}
+
+// Every value the store can hold comes back byte for byte: from the .env
+// text through the library's reader, from the JSON document, and the sh
+// lines are the export script's.
+TEST_F(Tool, ExportedValuesReadBackByteForByte) {
+    std::vector<std::string> args{"-q", "set", "user"};
+    for (const auto &v : hostile_values()) args.push_back(v.first + "=" + v.second);
+    ASSERT_EQ(run(args).rc, 0);
+    EXPECT_EQ(dotenv_values(run({"export"}).out), hostile_values());
+
+    rapidjson::Document d;
+    const std::string json = run({"export", "--format=json"}).out;
+    d.Parse(json.c_str(), json.size());
+    ASSERT_FALSE(d.HasParseError()) << json;
+    std::vector<std::pair<std::string, std::string>> from_json;
+    for (const auto &v : d["vars"].GetArray())
+        from_json.emplace_back(v["name"].GetString(),
+                               std::string(v["value"].GetString(), v["value"].GetStringLength()));
+    EXPECT_EQ(from_json, hostile_values());
+
+    const std::string script = read_text(export_file()).value();
+    EXPECT_EQ(run({"export", "--format=sh"}).out, script.substr(script.find("\nexport ") + 1));
+    for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
+}
+
+// import sets what a .env file assigns as one change (one backup); its dry
+// run shows the changes as diff does and writes nothing; a file that does
+// not read, or a set the library refuses, writes nothing.
+TEST_F(Tool, ImportAndItsDryRun) {
+    ASSERT_EQ(run({"-q", "set", "user", "TW_OLD=old"}).rc, 0);
+    const std::string file = tmp().sub("my.env");
+    write_text(file, "# mine\nTW_OLD=\"new\\nline\"\nexport TW_NEW=1\nTW_SQ='$HOME'\n");
+    result r = run({"import", "--dry-run", file});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "~ TW_OLD=new\\nline (was old)\n+ TW_NEW=1\n+ TW_SQ=$HOME\n");
+    EXPECT_EQ(backup_names().size(), 1u);
+
+    r = run({"import", file});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 3 variables into the user store.\n" + script_line());
+    EXPECT_EQ(backup_names().size(), 2u);
+    EXPECT_EQ(run({"get", "user", "TW_OLD"}).out, "new\nline\n");
+    EXPECT_EQ(run({"get", "user", "TW_SQ"}).out, "$HOME\n");
+    EXPECT_EQ(run({"import", "--dry-run", file}).out, "No changes.\n");
+
+    const std::string in = "TW_S=from stdin\n";
+    r = run({"import", "SYSTEM", "-"}, &in);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 1 variable into the SYSTEM store.\n" + script_line("system"));
+    const std::string empty = "# nothing\n";
+    r = run({"import", "-"}, &empty);
+    EXPECT_EQ(r.out, "No changes.\n");
+
+    const std::string store = read_text(store_file()).value();
+    const size_t backups = backup_names().size();
+    write_text(tmp().sub("bad.env"), "TW_A=1\nTW_B\n");
+    write_text(tmp().sub("refused.env"), "TW_A=1\nPATH=\n");
+    expect_failures({
+        {{"import", tmp().sub("bad.env")},
+         "tarnwick-env: " + tmp().sub("bad.env") + ": line 2: expected NAME=VALUE\n"},
+        {{"import", "--dry-run", tmp().sub("refused.env")},
+         "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+        {{"import", tmp().sub("refused.env")},
+         "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+        {{"import", tmp().sub("none.env")},
+         "tarnwick-env: cannot read " + tmp().sub("none.env") + ": No such file or directory\n"},
+        {{"import", tmp().path()},
+         "tarnwick-env: cannot read " + tmp().path() + ": Is a directory\n"},
+    });
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names().size(), backups);
+    r = run({"import", "sytem", file});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err.rfind("tarnwick-env: scope must be 'user' or 'system', not 'sytem'", 0), 0u);
+    for (const char *n : {"TW_OLD", "TW_NEW", "TW_SQ", "TW_S"}) unsetenv(n);
+}
+
+// What export prints, import reads back to the same store, whatever the
+// values hold.
+TEST_F(Tool, ExportThenImportGivesTheSameStore) {
+    std::vector<std::string> args{"-q", "set", "user"};
+    for (const auto &v : hostile_values()) args.push_back(v.first + "=" + v.second);
+    ASSERT_EQ(run(args).rc, 0);
+    const std::string exported = run({"export"}).out;
+    result r = run({"-q", "import", "system", "-"}, &exported);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(run({"export", "system"}).out, exported);
+    const std::string json = run({"export", "--format=json"}).out;
+    EXPECT_EQ(run({"export", "system", "--format=json"}).out,
+              "{\"scope\":\"system\"" + json.substr(json.find(',')));
+    for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
+}
+
+// edit runs the user's editor (through sh, so one given with arguments
+// works) on a private copy of the store as export prints it, then applies
+// what the edited text changes as one change: on a terminal after asking,
+// or offering another edit when the text does not read or the library
+// refuses an edit; without one at once, or failing with nothing written.
+// The temporary file is gone whatever happens.
+TEST_F(Tool, EditInTheUsersEditor) {
+    saved_env visual("VISUAL"), editor("EDITOR"), tmpdir("TMPDIR");
+    const std::string temp = tmp().sub("tmp"), seen = tmp().sub("seen");
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    setenv("TMPDIR", temp.c_str(), 1);
+    setenv("NO_COLOR", "1", 1);
+    // Each editor is a script run as "sh SCRIPT", after it records the text
+    // it was given and the file's mode.
+    auto script = [&](const std::string &name, const std::string &body) {
+        write_text(tmp().sub(name),
+                   "cat \"$1\" > " + seen + "; stat -c %a \"$1\" >> " + seen + "\n" + body + "\n");
+        return "sh " + tmp().sub(name);
+    };
+    const std::string changes =
+        script("changes",
+               "sed -i -e 's/^TW_A=.*/TW_A=\"changed\"/' -e '/^TW_B=/d' \"$1\"\n"
+               "echo 'TW_C=\"new\"' >> \"$1\"");
+    // The first run leaves a line that does not read; the second mends it,
+    // so it must be given the text the first left.
+    const std::string twice = script("twice",
+                                     "if grep -q '^broken$' \"$1\"; then\n"
+                                     "  sed -i 's/^broken$/TW_D=\"fixed\"/' \"$1\"\n"
+                                     "else echo broken >> \"$1\"; fi");
+    const std::string no_path = script("no_path", "sed -i '/^PATH=/d' \"$1\"");
+    const std::string changed_lines[] = {"~ TW_A=changed (was 1)\n", "- TW_B (was 2)\n",
+                                         "+ TW_C=new\n"};
+    struct row {
+        const char *what;
+        std::string editor;
+        std::vector<std::string> args;
+        bool terminal;
+        std::string input;
+        int rc;
+        std::vector<std::string> said;  // on standard output and error
+        std::string store;              // export after it; "" the same as before
+        std::string kept = "";          // what the last editor run found after the variables
+    } rows[] = {
+        {"applied without a terminal",
+         changes,
+         {"edit"},
+         false,
+         "",
+         0,
+         {changed_lines[0], changed_lines[1], changed_lines[2],
+          "Applied 3 changes to the user store.\n" + script_line()},
+         "TW_A=\"changed\"\nPATH=\"/usr/bin:/bin\"\nTW_C=\"new\"\n"},
+        {"applied when the user says so",
+         changes,
+         {"edit", "user"},
+         true,
+         "y\n",
+         0,
+         {changed_lines[0], "Apply 3 changes? [y/N]", "Applied 3 changes"},
+         "TW_A=\"changed\"\nPATH=\"/usr/bin:/bin\"\nTW_C=\"new\"\n"},
+        {"declined",
+         changes,
+         {"edit"},
+         true,
+         "n\n",
+         1,
+         {changed_lines[2], "Apply 3 changes? [y/N]",
+          "tarnwick-env: not applied; nothing changed\n"},
+         ""},
+        {"-y asks nothing",
+         changes,
+         {"edit", "-y"},
+         true,
+         "",
+         0,
+         {"Applied 3 changes to the user store.\n"},
+         "TW_A=\"changed\"\nPATH=\"/usr/bin:/bin\"\nTW_C=\"new\"\n"},
+        {"no change", "true", {"edit"}, true, "", 0, {"No changes.\n"}, ""},
+        {"a text that does not read, then another edit",
+         twice,
+         {"edit"},
+         true,
+         "\ny\n",
+         0,
+         {"tarnwick-env: line 7: expected NAME=VALUE\nEdit again? [Y/n]", "+ TW_D=fixed\n",
+          "Apply 1 change? [y/N]", "Applied 1 change to the user store.\n"},
+         "TW_A=\"1\"\nTW_B=\"2\"\nPATH=\"/usr/bin:/bin\"\nTW_D=\"fixed\"\n",
+         "broken\n"},
+        {"a text that does not read, no terminal",
+         twice,
+         {"edit"},
+         false,
+         "",
+         1,
+         {"tarnwick-env: line 7: expected NAME=VALUE\ntarnwick-env: nothing changed\n"},
+         ""},
+        {"a refused edit, not edited again",
+         no_path,
+         {"edit"},
+         true,
+         "n\n",
+         1,
+         {"tarnwick-env: change 1: refused: 'PATH' is a protected name", "Edit again? [Y/n]",
+          "tarnwick-env: nothing changed\n"},
+         ""},
+        {"a refused edit, no terminal",
+         no_path,
+         {"edit"},
+         false,
+         "",
+         1,
+         {"tarnwick-env: change 1: refused: 'PATH' is a protected name",
+          "bricks shells\ntarnwick-env: nothing changed\n"},
+         ""},
+        {"an editor that fails",
+         "false",
+         {"edit"},
+         true,
+         "",
+         1,
+         {"tarnwick-env: the editor 'false' exited with status 1; nothing changed\n"},
+         ""},
+    };
+    for (const row &c : rows) {
+        unlink(store_file().c_str());
+        unlink(seen.c_str());
+        ASSERT_EQ(run({"-q", "set", "user", "TW_A=1", "TW_B=2", "PATH=/usr/bin:/bin"}).rc, 0);
+        const std::string before = run({"export"}).out;
+        setenv("EDITOR", c.editor.c_str(), 1);
+        const std::string none;
+        const result r = c.terminal ? run_on_terminal(c.args, c.input) : run(c.args, &none);
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out << r.err;
+        for (const std::string &s : c.said)
+            EXPECT_TRUE(contains(r.out + r.err, s)) << c.what << ": " << s << "\n"
+                                                    << r.out << r.err;
+        EXPECT_EQ(run({"export"}).out, c.store.empty() ? before : c.store) << c.what;
+        EXPECT_TRUE(dir_names(temp).empty()) << c.what;
+        if (c.editor != "true" && c.editor != "false") {
+            EXPECT_EQ(read_text(seen), edit_header() + before + c.kept + "600\n") << c.what;
+        }
+    }
+    unsetenv("TW_A"), unsetenv("TW_B"), unsetenv("TW_C"), unsetenv("TW_D");
+}
+
+// $VISUAL comes before $EDITOR; a store that cannot be read is never
+// edited; a signal that ends the tool while it waits still removes the
+// temporary file.
+TEST_F(Tool, EditPrefersVisualAndNeverLeavesItsFile) {
+    saved_env visual("VISUAL"), editor("EDITOR"), tmpdir("TMPDIR");
+    const std::string temp = tmp().sub("tmp");
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    setenv("TMPDIR", temp.c_str(), 1);
+    write_text(tmp().sub("add"), "echo 'TW_V=\"visual\"' >> \"$1\"\n");
+    setenv("VISUAL", ("sh " + tmp().sub("add")).c_str(), 1);
+    setenv("EDITOR", "false", 1);
+    const std::string no_input;
+    result r = run({"edit", "-q"}, &no_input);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(run({"get", "user", "TW_V"}).out, "visual\n");
+
+    write_text(store_file(), "{\"vars\": [}");
+    expect_failures({{{"edit"},
+                      "tarnwick-env: store file " + store_file() +
+                          " cannot be parsed; refusing to overwrite it\n"}});
+    ASSERT_EQ(unlink(store_file().c_str()), 0);
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) exec_tool({"edit"});
+    std::string said;
+    char buf[256];
+    ssize_t n;
+    while (!contains(said, "[y/N]") && (n = read(master, buf, sizeof buf)) > 0)
+        said.append(buf, static_cast<size_t>(n));
+    EXPECT_FALSE(dir_names(temp).empty()) << said;
+    kill(pid, SIGTERM);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(master);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
+    EXPECT_TRUE(dir_names(temp).empty());
+    unsetenv("TW_V");
+}
+
+// path clean removes, as one change, every entry of the scope's own PATH
+// that is no existing directory and every later repeat of one that is,
+// leaving each first occurrence where it stands; --dry-run says the same
+// and writes nothing.
+TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
+    saved_env path("PATH");
+    // a, b and c exist, m does not; "." is a relative entry that exists.
+    auto real = [&](const std::string &e) { return e.size() == 1 && e != "." ? tmp().sub(e) : e; };
+    auto joined = [&](const std::vector<std::string> &entries) {
+        std::string text;
+        for (size_t i = 0; i < entries.size(); ++i) text += (i == 0 ? "" : ":") + real(entries[i]);
+        return text;
+    };
+    for (const char *dir : {"a", "b", "c"}) ASSERT_EQ(mkdir(real(dir).c_str(), 0700), 0);
+    write_text(home() + "/.bashrc", "export PATH=$PATH:" + real("m") + "\n");  // not its own PATH
+    struct removal {
+        int index;
+        const char *entry, *why;
+    };
+    struct row {
+        std::vector<std::string> path;
+        std::vector<removal> removed;
+        std::vector<std::string> left;  // the stored PATH after
+        std::string note = "";
+    } rows[] = {
+        {{"a", "m", "b", "a", "m", "b", "a"},
+         {{1, "m", "missing"},
+          {3, "a", "repeat"},
+          {4, "m", "missing"},
+          {5, "b", "repeat"},
+          {6, "a", "repeat"}},
+         {"a", "b"}},
+        {{"a", "b", "a", "m", "b"},
+         {{2, "a", "repeat"}, {3, "m", "missing"}, {4, "b", "repeat"}},
+         {"a", "b"}},
+        // A first occurrence goes back where it stands once the repeats
+        // before it are gone, and the missing entries still there.
+        {{"a", "a", "b", "b", "c"}, {{1, "a", "repeat"}, {3, "b", "repeat"}}, {"a", "b", "c"}},
+        {{"m", "a", "b", "b"}, {{0, "m", "missing"}, {3, "b", "repeat"}}, {"a", "b"}},
+        // Nothing but one entry and its repeats: the PATH never runs empty.
+        {{"a", "a", "a"}, {{1, "a", "repeat"}, {2, "a", "repeat"}}, {"a"}},
+        {{"a", "", "a"},
+         {{2, "a", "repeat"}},
+         {"a", ""},
+         "Note: the empty entry stays (it means the current directory); only setting PATH removes "
+         "it\n"},
+        {{".", "a", ".", "m"},
+         {{3, "m", "missing"}},
+         {".", "a", "."},
+         "Note: the repeats of . stay: a relative entry cannot be put back in its first place\n"},
+    };
+    for (const row &c : rows) {
+        const std::string text = joined(c.path);
+        std::string lines;
+        for (const removal &r : c.removed)
+            lines += "  " + std::to_string(r.index) + "  " + real(r.entry) + "  " + r.why + "\n";
+        const std::string count = std::to_string(c.removed.size()) +
+                                  (c.removed.size() == 1 ? " entry" : " entries") +
+                                  " from the user PATH:\n";
+        unlink(store_file().c_str());
+        setenv("PATH", text.c_str(), 1);
+        result r = run({"path", "clean", "user", "--dry-run"});
+        EXPECT_EQ(r.rc, 0) << text << ": " << r.err;
+        EXPECT_EQ(r.out, "Would remove " + count + lines) << text;
+        EXPECT_EQ(r.err, c.note) << text;
+        EXPECT_FALSE(env_file_exists(store_file().c_str())) << text;
+        const size_t backups = backup_names().size();
+        r = run({"path", "clean", "user"});
+        EXPECT_EQ(r.rc, 0) << text << ": " << r.err;
+        EXPECT_EQ(r.out, "Removed " + count + lines + script_line()) << text;
+        EXPECT_EQ(backup_names().size(), backups + 1) << text;
+        EXPECT_EQ(run({"get", "user", "PATH"}).out, joined(c.left) + "\n") << text;
+        EXPECT_EQ(run({"path", "clean", "user"}).out, "Nothing to remove from the user PATH.\n");
+    }
+    // A PATH with no existing directory would be left with no entry.
+    unlink(store_file().c_str());
+    setenv("PATH", real("m").c_str(), 1);
+    const std::string refused =
+        "tarnwick-env: change 1: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+        "bricks shells\n";
+    expect_failures(
+        {{{"path", "clean", "user", "--dry-run"}, refused}, {{"path", "clean", "user"}, refused}});
+    EXPECT_FALSE(env_file_exists(store_file().c_str()));
 }

@@ -1,9 +1,10 @@
 // tarnwick-env: the command-line host of libtarnwick_env.  It uses only the
 // library's public header.  Exit status: 0 success, 1 the operation failed
 // (the library's message on stderr) or output could not be written, 2 usage
-// error.  Output is gathered and written once at the end, so that a full
-// disk is always seen and never leaves a half line behind a zero exit; a
-// reader that closed the pipe ends the tool by SIGPIPE, as it ends git or ls.
+// error.  Output is gathered and written at the end (and by edit before it
+// asks the user), so that a full disk is always seen and never leaves a
+// half line behind a zero exit; a reader that closed the pipe ends the tool
+// by SIGPIPE, as it ends git or ls.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "formats.hpp"
 #include "render.hpp"
+#include "system_io.hpp"
 #include "tarnwick_env.h"
 
 namespace {
@@ -28,10 +32,28 @@ const char *const k_tool = "tarnwick-env";
 
 enum exit_code { k_ok = 0, k_failed = 1, k_usage = 2 };
 
-// What a command prints, written when it is done.
+// An exit status to end with at once; none: go on.
+using outcome = std::optional<int>;
+
+// What a command prints, written when it is done (or before it waits for
+// the user), and how writing each stream went so far.
 struct output {
     std::string out, err;
+    written out_state = written::ok, err_state = written::ok;
 };
+
+// Writes what has been gathered and empties it.  A stream that failed, or
+// whose reader went away, is not written again; standard output failing is
+// said on standard error.
+void say(output &io) {
+    if (io.out_state == written::ok) {
+        io.out_state = write_all(STDOUT_FILENO, io.out);
+        if (io.out_state == written::failed) io.err += std::string(k_tool) + ": write error\n";
+    }
+    if (io.err_state == written::ok) io.err_state = write_all(STDERR_FILENO, io.err);
+    io.out.clear();
+    io.err.clear();
+}
 
 // Everything a command is run with.
 struct invocation {
@@ -40,6 +62,8 @@ struct invocation {
     bool quiet = false;
     bool dry_run = false;
     bool stored_only = false;  // list --stored
+    std::string format;        // export --format=, "" when not given
+    bool yes = false;          // edit -y: apply without asking
     style st;
     output *io = nullptr;
 };
@@ -52,6 +76,11 @@ enum command_flag : unsigned {
     k_takes_stored = 1u << 2,   // --stored
     k_scope_first = 1u << 3,    // argument 0, when given, is a scope
     k_name_second = 1u << 4,    // argument 1 is a variable name
+    k_names_rest = 1u << 5,     // arguments 1 and on are variable names
+    k_assignments = 1u << 6,    // arguments 1 and on are NAME=VALUE words
+    k_takes_format = 1u << 7,   // --format=
+    k_scope_before = 1u << 8,   // argument 0 is a scope when another follows it
+    k_takes_yes = 1u << 9,      // -y, --yes
 };
 
 struct command {
@@ -197,13 +226,12 @@ const char *active_environment_holding(const std::string &entry) {
     return nullptr;
 }
 
-// Reports a PATH edit, from the scope's listing after it.  A PATH edit in a
-// scope without a stored PATH starts from the process's PATH, which holds
-// an activated virtual environment's bin directory: warn when the store now
-// keeps such an entry for every future shell.
-int path_changed(invocation &inv, const std::string &what, const listing_doc &listing) {
+// A PATH edit in a scope without a stored PATH starts from the process's
+// PATH, which holds an activated virtual environment's bin directory: warns,
+// from the scope's listing after the edit, when the store now keeps such an
+// entry for every future shell.
+void warn_environment_entries(invocation &inv, const listing_doc &listing) {
     const std::string &scope = inv.args[0];
-    changed(inv, what, listing);
     const std::vector<std::string> entries = listing.stored_path();
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string &entry = entries[i];
@@ -216,6 +244,12 @@ int path_changed(invocation &inv, const std::string &what, const listing_doc &li
                        " path del " + canonical_scope(scope) + " " +
                        pasteable(shell_quoted(entry)) + "\n";
     }
+}
+
+// Reports a PATH edit, from the scope's listing after it.
+int path_changed(invocation &inv, const std::string &what, const listing_doc &listing) {
+    changed(inv, what, listing);
+    warn_environment_entries(inv, listing);
     return k_ok;
 }
 
@@ -245,12 +279,74 @@ int cmd_get(invocation &inv) {
 // The whole of standard input, less one final line feed.  False when it
 // cannot be read.
 bool read_value_from_stdin(std::string &value) {
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) value.append(buf, n);
-    if (std::ferror(stdin)) return false;
+    if (!read_all(stdin, value)) return false;
     if (!value.empty() && value.back() == '\n') value.pop_back();
     return true;
+}
+
+// The whole of a file, or of standard input for "-".  False, with the
+// reason in why, when it cannot be read.
+bool read_input(const std::string &file, std::string &text, std::string &why) {
+    std::FILE *stream = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
+    const bool whole = stream != nullptr && read_all(stream, text);
+    if (!whole) why = std::strerror(errno);
+    if (stream != nullptr && stream != stdin) std::fclose(stream);
+    return whole;
+}
+
+// The names, each once (compared as the library compares them; the first
+// spelling kept).
+std::vector<std::string> each_once(const std::vector<std::string> &names) {
+    std::vector<std::string> once;
+    for (const std::string &name : names) {
+        bool seen = false;
+        for (const std::string &o : once)
+            seen = seen || env_name_casecmp(o.c_str(), name.c_str()) == 0;
+        if (!seen) once.push_back(name);
+    }
+    return once;
+}
+
+// "A", "A and B", "A, B and C".
+std::string in_words(const std::vector<std::string> &names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// What a change that set names says after its confirmation: the stored
+// spelling each replaced, the data directory it moved, and each name the
+// export script leaves out (stored, but it reaches no shell).
+void after_sets(invocation &inv, const std::string &scope, const std::vector<std::string> &names,
+                const listing_doc &before) {
+    bool moved = false;
+    for (const std::string &name : each_once(names)) {
+        const std::string stored = stored_spelling(before, name);
+        if (!inv.quiet && !stored.empty() && stored != name)
+            inv.io->err +=
+                "Note: names compare without regard to letter case; this replaced the stored " +
+                escaped(stored) + "\n";
+        if (moves_data_dir(scope, name)) {
+            warn_data_dir_moved(inv, name, before);
+            moved = true;
+        }
+    }
+    // A listing now would look in the new data directory.
+    if (moved) return;
+    const listing_doc after = listing_of(scope);
+    for (const std::string &name : each_once(names)) {
+        const std::string why = after.export_warning(name);
+        if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
+    }
+}
+
+// What a change that deleted names says after its confirmation: the data
+// directory it moved.
+void after_dels(invocation &inv, const std::string &scope, const std::vector<std::string> &names,
+                const listing_doc &before) {
+    for (const std::string &name : each_once(names))
+        if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
 }
 
 int cmd_set(invocation &inv) {
@@ -265,31 +361,46 @@ int cmd_set(invocation &inv) {
     const listing_doc before = listing_of(scope);
     if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
     changed(inv, "Set " + name + " in the " + scope + " store.", before);
-    const std::string stored = stored_spelling(before, name);
-    if (!inv.quiet && !stored.empty() && stored != name)
-        inv.io->err +=
-            "Note: names compare without regard to letter case; this replaced the stored " +
-            escaped(stored) + "\n";
-    if (moves_data_dir(scope, name)) {
-        // A listing now would look in the new data directory.
-        warn_data_dir_moved(inv, name, before);
-        return k_ok;
-    }
-    // A name the export script leaves out is stored but reaches no shell.
-    const std::string why = listing_of(scope).export_warning(name);
-    if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
+    after_sets(inv, scope, {name}, before);
     return k_ok;
 }
 
-int cmd_del(invocation &inv) {
-    const std::string &scope = inv.args[0], &name = inv.args[1];
+// set SCOPE NAME=VALUE...: every assignment in one change.
+int cmd_set_many(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    std::vector<tool_edit> edits;
+    std::vector<std::string> names;
+    for (size_t i = 1; i < inv.args.size(); ++i) {
+        const std::string &word = inv.args[i];
+        const size_t eq = word.find('=');
+        names.push_back(word.substr(0, eq));
+        edits.push_back(set_edit(names.back(), word.substr(eq + 1)));
+    }
     const listing_doc before = listing_of(scope);
-    if (!env_del(scope.c_str(), name.c_str())) return failed(*inv.io);
+    if (!env_apply(scope.c_str(), changes_json(edits).c_str())) return failed(*inv.io);
+    changed(inv, "Set " + in_words(each_once(names)) + " in the " + scope + " store.", before);
+    after_sets(inv, scope, names, before);
+    return k_ok;
+}
+
+// del SCOPE NAME...: one name through env_del, more as one change.
+int cmd_del(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    const std::vector<std::string> names(inv.args.begin() + 1, inv.args.end());
+    const listing_doc before = listing_of(scope);
+    std::vector<tool_edit> edits;
+    for (const std::string &name : names) edits.push_back(del_edit(name));
+    const bool done = names.size() == 1 ? env_del(scope.c_str(), names[0].c_str())
+                                        : env_apply(scope.c_str(), changes_json(edits).c_str());
+    if (!done) return failed(*inv.io);
     // Any letter case deletes: say which record went.
-    const std::string stored = stored_spelling(before, name);
-    changed(inv, "Deleted " + (stored.empty() ? name : stored) + " from the " + scope + " store.",
-            before);
-    if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
+    std::vector<std::string> gone;
+    for (const std::string &name : each_once(names)) {
+        const std::string stored = stored_spelling(before, name);
+        gone.push_back(stored.empty() ? name : stored);
+    }
+    changed(inv, "Deleted " + in_words(gone) + " from the " + scope + " store.", before);
+    after_dels(inv, scope, names, before);
     return k_ok;
 }
 
@@ -326,6 +437,54 @@ int cmd_path_move(invocation &inv) {
         inv, "Moved " + a[1] + " to position " + position + " of the " + a[0] + " PATH.", after);
 }
 
+// The entries cleaning removes, one a line as list shows them, escaped.
+std::string removal_lines(const std::vector<path_removal> &removed) {
+    std::string lines;
+    for (const path_removal &r : removed)
+        lines += "  " + std::to_string(r.index) + "  " + escaped(r.entry) + "  " + r.why + "\n";
+    return lines;
+}
+
+// Why entries that cleaning would take stay.
+void note_kept(invocation &inv, const std::vector<std::string> &kept) {
+    if (inv.quiet) return;
+    for (const std::string &entry : kept)
+        inv.io->err += entry.empty() ? "Note: the empty entry stays (it means the current "
+                                       "directory); only setting PATH removes it\n"
+                                     : "Note: the repeats of " + escaped(entry) +
+                                           " stay: a relative entry cannot be put back in its "
+                                           "first place\n";
+}
+
+// path clean SCOPE: the entries that are no existing directory, and the
+// later repeats of those that are, removed as one change.
+int cmd_path_clean(invocation &inv) {
+    const std::string &scope = inv.args[0];
+    const path_cleaning clean = clean_path(listing_of(scope).own_path(), env_plat_path_sep());
+    note_kept(inv, clean.kept);
+    const std::string whose = " from the " + scope + " PATH";
+    if (clean.removed.empty()) {
+        if (!inv.quiet || inv.dry_run) inv.io->out += "Nothing to remove" + whose + ".\n";
+        return k_ok;
+    }
+    const std::string changes = changes_json(clean.edits);
+    const std::string entries = counted(clean.removed.size(), "entry", "entries");
+    if (inv.dry_run) {
+        // The library's checks, so that a change it would refuse says so.
+        if (take(env_apply_preview(scope.c_str(), changes.c_str())).empty()) return failed(*inv.io);
+        inv.io->out += "Would remove " + entries + whose + ":\n" + removal_lines(clean.removed);
+        return k_ok;
+    }
+    if (!env_apply(scope.c_str(), changes.c_str())) return failed(*inv.io);
+    const listing_doc after = listing_of(scope);
+    if (!inv.quiet) {
+        inv.io->out += "Removed " + entries + whose + ":\n" + removal_lines(clean.removed);
+        print_load_hint(inv, after);
+    }
+    warn_environment_entries(inv, after);
+    return k_ok;
+}
+
 int cmd_backups(invocation &inv) {
     const std::string text = take(env_backups());
     if (text.empty()) return failed(*inv.io);
@@ -357,6 +516,205 @@ int cmd_reach(invocation &inv) {
     const std::string report = take(text);
     inv.io->out += inv.json ? report + "\n" : render_reach(report.c_str(), inv.st);
     return k_ok;
+}
+
+// The scope's stored variables, in the store's order and spelling (as the
+// reach report names them), with their values from the listing (whose
+// value of a stored name is the stored one), and that listing.  False, with
+// the message said, when the store cannot be read: no list would be the
+// store then.
+bool read_stored(invocation &inv, const std::string &scope, std::vector<stored_var> &vars,
+                 std::string &listing) {
+    std::string problem;
+    if (!read_listing(scope.c_str(), listing, problem)) {
+        failed(*inv.io);
+        return false;
+    }
+    if (!problem.empty()) {
+        fail(*inv.io, problem);
+        return false;
+    }
+    const std::string report = take(env_reach(scope.c_str()));
+    if (report.empty()) {
+        failed(*inv.io);
+        return false;
+    }
+    vars = in_order_of(reach_doc(report).stored_names(), listing_doc(listing).stored_vars());
+    return true;
+}
+
+int cmd_export(invocation &inv) {
+    const std::string scope = canonical_scope(inv.args.empty() ? "user" : inv.args[0]);
+    std::vector<stored_var> vars;
+    std::string listing;
+    if (!read_stored(inv, scope, vars, listing)) return k_failed;
+    if (inv.format == "json") {
+        inv.io->out += vars_json(scope, vars) + "\n";
+    } else if (inv.format == "sh") {
+        // What the export script writes, and a comment for each name it
+        // leaves out.
+        const listing_doc doc(listing);
+        std::vector<std::string> left_out;
+        for (const stored_var &v : vars) left_out.push_back(doc.export_warning(v.name));
+        inv.io->out += sh_text(vars, left_out);
+    } else {
+        inv.io->out += dotenv_text(vars);
+    }
+    return k_ok;
+}
+
+// What env_apply of changes would change, as diff shows a restore's.
+int show_preview(invocation &inv, const std::string &scope, const std::string &changes) {
+    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
+    if (preview.empty()) return failed(*inv.io);
+    inv.io->out += render_diff(preview.c_str(), inv.st);
+    return k_ok;
+}
+
+// import [SCOPE] FILE|-: the assignments of a .env file, as one change.
+int cmd_import(invocation &inv) {
+    const std::string scope = inv.args.size() == 2 ? inv.args[0] : "user";
+    const std::string &file = inv.args.back();
+    const std::string where = file == "-" ? "standard input" : escaped(file);
+    std::string text, why;
+    if (!read_input(file, text, why)) return fail(*inv.io, "cannot read " + where + ": " + why);
+    // The library reads a text up to its first NUL.
+    if (text.find('\0') != std::string::npos) return fail(*inv.io, where + " holds a NUL byte");
+    const std::string changes = take(env_dotenv_changes(text.c_str()));
+    if (changes.empty()) return fail(*inv.io, where + ": " + env_last_error());
+    if (inv.dry_run) return show_preview(inv, scope, changes);
+    std::vector<std::string> names;
+    for (const stored_var &v : set_edits_of(changes)) names.push_back(v.name);
+    const size_t count = each_once(names).size();
+    if (count == 0) {
+        if (!inv.quiet) inv.io->out += "No changes.\n";
+        return k_ok;
+    }
+    const listing_doc before = listing_of(scope);
+    if (!env_apply(scope.c_str(), changes.c_str())) return failed(*inv.io);
+    const std::string what = "Imported " + counted(count, "variable", "variables");
+    changed(inv, what + " into the " + scope + " store.", before);
+    after_sets(inv, scope, names, before);
+    return k_ok;
+}
+
+// An edit of the stored variables in the user's editor, from start to end.
+struct edit_session {
+    explicit edit_session(invocation &i)
+        : inv(i),
+          scope(i.args.empty() ? "user" : i.args[0]),
+          before(""),
+          terminal(isatty(STDIN_FILENO) == 1) {}
+
+    invocation &inv;
+    std::string scope;               // as given, for the messages
+    std::vector<stored_var> stored;  // what the text was made from
+    std::vector<bool> written;       // which of them the text holds
+    listing_doc before;              // the scope's listing before the edit
+    temp_file file;
+    bool terminal;  // standard input is a terminal: ask, and offer another edit
+};
+
+// The text an edit begins with: how to edit it, then the stored variables
+// as export prints them.
+std::string edit_text(edit_session &s) {
+    return std::string("# The variables of the ") + canonical_scope(s.scope) +
+           " store, one NAME=\"VALUE\" a line, as a .env file.\n"
+           "# Change a value or add a line to set a variable; delete a line to delete it.\n"
+           "# Lines that start with # are skipped.  Save and quit to go on.\n" +
+           dotenv_text(s.stored, &s.written);
+}
+
+// A text that does not read, or an edit the library refuses: said, then on
+// a terminal the user may edit the same text again (none: edit again).
+outcome edit_again(edit_session &s, const std::string &message) {
+    output &io = *s.inv.io;
+    fail(io, message);
+    if (s.terminal) {
+        say(io);
+        if (io.out_state == written::ok && ask("Edit again? [Y/n]", true)) return std::nullopt;
+    }
+    return fail(io, "nothing changed");
+}
+
+// The edits the text in the file asks for; none, with the message said or
+// another edit to come (done), when it does not read.
+std::optional<std::vector<tool_edit>> edits_asked(edit_session &s, outcome &done) {
+    std::string text, why;
+    if (!s.file.read(text, why)) {
+        done = fail(*s.inv.io, "cannot read the edited file: " + why + "; nothing changed");
+        return std::nullopt;
+    }
+    // The library reads a text up to its first NUL.
+    if (text.find('\0') != std::string::npos) {
+        done = edit_again(s, "the text holds a NUL byte");
+        return std::nullopt;
+    }
+    const std::string sets = take(env_dotenv_changes(text.c_str()));
+    if (sets.empty()) {
+        done = edit_again(s, env_last_error());
+        return std::nullopt;
+    }
+    return edits_to(set_edits_of(sets), s.stored, s.written);
+}
+
+// Confirms an applied edit: the count, the load hint, and what the names
+// set and deleted need said.
+int edit_applied(edit_session &s, const std::vector<tool_edit> &edits, size_t count) {
+    std::vector<std::string> sets, dels;
+    for (const tool_edit &e : edits)
+        (std::strcmp(e.op, "set") == 0 ? sets : dels).push_back(e.subject);
+    const std::string what = "Applied " + counted(count, "change", "changes");
+    changed(s.inv, what + " to the " + s.scope + " store.", s.before);
+    after_sets(s.inv, s.scope, sets, s.before);
+    after_dels(s.inv, s.scope, dels, s.before);
+    return k_ok;
+}
+
+// One round of an edit: the editor, then the changes its text asks for,
+// shown, on a terminal confirmed, and applied.  An exit status when the
+// edit is over; none to edit again.
+outcome edit_round(edit_session &s) {
+    output &io = *s.inv.io;
+    const std::string editor = chosen_editor();
+    const std::string ran = run_editor(editor, s.file.path());
+    if (!ran.empty())
+        return fail(io, "the editor '" + escaped(editor) + "' " + ran + "; nothing changed");
+    outcome done;
+    const auto edits = edits_asked(s, done);
+    if (!edits) return done;
+    if (edits->empty()) {
+        if (!s.inv.quiet) io.out += "No changes.\n";
+        return k_ok;
+    }
+    const std::string changes = changes_json(*edits);
+    const std::string preview = take(env_apply_preview(s.scope.c_str(), changes.c_str()));
+    if (preview.empty()) return edit_again(s, env_last_error());
+    const size_t count = change_count(preview.c_str());
+    const bool asking = count > 0 && s.terminal && !s.inv.yes;
+    if (asking || !s.inv.quiet) io.out += render_diff(preview.c_str(), s.inv.st);
+    if (count == 0) return k_ok;
+    if (asking) {
+        say(io);
+        if (io.out_state != written::ok) return k_failed;
+        if (!ask("Apply " + counted(count, "change", "changes") + "? [y/N]", false))
+            return fail(io, "not applied; nothing changed");
+    }
+    if (!env_apply(s.scope.c_str(), changes.c_str())) return edit_again(s, env_last_error());
+    return edit_applied(s, *edits, count);
+}
+
+// edit [SCOPE]: the stored variables as a .env text in the user's editor,
+// then what the edited text changes, as one change.
+int cmd_edit(invocation &inv) {
+    edit_session s(inv);
+    std::string listing, why;
+    if (!read_stored(inv, s.scope, s.stored, listing)) return k_failed;
+    s.before = listing_doc(listing);
+    if (!s.file.create(edit_text(s), ".env", why))
+        return fail(*inv.io, "cannot create a temporary file: " + why);
+    for (;;)
+        if (const outcome done = edit_round(s)) return *done;
 }
 
 int cmd_hook(invocation &inv) {
@@ -422,14 +780,19 @@ const command k_commands[] = {
      k_scope_first | k_name_second, std::nullopt},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
      3, 3, k_scope_first | k_name_second, 2},
-    {"del", "del SCOPE NAME", "Delete NAME from the scope's store.", cmd_del, 2, 2,
-     k_scope_first | k_name_second, std::nullopt},
+    // The form of set that the word after SCOPE chooses when it holds '='.
+    {"set", "set SCOPE NAME=VALUE...", "Set each NAME to its VALUE, as one change.", cmd_set_many,
+     2, SIZE_MAX, k_scope_first | k_assignments, 2},
+    {"del", "del SCOPE NAME...", "Delete each NAME from the store, as one change.", cmd_del, 2,
+     SIZE_MAX, k_scope_first | k_names_rest, std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
      cmd_path_add, 2, 3, k_scope_first, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
      cmd_path_del, 2, 2, k_scope_first, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
      cmd_path_move, 3, 3, k_scope_first, 1},
+    {"path clean", "path clean SCOPE [--dry-run]", "Remove missing and repeated PATH entries.",
+     cmd_path_clean, 1, 1, k_scope_first | k_takes_dry_run, std::nullopt},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
      std::nullopt},
     {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1,
@@ -438,6 +801,12 @@ const command k_commands[] = {
      cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
      1, k_takes_json | k_scope_first, std::nullopt},
+    {"edit", "edit [SCOPE] [-y]", "Edit the stored variables in $VISUAL or $EDITOR.", cmd_edit, 0,
+     1, k_scope_first | k_takes_yes, std::nullopt},
+    {"import", "import [SCOPE] FILE|-", "Set the variables of a .env file, as one change.",
+     cmd_import, 1, 2, k_scope_before | k_takes_dry_run, std::nullopt},
+    {"export", "export [SCOPE] [--format=F]", "Print the stored variables: dotenv, sh or json.",
+     cmd_export, 0, 1, k_scope_first | k_takes_format, std::nullopt},
     {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1, 0,
      std::nullopt},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
@@ -464,20 +833,34 @@ void print_tool_help(std::string &out) {
         "  -j, --json          print the library's JSON document unchanged\n"
         "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
         "      --color=WHEN    colour output: auto (default), always or never\n"
-        "      --dry-run       restore: show the changes, change nothing\n"
+        "      --dry-run       restore, import, path clean: show the changes only\n"
         "      --stored        list: only the variables the store sets\n"
+        "      --format=F      export: dotenv (the default), sh or json\n"
+        "  -y, --yes           edit: apply without asking\n"
         "  -h, --help          show this help, or a command's help after it\n"
         "      --version       show the version\n"
         "  --                  end of options: every later word is an argument\n\n"
         "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
 }
 
+// A command's help: the usage of each of its forms, their summaries, its
+// options.
 void print_command_help(std::string &out, const command &c) {
-    out += std::string("Usage: ") + k_tool + " " + c.usage + "\n\n" +
-           (c.summary != nullptr ? c.summary : "") + "\n";
+    std::string usage = "Usage:", summaries;
+    for (const command &form : k_commands) {
+        if (std::strcmp(form.name, c.name) != 0) continue;
+        usage += std::string(usage == "Usage:" ? " " : "\n       ") + k_tool + " " + form.usage;
+        summaries += std::string(form.summary != nullptr ? form.summary : "") + "\n";
+    }
+    out += usage + "\n\n" + summaries;
+    std::string options;
     if (c.has(k_takes_json))
-        out += "\n  -j, --json     print the library's JSON document unchanged\n";
-    if (c.has(k_takes_stored)) out += "      --stored   only the variables the store sets\n";
+        options += "  -j, --json     print the library's JSON document unchanged\n";
+    if (c.has(k_takes_stored)) options += "      --stored   only the variables the store sets\n";
+    if (c.has(k_takes_format)) options += "      --format=F dotenv (the default), sh or json\n";
+    if (c.has(k_takes_yes)) options += "  -y, --yes      apply without asking\n";
+    if (c.has(k_takes_dry_run)) options += "      --dry-run  show the changes, change nothing\n";
+    if (!options.empty()) out += "\n" + options;
 }
 
 // The number of single-byte insertions, deletions and substitutions that
@@ -516,12 +899,13 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
     const std::string name = words.size() == 2 ? words[0] + " " + words[1] : words[0];
     std::string hint;
     if (words.size() == 2 && words[0] == "path")
-        hint = did_you_mean(words[1], {"add", "del", "move"}, "path ");
+        hint = did_you_mean(words[1], {"add", "del", "move", "clean"}, "path ");
     else if (words.size() == 2)
         hint = did_you_mean(words[1], {"session"}, "enable ");
     else
-        hint = did_you_mean(words[0], {"list", "get", "set", "del", "path", "backups", "diff",
-                                       "restore", "reach", "hook", "enable", "help"});
+        hint = did_you_mean(
+            words[0], {"list", "get", "set", "del", "path", "backups", "diff", "restore", "reach",
+                       "edit", "import", "export", "hook", "enable", "help"});
     return usage_error(io, "unknown command '" + escaped(name) + "'" + hint, nullptr);
 }
 
@@ -537,24 +921,6 @@ const command *find_command(const std::string &name) {
     for (const command &c : k_commands)
         if (name == c.name) return &c;
     return nullptr;
-}
-
-// How writing an output stream went.
-enum class written { ok, closed_pipe, failed };
-
-// Writes all of text to fd.  SIGPIPE is ignored while the tool runs, so a
-// reader that went away shows as EPIPE here, after which the rest is still
-// said on the other stream.
-written write_all(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EPIPE) return written::closed_pipe;
-        if (n <= 0) return written::failed;
-        done += static_cast<size_t>(n);
-    }
-    return written::ok;
 }
 
 // Ends the tool as a closed pipe ends git or ls: by SIGPIPE, with nothing
@@ -576,12 +942,10 @@ struct parsed {
     const command *cmd = nullptr;    // null until words name one
     std::vector<std::string> args;   // the positional arguments after it
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
-         version = false;
+         version = false, yes = false;
     std::string colour = "auto";
+    std::string format;  // "" when not given
 };
-
-// An exit status to end with at once; none: go on.
-using outcome = std::optional<int>;
 
 // Takes a word that is no option: a word of the command's name until one
 // is found, an argument after it.
@@ -617,6 +981,8 @@ outcome take_option(parsed &p, const std::string &a, output &io) {
         p.dry_run = true;
     } else if (a == "--stored") {
         p.stored = true;
+    } else if (a == "-y" || a == "--yes") {
+        p.yes = true;
     } else if (a == "-h" || a == "--help") {
         p.help = true;
     } else if (a == "--version") {
@@ -626,6 +992,11 @@ outcome take_option(parsed &p, const std::string &a, output &io) {
         if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
             return usage_error(
                 io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
+    } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+        p.format = a.size() > 9 ? a.substr(9) : "";
+        if (p.format != "dotenv" && p.format != "sh" && p.format != "json")
+            return usage_error(
+                io, "--format must be dotenv, sh or json, not '" + escaped(p.format) + "'");
     } else {
         return usage_error(io, "unknown option '" + escaped(a) + "'");
     }
@@ -672,15 +1043,16 @@ int without_command(const parsed &p, output &io) {
         return k_ok;
     }
     if (p.help && p.words[0] == "path") {
-        for (const char *sub : {"path add", "path del", "path move"}) {
+        for (const char *sub : {"path add", "path del", "path move", "path clean"}) {
             print_command_help(io.out, *find_command(sub));
             io.out += "\n";
         }
         return k_ok;
     }
-    return usage_error(
-        io, "'" + p.words[0] + "' needs " + (p.words[0] == "path" ? "add, del or move" : "session"),
-        nullptr);
+    return usage_error(io,
+                       "'" + p.words[0] + "' needs " +
+                           (p.words[0] == "path" ? "add, del, move or clean" : "session"),
+                       nullptr);
 }
 
 // Settles what runs: the version, a help text, a usage error, or (none)
@@ -698,6 +1070,22 @@ outcome resolve_command(const parsed &p, output &io) {
     return std::nullopt;
 }
 
+// Usage errors of the names and assignments among a command's arguments, in
+// the library's words for a name no store can hold.
+outcome check_names(const command &cmd, const std::vector<std::string> &a, output &io) {
+    if (cmd.has(k_name_second) && env_validate_name(a[1].c_str()) != 0)
+        return usage_error(io, env_last_error());
+    for (size_t i = 1; i < a.size() && (cmd.has(k_names_rest) || cmd.has(k_assignments)); ++i) {
+        const size_t eq = cmd.has(k_assignments) ? a[i].find('=') : a[i].size();
+        if (eq == std::string::npos)
+            return usage_error(
+                io, "'" + escaped(a[i]) + "' is no NAME=VALUE; after one, every word must be one");
+        if (env_validate_name(a[i].substr(0, eq).c_str()) != 0)
+            return usage_error(io, env_last_error());
+    }
+    return std::nullopt;
+}
+
 // Usage errors of options the command does not take and of its arguments.
 outcome check_arguments(const command &cmd, const parsed &p, output &io) {
     if (p.json && !cmd.has(k_takes_json))
@@ -706,18 +1094,21 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
         return usage_error(io, "option '--dry-run' does not apply here");
     if (p.stored && !cmd.has(k_takes_stored))
         return usage_error(io, "option '--stored' does not apply here");
+    if (p.yes && !cmd.has(k_takes_yes))
+        return usage_error(io, "option '--yes' does not apply here");
+    if (!p.format.empty() && !cmd.has(k_takes_format))
+        return usage_error(io, "option '--format' does not apply here");
     if (p.stored && p.json)
         return usage_error(io, "option '--stored' does not apply to the JSON document");
     const std::vector<std::string> &a = p.args;
     if (a.size() < cmd.min_args || a.size() > cmd.max_args)
         return usage_error(io, "wrong number of arguments");
-    if (cmd.has(k_scope_first) && !a.empty() && canonical_scope(a[0]) == nullptr)
+    const bool scoped =
+        (cmd.has(k_scope_first) && !a.empty()) || (cmd.has(k_scope_before) && a.size() >= 2);
+    if (scoped && canonical_scope(a[0]) == nullptr)
         return usage_error(
             io, "scope must be 'user' or 'system', not '" + escaped(a[0]) + "'" + scope_hint(a[0]));
-    // A name no store can hold is a usage error, in the library's words.
-    if (cmd.has(k_name_second) && env_validate_name(a[1].c_str()) != 0)
-        return usage_error(io, env_last_error());
-    return std::nullopt;
+    return check_names(cmd, a, io);
 }
 
 // Whether output is coloured: "always", "never", or for "auto" on a
@@ -737,9 +1128,20 @@ int dispatch(const command &cmd, const parsed &p, output &io) {
     inv.quiet = p.quiet;
     inv.dry_run = p.dry_run;
     inv.stored_only = p.stored;
+    inv.format = p.format;
+    inv.yes = p.yes;
     inv.io = &io;
     inv.st.colour = colour_wanted(p.colour);
     return cmd.run(inv);
+}
+
+// The form of a command with more than one that its arguments choose: set's
+// NAME=VALUE form when the word after SCOPE holds '=' (a name never does).
+const command *form_of(const command *cmd, const std::vector<std::string> &args) {
+    const bool assignments = args.size() >= 2 && args[1].find('=') != std::string::npos;
+    for (const command &c : k_commands)
+        if (std::strcmp(c.name, cmd->name) == 0 && c.has(k_assignments) == assignments) return &c;
+    return cmd;
 }
 
 // Parses the options, settles what runs, checks the command's arguments
@@ -747,6 +1149,7 @@ int dispatch(const command &cmd, const parsed &p, output &io) {
 int run(const std::vector<std::string> &args, output &io) {
     parsed p;
     if (const outcome done = parse_options(args, io, p)) return *done;
+    if (p.cmd != nullptr) g_running = p.cmd = form_of(p.cmd, p.args);
     if (const outcome done = resolve_command(p, io)) return *done;
     if (const outcome done = check_arguments(*p.cmd, p, io)) return *done;
     return dispatch(*p.cmd, p, io);
@@ -758,10 +1161,9 @@ int main(int argc, char **argv) {
     ::signal(SIGPIPE, SIG_IGN);
     output io;
     int rc = run(std::vector<std::string>(argv + 1, argv + argc), io);
-    const written out = write_all(STDOUT_FILENO, io.out);
-    if (out == written::failed) io.err += std::string(k_tool) + ": write error\n";
-    const written err = write_all(STDERR_FILENO, io.err);
-    if (out == written::closed_pipe || err == written::closed_pipe) end_by_closed_pipe();
-    if (out != written::ok || err != written::ok) return k_failed;
+    say(io);
+    if (io.out_state == written::closed_pipe || io.err_state == written::closed_pipe)
+        end_by_closed_pipe();
+    if (io.out_state != written::ok || io.err_state != written::ok) return k_failed;
     return rc;
 }

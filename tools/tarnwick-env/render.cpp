@@ -229,6 +229,12 @@ std::string render_diff(const char *json, const style &st) {
     return out;
 }
 
+size_t change_count(const char *json) {
+    rapidjson::Document d;
+    d.Parse(json);
+    return d.HasParseError() || !d.IsObject() ? 0 : array(d, "changes").Size();
+}
+
 std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);
@@ -361,6 +367,22 @@ std::optional<size_t> listing_doc::path_position(const std::string &entry) const
     return std::nullopt;
 }
 
+std::vector<listing_var> listing_doc::stored_vars() const {
+    std::vector<listing_var> vars;
+    for (const auto &v : array(doc_, "vars").GetArray())
+        if (str(v, "source") == "overlay")
+            vars.push_back({str(v, "name"), str(v, "value"), "overlay"});
+    return vars;
+}
+
+std::vector<listing_path_entry> listing_doc::own_path() const {
+    std::vector<listing_path_entry> entries;
+    for (const auto &e : array(doc_, "path").GetArray())
+        if (str(e, "source") == "path")
+            entries.push_back({str(e, "entry"), integer(e, "exists") != 0, integer(e, "dup") != 0});
+    return entries;
+}
+
 reach_doc::reach_doc(const std::string &json) {
     parse_object(doc_, json);
 }
@@ -373,4 +395,11 @@ std::string reach_doc::loader_member(const char *loader, const char *key) const 
     for (const auto &l : array(doc_, "loaders").GetArray())
         if (str(l, "loader") == loader) return str(l, key);
     return "";
+}
+
+std::vector<std::string> reach_doc::stored_names() const {
+    std::vector<std::string> names;
+    for (const auto &v : array(doc_, "vars").GetArray())
+        if (integer(v, "stored")) names.push_back(str(v, "name"));
+    return names;
 }

@@ -37,6 +37,9 @@ std::string render_backups(const char *json, const style &st);
 // none; an empty string when it does not parse.
 std::string render_diff(const char *json, const style &st);
 
+// The number of changes of such a document; 0 when it does not parse.
+size_t change_count(const char *json);
+
 // The env_reach document in words: each loader, whether and where it loads
 // the exports or what to add and what loading them drops from PATH, the
 // overrides, what the session file leaves out, and for the system scope
@@ -51,6 +54,13 @@ std::string counted(size_t n, const char *one, const char *many);
 // One variable of a listing.
 struct listing_var {
     std::string name, value, source;
+};
+
+// One entry of a listing's PATH.
+struct listing_path_entry {
+    std::string entry;
+    bool exists;  // it names an existing directory
+    bool dup;     // an earlier entry is the same
 };
 
 // The strings a listing or backups document offers for completion: the
@@ -86,6 +96,13 @@ public:
     // follow it are not part of it), if it holds one.
     std::optional<size_t> path_position(const std::string &entry) const;
 
+    // The variables the store sets (source "overlay"), in the listing's
+    // order.
+    std::vector<listing_var> stored_vars() const;
+
+    // The entries of the scope's own PATH (source "path"), in order.
+    std::vector<listing_path_entry> own_path() const;
+
 private:
     rapidjson::Document doc_;
 };
@@ -101,6 +118,10 @@ public:
 
     // A string member of the document's first loader called loader, or "".
     std::string loader_member(const char *loader, const char *key) const;
+
+    // The names the store holds ("vars" with "stored" 1), in the store's
+    // order and spelling.
+    std::vector<std::string> stored_names() const;
 
 private:
     rapidjson::Document doc_;

@@ -28,8 +28,8 @@ _tarnwick_env_dynamic()
 # Sets the caller's args to the command words and arguments before the
 # cursor, options left out, and dashdash and literal to what they met.  As
 # in the tool, the first "--" ends the options wherever it stands and is
-# dropped, and set's VALUE and a path command's ENTRY (and what follows)
-# are taken literally even when they start with "-".
+# dropped, and set's VALUE and the ENTRY of path add, del and move (and what
+# follows) are taken literally even when they start with "-".
 _tarnwick_env_args()
 {
     local w
@@ -40,7 +40,8 @@ _tarnwick_env_args()
             continue
         else
             args+=("$w")
-            [[ ${args[0]} == @(set|path) && ${#args[@]} -ge 3 ]] && literal=1
+            [[ ${#args[@]} -ge 3 && (${args[0]} == set ||
+                (${args[0]} == path && ${args[1]} != clean)) ]] && literal=1
         fi
     done
 }
@@ -52,15 +53,20 @@ _tarnwick_env_argument()
     local scope=$3
     case $1:$2 in
         :-1)
-            COMPREPLY=($(compgen -W 'list get set del path backups diff restore
-                reach hook enable' -- "$cur"))
+            COMPREPLY=($(compgen -W 'list get set del edit import export path
+                backups diff restore reach hook enable' -- "$cur"))
             ;;
-        path:0) COMPREPLY=($(compgen -W 'add del move' -- "$cur")) ;;
+        path:0) COMPREPLY=($(compgen -W 'add del move clean' -- "$cur")) ;;
         enable:0) COMPREPLY=($(compgen -W 'session' -- "$cur")) ;;
-        @(list|get|set|del|reach|path add|path del|path move|enable session):0)
+        @(list|get|set|del|edit|export|reach|path add|path del|path move|path clean|enable session):0)
             COMPREPLY=($(compgen -W 'user system' -- "$cur"))
             ;;
-        @(get|set|del):1) _tarnwick_env_dynamic names "$scope" ;;
+        @(get|set):1 | del:+([0-9])) _tarnwick_env_dynamic names "$scope" ;;
+        import:0)
+            COMPREPLY=($(compgen -W 'user system' -- "$cur"))
+            _filedir
+            ;;
+        import:1) [[ $scope == @([uU][sS][eE][rR]|[sS][yY][sS][tT][eE][mM]) ]] && _filedir ;;
         'path add:1') _filedir -d ;;
         @(path del|path move):1) _tarnwick_env_dynamic entries "$scope" ;;
         @(diff|restore):0)
@@ -84,9 +90,13 @@ _tarnwick_env()
         COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
         return
     fi
+    if [[ $prev == --format && $split == true ]]; then
+        COMPREPLY=($(compgen -W 'dotenv sh json' -- "$cur"))
+        return
+    fi
     if [[ -z $dashdash$literal && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored -h
-            --help --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored
+            --format= -y --yes -h --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi

@@ -1,0 +1,245 @@
+// The texts the tool writes: changes documents and the stored variables in
+// three formats.
+#include "formats.hpp"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <map>
+
+#include "tarnwick_env.h"
+
+namespace {
+
+using json_out = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// Names in the order the library compares them (letter case aside).
+struct name_order {
+    bool operator()(const std::string &a, const std::string &b) const {
+        return env_name_casecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+// Strings go with their length and unchecked, so bytes that are not UTF-8
+// pass through as the library's own writer passes them.
+void put(json_out &w, const std::string &s) {
+    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+}
+
+void put(json_out &w, const char *key, const std::string &s) {
+    w.Key(key);
+    put(w, s);
+}
+
+std::string member(const rapidjson::Value &v, const char *key) {
+    auto it = v.FindMember(key);
+    if (it == v.MemberEnd() || !it->value.IsString()) return "";
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+// True when the library reads NAME="" back as the same name: it is the
+// judge of which names a .env line can carry.
+bool dotenv_carries(const std::string &name) {
+    char *changes = env_dotenv_changes((name + "=\"\"\n").c_str());
+    if (changes == nullptr) return false;
+    const std::vector<stored_var> read = set_edits_of(changes);
+    env_free_string(changes);
+    return read.size() == 1 && read[0].name == name;
+}
+
+std::string dotenv_quoted(const std::string &value) {
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '\\' || c == '"')
+            out += std::string("\\") + c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// Marks what cleaning takes from path in go, noting in c what goes and
+// what stays; gives the first index of each entry whose repeats go.
+std::vector<size_t> mark_removals(const std::vector<listing_path_entry> &path,
+                                  std::vector<bool> &go, path_cleaning &c) {
+    std::map<std::string, size_t> first;
+    std::vector<size_t> repeated;
+    auto keep = [&](const std::string &entry) {
+        if (std::find(c.kept.begin(), c.kept.end(), entry) == c.kept.end()) c.kept.push_back(entry);
+    };
+    for (size_t i = 0; i < path.size(); ++i) {
+        const listing_path_entry &e = path[i];
+        const size_t at = first.emplace(e.entry, i).first->second;
+        if (e.entry.empty()) {
+            keep(e.entry);
+        } else if (!e.exists) {
+            go[i] = true;
+            c.removed.push_back({i, e.entry, "missing"});
+        } else if (e.dup && e.entry[0] != '/') {
+            keep(e.entry);
+        } else if (e.dup) {
+            go[i] = true;
+            c.removed.push_back({i, e.entry, "repeat"});
+            if (std::find(repeated.begin(), repeated.end(), at) == repeated.end())
+                repeated.push_back(at);
+        }
+    }
+    return repeated;
+}
+
+}  // namespace
+
+path_cleaning clean_path(const std::vector<listing_path_entry> &path, char separator) {
+    path_cleaning c;
+    std::vector<bool> go(path.size(), false);
+    const std::vector<size_t> repeated = mark_removals(path, go, c);
+    bool alone = repeated.size() == 1, any = false;
+    std::string left;
+    for (size_t i = 0; i < path.size(); ++i) {
+        alone = alone && (path[i].entry.empty() || path[i].entry == path[repeated[0]].entry);
+        if (go[i]) continue;
+        left += (any ? std::string(1, separator) : "") + path[i].entry;
+        any = true;
+    }
+    if (alone) {
+        c.edits.push_back(set_edit("PATH", left));
+        return c;
+    }
+    for (size_t f : repeated) {
+        // Where the first occurrence stands once the repeats before it went;
+        // the missing entries before it are still there.
+        int32_t at = 0;
+        for (size_t j = 0; j < f; ++j) at += !(go[j] && path[j].exists);
+        c.edits.push_back(tool_edit{"path_del", path[f].entry, "", std::nullopt});
+        c.edits.push_back(tool_edit{"path_add", path[f].entry, "", at});
+    }
+    std::vector<std::string> missing;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (go[i] && !path[i].exists &&
+            std::find(missing.begin(), missing.end(), path[i].entry) == missing.end())
+            missing.push_back(path[i].entry);
+    for (const std::string &entry : missing)
+        c.edits.push_back(tool_edit{"path_del", entry, "", std::nullopt});
+    return c;
+}
+
+tool_edit set_edit(const std::string &name, const std::string &value) {
+    return tool_edit{"set", name, value, std::nullopt};
+}
+
+tool_edit del_edit(const std::string &name) {
+    return tool_edit{"del", name, "", std::nullopt};
+}
+
+std::string changes_json(const std::vector<tool_edit> &edits) {
+    rapidjson::StringBuffer buf;
+    json_out w(buf);
+    w.StartArray();
+    for (const tool_edit &e : edits) {
+        const std::string op = e.op;
+        w.StartObject();
+        put(w, "op", op);
+        const bool path = op.rfind("path_", 0) == 0;
+        put(w, path ? "entry" : "name", e.subject);
+        if (op == "set") put(w, "value", e.value);
+        if (e.index) {
+            w.Key("index");
+            w.Int(*e.index);
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+std::vector<stored_var> set_edits_of(const std::string &changes) {
+    std::vector<stored_var> sets;
+    rapidjson::Document d;
+    d.Parse(changes.c_str());
+    if (d.HasParseError() || !d.IsArray()) return sets;
+    for (const auto &e : d.GetArray())
+        if (e.IsObject() && member(e, "op") == "set")
+            sets.push_back({member(e, "name"), member(e, "value")});
+    return sets;
+}
+
+std::string dotenv_text(const std::vector<stored_var> &vars, std::vector<bool> *written) {
+    std::string out;
+    if (written != nullptr) written->assign(vars.size(), false);
+    for (size_t i = 0; i < vars.size(); ++i) {
+        const stored_var &v = vars[i];
+        if (!dotenv_carries(v.name)) {
+            out += "# left out, a .env line cannot hold this name: " + v.name + "\n";
+            continue;
+        }
+        out += v.name + "=" + dotenv_quoted(v.value) + "\n";
+        if (written != nullptr) (*written)[i] = true;
+    }
+    return out;
+}
+
+std::string sh_text(const std::vector<stored_var> &vars, const std::vector<std::string> &left_out) {
+    std::string out;
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (i < left_out.size() && !left_out[i].empty())
+            out += "# " + vars[i].name + " " + left_out[i] + "\n";
+        else
+            out += "export " + vars[i].name + "=" + single_quoted(vars[i].value) + "\n";
+    }
+    return out;
+}
+
+std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
+                                    const std::vector<listing_var> &values) {
+    std::map<std::string, const std::string *, name_order> value_of;
+    for (const listing_var &v : values) value_of.emplace(v.name, &v.value);
+    std::vector<stored_var> vars;
+    for (const std::string &name : names) {
+        auto it = value_of.find(name);
+        if (it != value_of.end()) vars.push_back({name, *it->second});
+    }
+    return vars;
+}
+
+std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
+                                const std::vector<stored_var> &stored,
+                                const std::vector<bool> &written) {
+    std::map<std::string, size_t, name_order> last_set, in_store;
+    for (size_t i = 0; i < sets.size(); ++i) last_set[sets[i].name] = i;
+    for (size_t i = 0; i < stored.size(); ++i) in_store.emplace(stored[i].name, i);
+    std::vector<tool_edit> edits;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (last_set[sets[i].name] != i) continue;
+        auto was = in_store.find(sets[i].name);
+        if (was == in_store.end() || stored[was->second].value != sets[i].value)
+            edits.push_back(set_edit(sets[i].name, sets[i].value));
+    }
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (written[i] && last_set.count(stored[i].name) == 0)
+            edits.push_back(del_edit(stored[i].name));
+    return edits;
+}
+
+std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars) {
+    rapidjson::StringBuffer buf;
+    json_out w(buf);
+    w.StartObject();
+    put(w, "scope", scope);
+    w.Key("vars");
+    w.StartArray();
+    for (const stored_var &v : vars) {
+        w.StartObject();
+        put(w, "name", v.name);
+        put(w, "value", v.value);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    return std::string(buf.GetString(), buf.GetSize());
+}
