@@ -545,9 +545,17 @@ TEST_F(Tool, DiffAndDryRunShowWhatARestoreWouldChange) {
     ASSERT_EQ(run({"set", "user", "TW_CHANGE", "new"}).rc, 0);
     ASSERT_EQ(run({"del", "user", "TW_GONE"}).rc, 0);
     ASSERT_EQ(run({"set", "user", "TW_NEW", "n"}).rc, 0);
+    // The one taken before "set TW_CHANGE new", found by what it holds: each
+    // tool run counts its backups from 1, so two runs within one second
+    // can list out of the order they ran in.
     rapidjson::Document d;
     d.Parse(run({"backups", "-j"}).out.c_str());
-    const std::string backup = d[2]["path"].GetString();
+    std::string backup;
+    for (const auto &b : d.GetArray()) {
+        const std::string text = read_text(b["path"].GetString()).value_or("");
+        if (contains(text, "TW_GONE") && contains(text, "\"old\"")) backup = b["path"].GetString();
+    }
+    ASSERT_FALSE(backup.empty());
 
     const std::string before = read_text(store_file()).value();
     // The backup's order (KEEP, CHANGE, GONE), then the store's for removals.
