@@ -1424,3 +1424,26 @@ TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
         {{{"path", "clean", "user", "--dry-run"}, refused}, {{"path", "clean", "user"}, refused}});
     EXPECT_FALSE(env_file_exists(store_file().c_str()));
 }
+
+// The dotenv that export prints reads back in python-dotenv (without
+// interpolation) to the stored values: quotes, blanks, '#', '$', line feeds.
+TEST_F(Tool, ExportedDotenvReadsBackInPythonDotenv) {
+    if (!python_dotenv_available()) GTEST_SKIP() << "python-dotenv is not installed";
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"TW_PLAIN", "value"},
+        {"TW_BLANKS", "  two  words "},
+        {"TW_QUOTES", "it's \"q\""},
+        {"TW_HASH", "a #b #"},
+        {"TW_DOLLAR", "$HOME/go ${X}"},
+        {"TW_LINES", "one\ntwo\n"},
+        {"TW_EMPTY", ""},
+        {"TW_TAB", "a\tb"},
+    };
+    std::vector<std::string> args{"-q", "set", "user"};
+    for (const auto &[name, value] : stored) args.push_back(name + "=" + value);
+    ASSERT_EQ(run(args).rc, 0);
+    const auto judged = python_dotenv_values({run({"export"}).out});
+    ASSERT_EQ(judged.size(), 1u);
+    EXPECT_EQ(judged[0], stored);
+    for (const auto &kv : stored) unsetenv(kv.first.c_str());
+}

@@ -38,48 +38,12 @@ std::optional<records> dotenv_records(const std::string &text, std::string *erro
     return out;
 }
 
-const char *const k_python = "/usr/bin/python3";
-
-// What python-dotenv reads from each file, without interpolation: one line
-// a file, "hexname:hexvalue" pairs in its dict's order ('-' for a None value).
-// latin-1 lets every byte through both ways.
-const char *const k_judge = R"(import sys
-from dotenv import dotenv_values
-for p in sys.argv[1:]:
-    d = dotenv_values(p, interpolate=False, encoding='latin-1')
-    print(' '.join(k.encode('latin-1').hex() + ':' +
-                   ('-' if v is None else v.encode('latin-1').hex()) for k, v in d.items()))
-)";
-
-std::string unhex(const std::string &hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-// One line of the judge's output as records.
-records judge_line(const std::string &line) {
-    records out;
-    size_t start = 0;
-    while (start < line.size()) {
-        size_t end = line.find(' ', start);
-        if (end == std::string::npos) end = line.size();
-        const std::string pair = line.substr(start, end - start);
-        const size_t colon = pair.find(':');
-        out.emplace_back(unhex(pair.substr(0, colon)), unhex(pair.substr(colon + 1)));
-        start = end + 1;
-    }
-    return out;
-}
-
 }  // namespace
 
 // Texts both readers accept.  python-dotenv reads the file in text mode, so
 // its "\r\n" becomes "\n" as ours does.
 TEST(Dotenv, AgreesWithPythonDotenv) {
-    if (run_capture({k_python, "-c", "import dotenv"}).first != 0)
-        GTEST_SKIP() << "python-dotenv is not installed for " << k_python;
+    if (!python_dotenv_available()) GTEST_SKIP() << "python-dotenv is not installed";
     struct row {
         const char *label;
         std::string text;
@@ -113,20 +77,13 @@ TEST(Dotenv, AgreesWithPythonDotenv) {
         {"only comments", "# nothing\n\n"},
         {"empty", ""},
     };
-    const temp_dir dir;
-    std::vector<std::string> argv = {k_python, "-c", k_judge};
+    std::vector<std::string> texts;
+    for (const row &r : rows) texts.push_back(r.text);
+    const std::vector<records> judged_all = python_dotenv_values(texts);
+    ASSERT_EQ(judged_all.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
-        argv.push_back(dir.sub("row-" + std::to_string(i) + ".env"));
-        write_text(argv.back(), rows[i].text);
-    }
-    const auto [rc, out] = run_capture(argv);
-    ASSERT_EQ(rc, 0) << out;
-    size_t start = 0;
-    for (const row &r : rows) {
-        const size_t nl = out.find('\n', start);
-        ASSERT_NE(nl, std::string::npos) << "no judgement for " << r.label;
-        const records judged = judge_line(out.substr(start, nl - start));
-        start = nl + 1;
+        const row &r = rows[i];
+        const records &judged = judged_all[i];
         std::string error;
         const std::optional<records> ours = dotenv_records(r.text, &error);
         ASSERT_TRUE(ours.has_value()) << r.label << ": " << error;

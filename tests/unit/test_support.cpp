@@ -172,3 +172,62 @@ void remove_tree(const std::string &dir) {
         [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
         FTW_DEPTH | FTW_PHYS);
 }
+
+namespace {
+
+const char *const k_python = "/usr/bin/python3";
+
+// What python-dotenv reads from each file, without interpolation: one line
+// a file, "hexname:hexvalue" pairs in its dict's order ('-' for a None value).
+// latin-1 lets every byte through both ways.
+const char *const k_judge = R"(import sys
+from dotenv import dotenv_values
+for p in sys.argv[1:]:
+    d = dotenv_values(p, interpolate=False, encoding='latin-1')
+    print(' '.join(k.encode('latin-1').hex() + ':' +
+                   ('-' if v is None else v.encode('latin-1').hex()) for k, v in d.items()))
+)";
+
+std::string unhex(const std::string &hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+// One line of the judge's output as records.
+std::vector<std::pair<std::string, std::string>> judge_line(const std::string &line) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t start = 0;
+    while (start < line.size()) {
+        size_t end = line.find(' ', start);
+        if (end == std::string::npos) end = line.size();
+        const std::string pair = line.substr(start, end - start);
+        const size_t colon = pair.find(':');
+        out.emplace_back(unhex(pair.substr(0, colon)), unhex(pair.substr(colon + 1)));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool python_dotenv_available() {
+    return run_capture({k_python, "-c", "import dotenv"}).first == 0;
+}
+
+std::vector<std::vector<std::pair<std::string, std::string>>> python_dotenv_values(
+    const std::vector<std::string> &texts) {
+    const temp_dir dir;
+    std::vector<std::string> argv = {k_python, "-c", k_judge};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        argv.push_back(dir.sub("text-" + std::to_string(i) + ".env"));
+        write_text(argv.back(), texts[i]);
+    }
+    const auto [rc, out] = run_capture(argv);
+    std::vector<std::vector<std::pair<std::string, std::string>>> all;
+    if (rc != 0) return all;
+    for (size_t start = 0, nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        all.push_back(judge_line(out.substr(start, nl - start)));
+    return all;
+}

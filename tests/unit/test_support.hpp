@@ -95,6 +95,15 @@ private:
 
 void write_text(const std::string &path, const std::string &text);
 
+// True when /usr/bin/python3 can import python-dotenv.
+bool python_dotenv_available();
+
+// What python-dotenv's dotenv_values(path, interpolate=False) reads from each
+// text, as (name, value) pairs in its dict's order ("-" for a None value);
+// empty when the judge could not run.
+std::vector<std::vector<std::pair<std::string, std::string>>> python_dotenv_values(
+    const std::vector<std::string> &texts);
+
 // Every regular file under dir but the lock, by relative path, with its text.
 using file_tree = std::map<std::string, std::string>;
 file_tree tree_snapshot(const std::string &dir);
