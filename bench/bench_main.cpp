@@ -125,24 +125,23 @@ void BM_path_add(benchmark::State &st) {
 // as one change: about one env_set, not a thousand.
 void BM_apply(benchmark::State &st) {
     const std::string store = prepare(shape_of(st));
-    std::string changes = "[";
-    for (int i = 0; i < 1000; ++i) {
-        const std::string n = std::to_string(i);
-        if (i % 4 == 3)
-            changes += R"({"op":"path_add","entry":"/bench/p)" + n + "\"}";
-        else
-            changes += R"({"op":"set","name":"BATCH_)" + n + R"(","value":"v)" + n + "\"}";
-        changes += i + 1 < 1000 ? "," : "]";
-    }
-    std::string undo = "[";
-    for (int i = 0; i < 1000; ++i) {
-        const std::string n = std::to_string(i);
-        if (i % 4 == 3)
-            undo += R"({"op":"path_del","entry":"/bench/p)" + n + "\"}";
-        else
-            undo += R"({"op":"del","name":"BATCH_)" + n + "\"}";
-        undo += i + 1 < 1000 ? "," : "]";
-    }
+    // The batch, or the one that takes it back.
+    auto batch = [](bool undo) {
+        std::string out = "[";
+        for (int i = 0; i < 1000; ++i) {
+            const std::string n = std::to_string(i);
+            if (i % 4 == 3)
+                out += std::string(R"({"op":")") + (undo ? "path_del" : "path_add") +
+                       R"(","entry":"/bench/p)" + n + "\"}";
+            else if (undo)
+                out += R"({"op":"del","name":"BATCH_)" + n + "\"}";
+            else
+                out += R"({"op":"set","name":"BATCH_)" + n + R"(","value":"v)" + n + "\"}";
+            out += i + 1 < 1000 ? "," : "]";
+        }
+        return out;
+    };
+    const std::string changes = batch(false), undo = batch(true);
     for (auto _ : st) {
         if (!env_apply("user", changes.c_str())) st.SkipWithError(env_last_error());
         st.PauseTiming();
