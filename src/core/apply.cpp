@@ -117,6 +117,9 @@ public:
     // message.
     int change_process() noexcept;
 
+    // Beyond this many sets in a row, the process gets them in one rebuild.
+    static constexpr size_t k_process_bulk = 64;
+
 private:
     struct process_step {
         edit_op op;
@@ -201,6 +204,11 @@ private:
         return 0;
     }
 
+    // The sets of process_[from, to) put in the process; their records join
+    // names.  0, or -1 with the message.
+    int set_in_process(size_t from, size_t to, std::vector<env_kv> &names);
+    int restore_in_process() noexcept;
+
     store_change &change_;
     std::vector<bool> dead_;
     std::unordered_map<std::string, std::vector<size_t>> names_;
@@ -208,30 +216,63 @@ private:
     owned_str native_path_;
 };
 
+int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &names) {
+    const char *scope = scope_info(change_.ctx.scope).name;
+    std::vector<env_kv> run;
+    for (size_t i = from; i < to; ++i) {
+        env_kv rec{const_cast<char *>(process_[i].name.c_str()),
+                   const_cast<char *>(process_[i].value), nullptr};
+        run.push_back(rec);
+        names.push_back(rec);
+    }
+    // setenv scans the whole environment each time: a long run of sets is
+    // applied in one rebuild of it, with the same result as one by one.
+    if (run.size() >= k_process_bulk) return env_plat_apply_snapshot(run.data(), run.size());
+    for (const env_kv &rec : run)
+        if (env_plat_native_set(scope, rec.name, rec.value) != 0) return -1;
+    return 0;
+}
+
 int store_editor::change_process() noexcept {
     const char *scope = scope_info(change_.ctx.scope).name;
     const bool user = change_.ctx.scope == scope_id::user;
-    for (const process_step &step : process_) {
-        if (step.op == edit_op::set) {
-            if (env_plat_native_set(scope, step.name.c_str(), step.value) != 0) return -1;
-            env_kv rec{const_cast<char *>(step.name.c_str()), nullptr, nullptr};
-            if (user && unset_other_spellings(&rec, 1) != 0) return -1;
-        } else if (step.op == edit_op::del) {
-            // "foo" may have removed a stored "FOO": every spelling goes.
-            (void)env_plat_native_del(scope, step.name.c_str());
-            for (const std::string &name : step.dropped)
-                (void)env_plat_native_del(scope, name.c_str());
-        } else {
-            // Each name once, as the merged view sees a store that holds one
-            // twice: the first spelling with the last value.
-            kv_list effective;
-            if (collapse_case_twins(change_.store.items, change_.store.count, effective) != 0)
+    try {
+        // The names the sets gave, whose other spellings go in one pass at
+        // the end: the same as after each set, as a later edit of the name
+        // keeps the stored spelling.
+        std::vector<env_kv> set_names;
+        for (size_t i = 0; i < process_.size();) {
+            const process_step &step = process_[i];
+            if (step.op == edit_op::set) {
+                size_t end = i;
+                while (end < process_.size() && process_[end].op == edit_op::set) ++end;
+                if (user && set_in_process(i, end, set_names) != 0) return -1;
+                i = end;
+                continue;
+            }
+            if (step.op == edit_op::del) {
+                // "foo" may have removed a stored "FOO": every spelling goes.
+                (void)env_plat_native_del(scope, step.name.c_str());
+                for (const std::string &name : step.dropped)
+                    (void)env_plat_native_del(scope, name.c_str());
+            } else if (restore_in_process() != 0) {
                 return -1;
-            if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
-            if (unset_other_spellings(effective.items, effective.count) != 0) return -1;
+            }
+            ++i;
         }
+        return user ? unset_other_spellings(set_names.data(), set_names.size()) : 0;
+    } catch (const std::bad_alloc &) {
+        return fail_oom();
     }
-    return 0;
+}
+
+// Each name once, as the merged view sees a store that holds one twice: the
+// first spelling with the last value.
+int store_editor::restore_in_process() noexcept {
+    kv_list effective;
+    if (collapse_case_twins(change_.store.items, change_.store.count, effective) != 0) return -1;
+    if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
+    return unset_other_spellings(effective.items, effective.count);
 }
 
 // A copy of the store as loaded, for a preview to compare with.
