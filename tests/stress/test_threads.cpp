@@ -55,7 +55,7 @@ void worker(int id, clock_type::time_point until, model &m) {
         const std::string entry = "/stress/" + std::to_string(id) + "/" + std::to_string(pick(3));
         const bool has_var = m.vars[s].count(name) > 0, has_entry = m.entries[s].count(entry) > 0;
         bool expected = true, ok = true;
-        switch (pick(11)) {
+        switch (pick(13)) {
             case 0: {
                 const std::string value = "v" + std::to_string(rng());
                 ok = env_set(scope, name.c_str(), value.c_str()) == 1;
@@ -110,6 +110,15 @@ void worker(int id, clock_type::time_point until, model &m) {
                 }
                 break;
             }
+            case 11: {
+                const std::string changes =
+                    R"([{"op":"set","name":")" + name + R"(","value":"p"}])";
+                ok = parses_as(env_apply_preview(scope, changes.c_str()), true);
+                break;
+            }
+            case 12:
+                ok = parses_as(env_dotenv_changes((name + "=1\nexport B='2'\n").c_str()), false);
+                break;
         }
         ++m.calls;
         if (ok != expected) ++m.bad;
