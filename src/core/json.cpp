@@ -409,6 +409,10 @@ struct changes_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, changes
         return on_value(json_change_member::kind::number, s, len), true;
     }
     bool String(const char *s, rapidjson::SizeType len, bool) {
+        // A NUL inside would cut the text short where the edit reads it:
+        // such a member is no string the edits can take.
+        if (std::memchr(s, '\0', len) != nullptr)
+            return on_value(json_change_member::kind::other), true;
         return on_value(json_change_member::kind::string, s, len), true;
     }
     bool Key(const char *s, rapidjson::SizeType len, bool) {

@@ -187,6 +187,8 @@ TEST_F(Apply, MalformedDocumentsAndTheEmptyBatch) {
         {"[{\"op\":\"set\",\"name\":\"A\"}]", "change 1: \"value\" must be a string"},
         {"[{\"op\":\"set\",\"name\":\"A\",\"value\":1}]", "change 1: \"value\" must be a string"},
         {"[{\"op\":\"del\",\"name\":null}]", "change 1: \"name\" must be a string"},
+        {"[{\"op\":\"set\",\"name\":\"A\\u0000B\",\"value\":\"1\"}]",
+         "change 1: \"name\" must be a string"},
         {"[{\"op\":\"path_add\",\"entry\":\"/a\",\"index\":\"0\"}]",
          "change 1: \"index\" must be an integer"},
         {"[{\"op\":\"path_add\",\"entry\":\"/a\",\"index\":1.5}]",
