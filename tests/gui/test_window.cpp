@@ -1,0 +1,114 @@
+// The window through the real library in a temporary HOME, with the
+// offscreen platform: what it lists, and pending edits applied as one change
+// (one backup), discarded (nothing written) or refused (kept, the library's
+// message shown).
+#include <QApplication>
+#include <QtTest>
+
+#include <cstdlib>
+#include <string>
+
+#include "../unit/test_support.hpp"
+#include "main_window.hpp"
+#include "tarnwick_env.h"
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    struct home {
+        temp_dir dir;
+        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, a_{"TW_GUI_A"}, b_{"tw_gui_b"};
+        home() {
+            setenv("HOME", dir.path().c_str(), 1);
+            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
+        }
+        std::string backups() const { return dir.sub("xdg") + "/Quillmere/backups"; }
+        std::string store() const { return dir.sub("xdg") + "/Quillmere/user-env.json"; }
+    };
+
+    // The row of name in the model, or -1.
+    static int row_of(main_window &w, const std::string &name) {
+        for (int r = 0; r < w.model().rowCount(); ++r)
+            if (w.model().name_at(r) == name) return r;
+        return -1;
+    }
+
+private slots:
+    void listsTheStoreAndShowsBytesEscaped() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "line 1\nline 2\xff"), 1);
+        main_window w;
+        QCOMPARE(w.windowTitle(), QString("Environment Variables"));
+        const int r = row_of(w, "TW_GUI_A");
+        QVERIFY(r >= 0);
+        QCOMPARE(w.model().value_at(r), std::string("line 1\nline 2\xff"));
+        QCOMPARE(w.model().index(r, variables_model::value_col).data().toString(),
+                 QString("line 1\\nline 2\\xFF"));
+        QCOMPARE(w.model().index(r, variables_model::source_col).data().toString(),
+                 QString("overlay"));
+    }
+
+    void pendingEditsApplyAsOneChange() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        const size_t before = dir_names(h.backups()).size();
+        main_window w;
+        w.set_variable("tw_gui_a", "2");  // another letter case: the stored TW_GUI_A
+        w.set_variable("tw_gui_b", "new");
+        w.delete_variable("TW_GUI_A");
+        w.set_variable("TW_GUI_A", "3");  // a later edit of a name replaces the earlier
+        QCOMPARE(w.pending_count(), size_t{2});
+        QCOMPARE(
+            w.model().index(row_of(w, "TW_GUI_A"), variables_model::source_col).data().toString(),
+            QString("pending: changed"));
+        QCOMPARE(dir_names(h.backups()).size(), before);  // nothing written while editing
+        QVERIFY(w.apply());
+        QCOMPARE(w.pending_count(), size_t{0});
+        QCOMPARE(dir_names(h.backups()).size(), before + 1);
+        const std::string store = read_text(h.store()).value();
+        QVERIFY(store.find("\"TW_GUI_A\",\n            \"value\": \"3\"") != std::string::npos);
+        QVERIFY(store.find("\"tw_gui_b\"") != std::string::npos);
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("3"));
+    }
+
+    void discardWritesNothingAndARefusalKeepsTheEdits() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        const std::string store = read_text(h.store()).value();
+        main_window w;
+        w.set_variable("TW_GUI_A", "2");
+        w.discard();
+        QCOMPARE(w.pending_count(), size_t{0});
+        QVERIFY(w.apply());
+        QCOMPARE(read_text(h.store()).value(), store);
+
+        w.set_variable("TW_GUI_A", "2");
+        w.delete_variable("PATH");
+        QVERIFY(!w.apply());
+        QCOMPARE(w.pending_count(), size_t{2});
+        QCOMPARE(w.message(), QString::fromUtf8("change 2: refused: 'PATH' is a protected name "
+                                                "(PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
+                                                "bricks shells"));
+        QCOMPARE(read_text(h.store()).value(), store);
+    }
+
+    void aStoreThatCannotBeParsedIsShownAndNeverWritten() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        write_text(h.store(), "{\"vars\":[");
+        main_window w;
+        QVERIFY(w.message().startsWith("store file "));
+        w.set_variable("TW_GUI_A", "2");
+        QVERIFY(!w.apply());
+        QCOMPARE(read_text(h.store()).value(), std::string("{\"vars\":["));
+    }
+};
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    WindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_window.moc"

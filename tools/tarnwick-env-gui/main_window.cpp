@@ -1,0 +1,228 @@
+// The main window: the scope switch, the Variables page with its filter,
+// the message bar and the bar of pending edits.  It calls the library only
+// through its public header, as any host would.
+#include "main_window.hpp"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "tarnwick_env.h"
+
+namespace {
+
+// A library text, released.
+std::string take(char *text) {
+    std::string s = text != nullptr ? text : "";
+    env_free_string(text);
+    return s;
+}
+
+// Filters on the name and value, and on "stored only".
+class variables_filter : public QSortFilterProxyModel {
+public:
+    bool stored_only = false;
+    using QSortFilterProxyModel::invalidateFilter;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        const auto *m = static_cast<const variables_model *>(sourceModel());
+        if (stored_only && !m->stored_at(row)) return false;
+        const QRegularExpression &re = filterRegularExpression();
+        if (re.pattern().isEmpty()) return true;
+        for (int c : {variables_model::name_col, variables_model::value_col})
+            if (m->index(row, c, parent).data().toString().contains(re)) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+main_window::main_window(QWidget *parent) : QMainWindow(parent) {
+    setWindowTitle(tr("Environment Variables"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+
+    auto *scope_row = new QHBoxLayout;
+    auto *scope_label = new QLabel(tr("&Scope"), central);
+    scope_box_ = new QComboBox(central);
+    scope_box_->addItems({tr("User"), tr("System")});
+    scope_box_->setAccessibleName(tr("Scope"));
+    scope_label->setBuddy(scope_box_);
+    scope_row->addWidget(scope_label);
+    scope_row->addWidget(scope_box_);
+    scope_row->addStretch();
+    layout->addLayout(scope_row);
+
+    message_ = new QLabel(central);
+    message_->setWordWrap(true);
+    message_->setAccessibleName(tr("Message"));
+    message_->hide();
+    layout->addWidget(message_);
+
+    auto *pages = new QTabWidget(central);
+    auto *variables = new QWidget(pages);
+    build_variables_page(variables);
+    pages->addTab(variables, tr("&Variables"));
+    layout->addWidget(pages, 1);
+
+    auto *bar = new QHBoxLayout;
+    pending_label_ = new QLabel(central);
+    apply_ = new QPushButton(tr("Apply"), central);
+    apply_->setShortcut(QKeySequence::Save);
+    discard_ = new QPushButton(tr("&Discard"), central);
+    bar->addWidget(pending_label_, 1);
+    bar->addWidget(discard_);
+    bar->addWidget(apply_);
+    layout->addLayout(bar);
+    setCentralWidget(central);
+
+    connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
+    connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
+    connect(scope_box_, &QComboBox::currentIndexChanged, this, [this] {
+        pending_.clear();
+        pending_changed();
+        reload();
+    });
+    reload();
+    pending_changed();
+}
+
+void main_window::build_variables_page(QWidget *page) {
+    auto *layout = new QVBoxLayout(page);
+    auto *filters = new QHBoxLayout;
+    filter_ = new QLineEdit(page);
+    filter_->setPlaceholderText(tr("Filter"));
+    filter_->setAccessibleName(tr("Filter"));
+    stored_only_ = new QCheckBox(tr("Stored only"), page);
+    filters->addWidget(filter_, 1);
+    filters->addWidget(stored_only_);
+    layout->addLayout(filters);
+
+    auto *proxy = new variables_filter;
+    proxy->setParent(page);
+    proxy->setSourceModel(&model_);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy_ = proxy;
+    table_ = new QTableView(page);
+    table_->setModel(proxy_);
+    table_->setAccessibleName(tr("Variables"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 1);
+
+    connect(filter_, &QLineEdit::textChanged, this, [proxy](const QString &text) {
+        proxy->setFilterRegularExpression(QRegularExpression(
+            QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
+    });
+    connect(stored_only_, &QCheckBox::toggled, this, [proxy](bool on) {
+        proxy->stored_only = on;
+        proxy->invalidateFilter();
+    });
+}
+
+const char *main_window::scope() const {
+    return scope_box_->currentIndex() == 1 ? "system" : "user";
+}
+
+void main_window::reload() {
+    char *listing = env_list(scope());
+    if (listing == nullptr) {
+        show_message(QString::fromUtf8(env_last_error()));
+        return;
+    }
+    // A store that cannot be read still gives a listing, with its message.
+    const QString problem = QString::fromUtf8(env_last_error());
+    const std::string text = take(listing);
+    model_.load_listing(text);
+    model_.set_pending(pending_);
+    show_message(problem);
+}
+
+void main_window::drop_pending(const std::string &name) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (env_name_casecmp(it->name.c_str(), name.c_str()) == 0)
+            it = pending_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void main_window::set_variable(const std::string &name, const std::string &value) {
+    drop_pending(name);
+    pending_.push_back({name, value, false});
+    pending_changed();
+}
+
+void main_window::delete_variable(const std::string &name) {
+    drop_pending(name);
+    pending_.push_back({name, {}, true});
+    pending_changed();
+}
+
+std::string main_window::changes_json() const {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    w.StartArray();
+    for (const pending_edit &e : pending_) {
+        w.StartObject();
+        w.Key("op");
+        w.String(e.del ? "del" : "set");
+        w.Key("name");
+        w.String(e.name.data(), static_cast<rapidjson::SizeType>(e.name.size()));
+        if (!e.del) {
+            w.Key("value");
+            w.String(e.value.data(), static_cast<rapidjson::SizeType>(e.value.size()));
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+    return std::string(out.GetString(), out.GetSize());
+}
+
+bool main_window::apply() {
+    if (pending_.empty()) return true;
+    if (env_apply(scope(), changes_json().c_str()) != 1) {
+        show_message(QString::fromUtf8(env_last_error()));
+        return false;
+    }
+    pending_.clear();
+    pending_changed();
+    show_message({});
+    reload();
+    return true;
+}
+
+void main_window::discard() {
+    pending_.clear();
+    pending_changed();
+    show_message({});
+}
+
+QString main_window::message() const {
+    return message_->isVisible() || !message_->text().isEmpty() ? message_->text() : QString();
+}
+
+void main_window::show_message(const QString &text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+}
+
+void main_window::pending_changed() {
+    model_.set_pending(pending_);
+    const int n = static_cast<int>(pending_.size());
+    pending_label_->setText(n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n));
+    apply_->setEnabled(n > 0);
+    discard_->setEnabled(n > 0);
+}

@@ -1,0 +1,61 @@
+// The main window, "Environment Variables": a scope switch, the Variables
+// page, and the bar of pending edits.  Nothing is written while the user
+// edits: every edit waits until Apply, which makes them one change.
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+#include "variables_model.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+class main_window : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit main_window(QWidget *parent = nullptr);
+
+    // Reads the scope's listing again; pending edits stay.
+    void reload();
+    // Pending edits: a set or a delete of a variable (names compare
+    // without regard to letter case; a later edit of a name replaces it).
+    void set_variable(const std::string &name, const std::string &value);
+    void delete_variable(const std::string &name);
+    // One env_apply of every pending edit; false, the edits kept and the
+    // library's message shown, when it is refused.
+    bool apply();
+    void discard();
+
+    const char *scope() const;
+    size_t pending_count() const { return pending_.size(); }
+    QString message() const;
+    variables_model &model() { return model_; }
+    // The changes document of the pending edits.
+    std::string changes_json() const;
+
+private:
+    void build_variables_page(QWidget *page);
+    void show_message(const QString &text);
+    void pending_changed();
+    // Forgets the pending edits of name, in any letter case.
+    void drop_pending(const std::string &name);
+
+    variables_model model_;
+    std::vector<pending_edit> pending_;
+    QComboBox *scope_box_ = nullptr;
+    QLineEdit *filter_ = nullptr;
+    QCheckBox *stored_only_ = nullptr;
+    QSortFilterProxyModel *proxy_ = nullptr;
+    QTableView *table_ = nullptr;
+    QLabel *message_ = nullptr;
+    QLabel *pending_label_ = nullptr;
+    QPushButton *apply_ = nullptr;
+    QPushButton *discard_ = nullptr;
+};

@@ -1,0 +1,124 @@
+// The listing's variables with the pending edits laid over them; names
+// compare without regard to letter case, as the library compares them.
+#include "variables_model.hpp"
+
+#include <rapidjson/document.h>
+
+#include <unordered_map>
+
+#include "tarnwick_env.h"
+#include "text.hpp"
+
+namespace {
+
+std::string member(const rapidjson::Value &v, const char *key) {
+    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
+    return std::string(v[key].GetString(), v[key].GetStringLength());
+}
+
+std::string folded(const std::string &name) {
+    std::string key = name;
+    for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+variables_model::variables_model(QObject *parent) : QAbstractTableModel(parent) {}
+
+bool variables_model::load_listing(const std::string &json) {
+    rapidjson::Document d;
+    d.Parse(json.c_str(), json.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("vars") || !d["vars"].IsArray())
+        return false;
+    listed_.clear();
+    for (const auto &v : d["vars"].GetArray())
+        listed_.push_back(
+            {member(v, "name"), member(v, "value"), member(v, "expanded"), member(v, "source")});
+    rebuild();
+    return true;
+}
+
+void variables_model::set_pending(const std::vector<pending_edit> &pending) {
+    pending_ = pending;
+    rebuild();
+}
+
+void variables_model::rebuild() {
+    beginResetModel();
+    rows_ = listed_;
+    std::unordered_map<std::string, size_t> at;
+    for (size_t i = 0; i < rows_.size(); ++i) at.emplace(folded(rows_[i].name), i);
+    for (const pending_edit &e : pending_) {
+        auto found = at.find(folded(e.name));
+        if (found == at.end()) {
+            if (e.del) continue;
+            at.emplace(folded(e.name), rows_.size());
+            rows_.push_back({e.name, e.value, e.value, "overlay", row::state::added});
+            continue;
+        }
+        row &r = rows_[found->second];
+        if (e.del) {
+            r.pending = row::state::deleted;
+        } else {
+            r.value = r.expanded = e.value;
+            if (r.pending != row::state::added) r.pending = row::state::changed;
+        }
+    }
+    endResetModel();
+}
+
+int variables_model::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int variables_model::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : column_count;
+}
+
+QVariant variables_model::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    const row &r = rows_[static_cast<size_t>(index.row())];
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    switch (index.column()) {
+        case name_col:
+            return shown(r.name);
+        case value_col:
+            return shown(r.value);
+        case shown_as_col:
+            return shown(r.expanded);
+        case source_col:
+            switch (r.pending) {
+                case row::state::changed:
+                    return QStringLiteral("pending: changed");
+                case row::state::added:
+                    return QStringLiteral("pending: added");
+                case row::state::deleted:
+                    return QStringLiteral("pending: deleted");
+                case row::state::as_listed:
+                    break;
+            }
+            return QString::fromStdString(r.source);
+    }
+    return {};
+}
+
+QVariant variables_model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char *const k_headers[] = {"Name", "Value", "Shown as", "Source"};
+    return section >= 0 && section < column_count ? QString(k_headers[section]) : QVariant();
+}
+
+std::string variables_model::name_at(int at) const {
+    return at >= 0 && at < rowCount() ? rows_[static_cast<size_t>(at)].name : std::string();
+}
+
+std::string variables_model::value_at(int at) const {
+    return at >= 0 && at < rowCount() ? rows_[static_cast<size_t>(at)].value : std::string();
+}
+
+bool variables_model::stored_at(int at) const {
+    if (at < 0 || at >= rowCount()) return false;
+    const row &r = rows_[static_cast<size_t>(at)];
+    return r.source == "overlay" || r.pending != row::state::as_listed;
+}

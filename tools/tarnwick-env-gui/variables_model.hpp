@@ -1,0 +1,48 @@
+// The Variables page's table: the scope's listing with the pending edits
+// laid over it.  A model behind a view, so that 10,000 rows scroll and
+// filter without a widget each.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string>
+#include <vector>
+
+// One pending edit of a variable: a set, or a delete.
+struct pending_edit {
+    std::string name;
+    std::string value;
+    bool del = false;
+};
+
+class variables_model : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum column { name_col, value_col, shown_as_col, source_col, column_count };
+
+    explicit variables_model(QObject *parent = nullptr);
+
+    // Takes the listing document of env_list; false when it does not parse.
+    bool load_listing(const std::string &json);
+    void set_pending(const std::vector<pending_edit> &pending);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The row's name and stored value, byte for byte.
+    std::string name_at(int at) const;
+    std::string value_at(int at) const;
+    bool stored_at(int at) const;
+
+private:
+    struct row {
+        std::string name, value, expanded, source;
+        enum class state { as_listed, changed, added, deleted } pending = state::as_listed;
+    };
+    void rebuild();
+
+    std::vector<row> listed_;
+    std::vector<pending_edit> pending_;
+    std::vector<row> rows_;  // listed_ with pending_ laid over it
+};
