@@ -119,7 +119,11 @@ void main_window::build_variables_page(QWidget *page) {
     table_->setModel(proxy_);
     table_->setAccessibleName(tr("Variables"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // One line a row, whatever a value holds; the value takes the room.
+    table_->setWordWrap(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setSectionResizeMode(variables_model::value_col,
+                                                     QHeaderView::Stretch);
     layout->addWidget(table_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this, [proxy](const QString &text) {
