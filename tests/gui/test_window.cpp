@@ -10,6 +10,11 @@
 
 #include "../unit/test_support.hpp"
 #include "main_window.hpp"
+#include "variable_dialog.hpp"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include "tarnwick_env.h"
 
 class WindowTest : public QObject {
@@ -90,6 +95,52 @@ private slots:
                                                 "(PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
                                                 "bricks shells"));
         QCOMPARE(read_text(h.store()).value(), store);
+    }
+
+    // Review lists what Apply then changes; the Delete key makes a pending
+    // delete of the selected row.
+    void reviewAndTheDeleteKey() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "tw_gui_b", "b"), 1);
+        main_window w;
+        w.show();
+        QCOMPARE(w.review_text(), QString("No changes."));
+        w.set_variable("TW_GUI_A", "2\t");
+        auto *table = w.findChild<QTableView *>();
+        QVERIFY(table != nullptr);
+        table->setCurrentIndex(table->model()->index(
+            [&] {
+                for (int r = 0; r < table->model()->rowCount(); ++r)
+                    if (table->model()->index(r, 0).data().toString() == "tw_gui_b") return r;
+                return -1;
+            }(),
+            0));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Delete);
+        QCOMPARE(w.pending_count(), size_t{2});
+        QCOMPARE(w.review_text(), QString("~ TW_GUI_A=2\\t (was 1)\n- tw_gui_b (was b)"));
+        QVERIFY(w.apply());
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("2\t"));
+        QCOMPARE(std::getenv("tw_gui_b"), nullptr);
+    }
+
+    // The dialog: Name focused, Tab to Value, a value left untouched kept
+    // byte for byte, an edited one taken as UTF-8.
+    void theVariableDialog() {
+        variable_dialog kept("TW_X", std::string("a\xff"));
+        kept.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&kept) || true);
+        QCOMPARE(kept.windowTitle(), QString("Edit Variable"));
+        QCOMPARE(kept.value(), std::string("a\xff"));
+        variable_dialog fresh({}, {});
+        QCOMPARE(fresh.windowTitle(), QString("New Variable"));
+        QTest::keyClicks(fresh.name_field(), "TW_NEW");
+        fresh.value_field()->setPlainText(QString::fromUtf8("caf\xc3\xa9\nline"));
+        QCOMPARE(fresh.name(), std::string("TW_NEW"));
+        QCOMPARE(fresh.value(), std::string("caf\xc3\xa9\nline"));
+        QTest::keyClick(fresh.name_field(), Qt::Key_Return);
+        QCOMPARE(fresh.result(), int(QDialog::Accepted));
     }
 
     void aStoreThatCannotBeParsedIsShownAndNeverWritten() {

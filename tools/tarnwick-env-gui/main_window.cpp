@@ -3,6 +3,7 @@
 // through its public header, as any host would.
 #include "main_window.hpp"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -10,15 +11,20 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "tarnwick_env.h"
+#include "text.hpp"
+#include "variable_dialog.hpp"
 
 namespace {
 
@@ -88,6 +94,11 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     layout->addLayout(bar);
     setCentralWidget(central);
 
+    auto *review = new QPushButton(tr("&Review"), central);
+    bar->insertWidget(1, review);
+    connect(review, &QPushButton::clicked, this,
+            [this] { QMessageBox::information(this, tr("Review"), review_text()); });
+    add_shortcuts();
     connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
     connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
     connect(scope_box_, &QComboBox::currentIndexChanged, this, [this] {
@@ -134,6 +145,86 @@ void main_window::build_variables_page(QWidget *page) {
         proxy->stored_only = on;
         proxy->invalidateFilter();
     });
+}
+
+void main_window::add_shortcuts() {
+    auto add = [this](QKeySequence keys, QWidget *on, auto fn) {
+        auto *s = new QShortcut(keys, on);
+        s->setContext(on == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
+        connect(s, &QShortcut::activated, this, fn);
+    };
+    add(QKeySequence::New, this, [this] { new_variable(); });
+    add(QKeySequence::Find, this, [this] { filter_->setFocus(); });
+    // The row keys act on the table's current row, where the table has the
+    // focus: an event filter sees them before the view's own handling.
+    table_->installEventFilter(this);
+}
+
+bool main_window::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != table_ || event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Delete:
+            delete_selected();
+            return true;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            edit_selected();
+            return true;
+        default:
+            return QMainWindow::eventFilter(watched, event);
+    }
+}
+
+int main_window::selected_row() const {
+    const QModelIndex current = table_->currentIndex();
+    return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+}
+
+void main_window::new_variable() {
+    variable_dialog dialog({}, {}, this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.name().empty())
+        set_variable(dialog.name(), dialog.value());
+}
+
+void main_window::edit_selected() {
+    const int row = selected_row();
+    if (row < 0) return;
+    variable_dialog dialog(model_.name_at(row), model_.value_at(row), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.name().empty()) return;
+    if (env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) != 0)
+        delete_variable(model_.name_at(row));  // renamed: the old name goes
+    set_variable(dialog.name(), dialog.value());
+}
+
+void main_window::delete_selected() {
+    const int row = selected_row();
+    if (row >= 0) delete_variable(model_.name_at(row));
+}
+
+QString main_window::review_text() const {
+    if (pending_.empty()) return tr("No changes.");
+    char *text = env_apply_preview(scope(), changes_json().c_str());
+    if (text == nullptr) return QString::fromUtf8(env_last_error());
+    rapidjson::Document d;
+    const std::string preview = take(text);
+    d.Parse(preview.c_str(), preview.size());
+    QStringList lines;
+    auto str = [](const rapidjson::Value &v) {
+        return v.IsString() ? shown(std::string(v.GetString(), v.GetStringLength())) : QString();
+    };
+    for (const auto &c : d["changes"].GetArray()) {
+        const std::string change = c["change"].GetString();
+        const QString name = str(c["name"]);
+        if (change == "added")
+            lines << "+ " + name + "=" + str(c["new"]);
+        else if (change == "changed")
+            lines << "~ " + name + "=" + str(c["new"]) + " (was " + str(c["old"]) + ")";
+        else
+            lines << "- " + name + " (was " + str(c["old"]) + ")";
+    }
+    return lines.isEmpty() ? tr("No changes.") : lines.join('\n');
 }
 
 const char *main_window::scope() const {

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,15 @@ public:
     bool apply();
     void discard();
 
+    // What Apply would change, one line an edit: "+ NAME=NEW", "~ NAME=NEW
+    // (was OLD)", "- NAME (was OLD)"; or the library's message.
+    QString review_text() const;
+    // The dialog of a new variable (Ctrl+N), of the selected row (Enter or
+    // F2), and the delete of the selected row (Delete).
+    void new_variable();
+    void edit_selected();
+    void delete_selected();
+
     const char *scope() const;
     size_t pending_count() const { return pending_.size(); }
     QString message() const;
@@ -40,8 +50,14 @@ public:
     // The changes document of the pending edits.
     std::string changes_json() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build_variables_page(QWidget *page);
+    void add_shortcuts();
+    // The model row of the table's current row, or -1.
+    int selected_row() const;
     void show_message(const QString &text);
     void pending_changed();
     // Forgets the pending edits of name, in any letter case.
