@@ -12,6 +12,7 @@
 #include "main_window.hpp"
 #include "variable_dialog.hpp"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -141,6 +142,36 @@ private slots:
         QCOMPARE(fresh.value(), std::string("caf\xc3\xa9\nline"));
         QTest::keyClick(fresh.name_field(), Qt::Key_Return);
         QCOMPARE(fresh.result(), int(QDialog::Accepted));
+    }
+
+    // PATH edits wait as the others do, each checked first: a refused one
+    // shows the library's message and is not kept; Clean drops missing
+    // entries and later repeats; Apply stores the PATH the page shows.
+    void pathEditsAreCheckedPendingAndAppliedOnce() {
+        home h;
+        saved_env path("PATH");
+        const std::string bin = h.dir.sub("bin");
+        QDir().mkpath(QString::fromStdString(bin));
+        setenv("PATH", ("/usr/bin:/nope:" + bin + ":/usr/bin").c_str(), 1);
+        main_window w;
+        QCOMPARE(w.path_entries(),
+                 (std::vector<std::string>{"/usr/bin", "/nope", bin, "/usr/bin"}));
+        QVERIFY(!w.path_add("relative"));
+        QCOMPARE(w.message(),
+                 QString("change 1: refused: PATH entry 'relative' is not an absolute path"));
+        QCOMPARE(w.pending_count(), size_t{0});
+        QVERIFY(w.path_move(bin, 0));
+        QVERIFY(w.path_clean());
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
+        QVERIFY(w.path_add("/opt/tw", 1));
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/opt/tw", "/usr/bin"}));
+        const size_t before = dir_names(h.backups()).size();
+        QVERIFY(w.apply());
+        QCOMPARE(dir_names(h.backups()).size(), before + 1);
+        QVERIFY(read_text(h.dir.sub("xdg") + "/Quillmere/exports/user-env.sh")
+                    .value()
+                    .find("export PATH='" + bin + ":/opt/tw:/usr/bin'\n") != std::string::npos);
+        QCOMPARE(std::string(std::getenv("PATH")), "/usr/bin:/nope:" + bin + ":/usr/bin");
     }
 
     void aStoreThatCannotBeParsedIsShownAndNeverWritten() {

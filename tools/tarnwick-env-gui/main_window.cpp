@@ -6,18 +6,24 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -81,6 +87,13 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     auto *variables = new QWidget(pages);
     build_variables_page(variables);
     pages->addTab(variables, tr("&Variables"));
+    auto *path = new QWidget(pages);
+    build_path_page(path);
+    pages->addTab(path, tr("&PATH"));
+    for (int i = 0; i < pages->count(); ++i) {
+        auto *s = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), this);
+        connect(s, &QShortcut::activated, pages, [pages, i] { pages->setCurrentIndex(i); });
+    }
     layout->addWidget(pages, 1);
 
     auto *bar = new QHBoxLayout;
@@ -240,6 +253,7 @@ void main_window::reload() {
     // A store that cannot be read still gives a listing, with its message.
     const QString problem = QString::fromUtf8(env_last_error());
     const std::string text = take(listing);
+    listing_ = text;
     model_.load_listing(text);
     model_.set_pending(pending_);
     show_message(problem);
@@ -256,13 +270,20 @@ void main_window::drop_pending(const std::string &name) {
 
 void main_window::set_variable(const std::string &name, const std::string &value) {
     drop_pending(name);
-    pending_.push_back({name, value, false});
+    pending_edit e;
+    e.name = name;
+    e.value = value;
+    pending_.push_back(e);
     pending_changed();
 }
 
 void main_window::delete_variable(const std::string &name) {
     drop_pending(name);
-    pending_.push_back({name, {}, true});
+    pending_edit e;
+    e.what = pending_edit::kind::del;
+    e.name = name;
+    e.del = true;
+    pending_.push_back(e);
     pending_changed();
 }
 
@@ -270,15 +291,24 @@ std::string main_window::changes_json() const {
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> w(out);
     w.StartArray();
+    auto text = [&w](const char *key, const std::string &s) {
+        w.Key(key);
+        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    };
+    static const char *const k_ops[] = {"set", "del", "path_add", "path_del", "path_move"};
     for (const pending_edit &e : pending_) {
         w.StartObject();
         w.Key("op");
-        w.String(e.del ? "del" : "set");
-        w.Key("name");
-        w.String(e.name.data(), static_cast<rapidjson::SizeType>(e.name.size()));
-        if (!e.del) {
-            w.Key("value");
-            w.String(e.value.data(), static_cast<rapidjson::SizeType>(e.value.size()));
+        w.String(k_ops[static_cast<int>(e.what)]);
+        if (e.what == pending_edit::kind::set || e.what == pending_edit::kind::del) {
+            text("name", e.name);
+            if (e.what == pending_edit::kind::set) text("value", e.value);
+        } else {
+            text("entry", e.entry);
+            if (e.what != pending_edit::kind::path_del && e.index >= 0) {
+                w.Key("index");
+                w.Int(e.index);
+            }
         }
         w.EndObject();
     }
@@ -316,8 +346,155 @@ void main_window::show_message(const QString &text) {
 
 void main_window::pending_changed() {
     model_.set_pending(pending_);
+    refresh_path();
     const int n = static_cast<int>(pending_.size());
     pending_label_->setText(n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n));
     apply_->setEnabled(n > 0);
     discard_->setEnabled(n > 0);
+}
+
+// ---- The PATH page ----------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> split_path(const std::string &value) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t colon; (colon = value.find(':', start)) != std::string::npos; start = colon + 1)
+        out.push_back(value.substr(start, colon - start));
+    out.push_back(value.substr(start));
+    return out;
+}
+
+}  // namespace
+
+void main_window::build_path_page(QWidget *page) {
+    auto *layout = new QHBoxLayout(page);
+    path_model_ = new QStandardItemModel(page);
+    path_view_ = new QListView(page);
+    path_view_->setModel(path_model_);
+    path_view_->setAccessibleName(tr("PATH entries"));
+    path_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(path_view_, 1);
+    auto *buttons = new QVBoxLayout;
+    auto button = [&](const QString &text, auto fn) {
+        auto *b = new QPushButton(text, page);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, fn);
+    };
+    button(tr("Add..."), [this] {
+        bool ok = false;
+        const QString entry =
+            QInputDialog::getText(this, tr("Add to PATH"), tr("Entry"), QLineEdit::Normal, {}, &ok);
+        if (ok) path_add(entry.toStdString());
+    });
+    button(tr("Remove"), [this] { path_remove(selected_entry()); });
+    button(tr("Move up"), [this] {
+        const int row = path_view_->currentIndex().row();
+        if (row > 0) path_move(selected_entry(), row - 1);
+    });
+    button(tr("Move down"), [this] {
+        const int row = path_view_->currentIndex().row();
+        if (row >= 0) path_move(selected_entry(), row + 1);
+    });
+    button(tr("Clean"), [this] { path_clean(); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+std::string main_window::selected_entry() const {
+    const int row = path_view_->currentIndex().row();
+    const std::vector<std::string> entries = path_entries();
+    return row >= 0 && row < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(row)]
+                                                              : std::string();
+}
+
+std::vector<std::string> main_window::path_entries() const {
+    // With pending edits, the PATH the library says they leave.
+    if (!pending_.empty()) {
+        char *text = env_apply_preview(scope(), changes_json().c_str());
+        if (text != nullptr) {
+            rapidjson::Document d;
+            const std::string preview = take(text);
+            d.Parse(preview.c_str(), preview.size());
+            for (const auto &c : d["changes"].GetArray())
+                if (env_name_casecmp(c["name"].GetString(), "PATH") == 0 && c["new"].IsString())
+                    return split_path(
+                        std::string(c["new"].GetString(), c["new"].GetStringLength()));
+        }
+    }
+    std::vector<std::string> out;
+    rapidjson::Document d;
+    d.Parse(listing_.c_str(), listing_.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("path")) return out;
+    for (const auto &e : d["path"].GetArray())
+        if (std::string(e["source"].GetString()) == "path")
+            out.emplace_back(e["entry"].GetString(), e["entry"].GetStringLength());
+    return out;
+}
+
+void main_window::refresh_path() {
+    if (path_model_ == nullptr) return;
+    path_model_->clear();
+    std::vector<std::string> seen;
+    for (const std::string &entry : path_entries()) {
+        QString text = shown(entry);
+        if (entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir())
+            text += tr("  (missing)");
+        else if (std::find(seen.begin(), seen.end(), entry) != seen.end())
+            text += tr("  (repeat)");
+        seen.push_back(entry);
+        path_model_->appendRow(new QStandardItem(text));
+    }
+}
+
+bool main_window::push_checked(const pending_edit &e) {
+    pending_.push_back(e);
+    char *text = env_apply_preview(scope(), changes_json().c_str());
+    if (text == nullptr) {
+        pending_.pop_back();
+        show_message(QString::fromUtf8(env_last_error()));
+        return false;
+    }
+    env_free_string(text);
+    show_message({});
+    pending_changed();
+    return true;
+}
+
+bool main_window::push_path_edit(pending_edit::kind what, const std::string &entry, int index) {
+    pending_edit e;
+    e.what = what;
+    e.entry = entry;
+    e.index = index;
+    return push_checked(e);
+}
+
+bool main_window::path_add(const std::string &entry, int index) {
+    return push_path_edit(pending_edit::kind::path_add, entry, index);
+}
+
+bool main_window::path_remove(const std::string &entry) {
+    return push_path_edit(pending_edit::kind::path_del, entry, -1);
+}
+
+bool main_window::path_move(const std::string &entry, int index) {
+    return push_path_edit(pending_edit::kind::path_move, entry, index);
+}
+
+bool main_window::path_clean() {
+    const std::vector<std::string> entries = path_entries();
+    std::vector<std::string> kept;
+    for (const std::string &entry : entries) {
+        const bool missing = entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir();
+        if (!missing && std::find(kept.begin(), kept.end(), entry) == kept.end())
+            kept.push_back(entry);
+    }
+    if (kept.size() == entries.size()) return true;
+    std::string joined;
+    for (size_t i = 0; i < kept.size(); ++i) joined += (i ? ":" : "") + kept[i];
+    pending_edit e;
+    e.name = "PATH";
+    e.value = joined;
+    return push_checked(e);
 }

@@ -13,6 +13,8 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
+class QListView;
+class QStandardItemModel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -43,6 +45,16 @@ public:
     void edit_selected();
     void delete_selected();
 
+    // PATH as the pending edits would leave it, entry by entry.
+    std::vector<std::string> path_entries() const;
+    // Pending PATH edits, each first checked by the library: a refused one
+    // (a relative entry, an empty PATH) shows its message and is not kept.
+    bool path_add(const std::string &entry, int index = -1);
+    bool path_remove(const std::string &entry);
+    bool path_move(const std::string &entry, int index);
+    // Drops the entries that are no directory and every later repeat.
+    bool path_clean();
+
     const char *scope() const;
     size_t pending_count() const { return pending_.size(); }
     QString message() const;
@@ -56,6 +68,11 @@ protected:
 private:
     void build_variables_page(QWidget *page);
     void add_shortcuts();
+    void build_path_page(QWidget *page);
+    void refresh_path();
+    bool push_checked(const pending_edit &e);
+    bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
+    std::string selected_entry() const;
     // The model row of the table's current row, or -1.
     int selected_row() const;
     void show_message(const QString &text);
@@ -70,6 +87,9 @@ private:
     QCheckBox *stored_only_ = nullptr;
     QSortFilterProxyModel *proxy_ = nullptr;
     QTableView *table_ = nullptr;
+    QListView *path_view_ = nullptr;
+    QStandardItemModel *path_model_ = nullptr;
+    std::string listing_;  // the scope's listing as last read
     QLabel *message_ = nullptr;
     QLabel *pending_label_ = nullptr;
     QPushButton *apply_ = nullptr;

@@ -50,6 +50,7 @@ void variables_model::rebuild() {
     std::unordered_map<std::string, size_t> at;
     for (size_t i = 0; i < rows_.size(); ++i) at.emplace(folded(rows_[i].name), i);
     for (const pending_edit &e : pending_) {
+        if (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) continue;
         auto found = at.find(folded(e.name));
         if (found == at.end()) {
             if (e.del) continue;
