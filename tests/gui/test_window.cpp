@@ -174,6 +174,28 @@ private slots:
         QCOMPARE(std::string(std::getenv("PATH")), "/usr/bin:/nope:" + bin + ":/usr/bin");
     }
 
+    // Backups newest first with their scope and size; what a restore would
+    // change; a restore after its preview; a system backup is refused.
+    void backupsTheirDiffAndARestore() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);  // backup of the empty store
+        QCOMPARE(env_set("user", "TW_GUI_A", "2"), 1);  // backup holding A=1
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        main_window w;
+        QCOMPARE(w.backup_paths().size(), size_t{3});
+        QVERIFY(w.backup_line(0).contains("system  0 variables"));
+        QVERIFY(w.backup_line(1).contains("user  1 variables"));
+        QCOMPARE(w.backup_diff_text(0), QString("restore is user-scope only"));
+        QCOMPARE(w.backup_diff_text(1), QString("~ TW_GUI_A=1 (was 2)"));
+        QVERIFY(!w.restore_backup(0, false));
+        QCOMPARE(w.message(), QString("restore is user-scope only"));
+        QVERIFY(w.restore_backup(1, false));
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("1"));
+        // The restore took its own backup, newest: restoring it undoes it.
+        QCOMPARE(w.backup_paths().size(), size_t{4});
+        QCOMPARE(w.backup_diff_text(0), QString("~ TW_GUI_A=2 (was 1)"));
+    }
+
     void aStoreThatCannotBeParsedIsShownAndNeverWritten() {
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +60,29 @@ protected:
     }
 };
 
+// The "changes" of a preview or a backup diff, one line each: "+ NAME=NEW",
+// "~ NAME=NEW (was OLD)", "- NAME (was OLD)"; "No changes." for none.
+QString change_lines(const std::string &document) {
+    rapidjson::Document d;
+    d.Parse(document.c_str(), document.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("changes")) return {};
+    auto str = [](const rapidjson::Value &v) {
+        return v.IsString() ? shown(std::string(v.GetString(), v.GetStringLength())) : QString();
+    };
+    QStringList lines;
+    for (const auto &c : d["changes"].GetArray()) {
+        const std::string change = c["change"].GetString();
+        const QString name = str(c["name"]);
+        if (change == "added")
+            lines << "+ " + name + "=" + str(c["new"]);
+        else if (change == "changed")
+            lines << "~ " + name + "=" + str(c["new"]) + " (was " + str(c["old"]) + ")";
+        else
+            lines << "- " + name + " (was " + str(c["old"]) + ")";
+    }
+    return lines.isEmpty() ? QObject::tr("No changes.") : lines.join('\n');
+}
+
 }  // namespace
 
 main_window::main_window(QWidget *parent) : QMainWindow(parent) {
@@ -90,6 +114,9 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     auto *path = new QWidget(pages);
     build_path_page(path);
     pages->addTab(path, tr("&PATH"));
+    auto *backups = new QWidget(pages);
+    build_backups_page(backups);
+    pages->addTab(backups, tr("&Backups"));
     for (int i = 0; i < pages->count(); ++i) {
         auto *s = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), this);
         connect(s, &QShortcut::activated, pages, [pages, i] { pages->setCurrentIndex(i); });
@@ -220,24 +247,7 @@ QString main_window::review_text() const {
     if (pending_.empty()) return tr("No changes.");
     char *text = env_apply_preview(scope(), changes_json().c_str());
     if (text == nullptr) return QString::fromUtf8(env_last_error());
-    rapidjson::Document d;
-    const std::string preview = take(text);
-    d.Parse(preview.c_str(), preview.size());
-    QStringList lines;
-    auto str = [](const rapidjson::Value &v) {
-        return v.IsString() ? shown(std::string(v.GetString(), v.GetStringLength())) : QString();
-    };
-    for (const auto &c : d["changes"].GetArray()) {
-        const std::string change = c["change"].GetString();
-        const QString name = str(c["name"]);
-        if (change == "added")
-            lines << "+ " + name + "=" + str(c["new"]);
-        else if (change == "changed")
-            lines << "~ " + name + "=" + str(c["new"]) + " (was " + str(c["old"]) + ")";
-        else
-            lines << "- " + name + " (was " + str(c["old"]) + ")";
-    }
-    return lines.isEmpty() ? tr("No changes.") : lines.join('\n');
+    return change_lines(take(text));
 }
 
 const char *main_window::scope() const {
@@ -255,6 +265,7 @@ void main_window::reload() {
     const std::string text = take(listing);
     listing_ = text;
     model_.load_listing(text);
+    refresh_backups();
     model_.set_pending(pending_);
     show_message(problem);
 }
@@ -497,4 +508,93 @@ bool main_window::path_clean() {
     e.name = "PATH";
     e.value = joined;
     return push_checked(e);
+}
+
+// ---- The Backups page ---------------------------------------------------------
+
+void main_window::build_backups_page(QWidget *page) {
+    auto *layout = new QHBoxLayout(page);
+    backups_model_ = new QStandardItemModel(page);
+    backups_view_ = new QListView(page);
+    backups_view_->setModel(backups_model_);
+    backups_view_->setAccessibleName(tr("Backups"));
+    backups_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(backups_view_, 1);
+    auto *side = new QVBoxLayout;
+    backup_diff_ = new QLabel(page);
+    backup_diff_->setAccessibleName(tr("What a restore would change"));
+    backup_diff_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    backup_diff_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    side->addWidget(backup_diff_, 1);
+    auto *restore = new QPushButton(tr("Restore..."), page);
+    side->addWidget(restore);
+    layout->addLayout(side, 1);
+    connect(backups_view_, &QListView::clicked, this, [this](const QModelIndex &index) {
+        backup_diff_->setText(backup_diff_text(static_cast<size_t>(index.row())));
+    });
+    connect(restore, &QPushButton::clicked, this, [this] {
+        const int row = backups_view_->currentIndex().row();
+        if (row >= 0) restore_backup(static_cast<size_t>(row));
+    });
+}
+
+void main_window::refresh_backups() {
+    backup_paths_.clear();
+    backup_lines_.clear();
+    const std::string listing = take(env_backups());
+    rapidjson::Document d;
+    d.Parse(listing.c_str(), listing.size());
+    if (!d.HasParseError() && d.IsArray()) {
+        for (const auto &b : d.GetArray()) {
+            const std::string path(b["path"].GetString(), b["path"].GetStringLength());
+            // The scope and the number of variables, from the file itself.
+            QFile file(QString::fromStdString(path));
+            rapidjson::Document backup;
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray text = file.readAll();
+                backup.Parse(text.constData(), static_cast<size_t>(text.size()));
+            }
+            const bool whole = !backup.HasParseError() && backup.IsObject();
+            const QString scope = whole && backup.HasMember("scope") && backup["scope"].IsString()
+                                      ? backup["scope"].GetString()
+                                      : QString("?");
+            const int vars = whole && backup.HasMember("vars") && backup["vars"].IsArray()
+                                 ? static_cast<int>(backup["vars"].Size())
+                                 : 0;
+            backup_paths_.push_back(path);
+            backup_lines_.push_back(tr("%1  %2  %3 variables")
+                                        .arg(QString::fromUtf8(b["ts"].GetString()), scope)
+                                        .arg(vars));
+        }
+    }
+    if (backups_model_ == nullptr) return;
+    backups_model_->clear();
+    for (const QString &line : backup_lines_) backups_model_->appendRow(new QStandardItem(line));
+}
+
+QString main_window::backup_line(size_t i) const {
+    return i < backup_lines_.size() ? backup_lines_[i] : QString();
+}
+
+QString main_window::backup_diff_text(size_t i) const {
+    if (i >= backup_paths_.size()) return {};
+    char *diff = env_backup_diff(backup_paths_[i].c_str());
+    if (diff == nullptr) return QString::fromUtf8(env_last_error());
+    return change_lines(take(diff));
+}
+
+bool main_window::restore_backup(size_t i, bool confirm) {
+    if (i >= backup_paths_.size()) return false;
+    const QString changes = backup_diff_text(i);
+    if (confirm && QMessageBox::question(this, tr("Restore"),
+                                         tr("Restore this backup into the user store?\n\n") +
+                                             changes) != QMessageBox::Yes)
+        return false;
+    if (env_restore(backup_paths_[i].c_str()) != 1) {
+        show_message(QString::fromUtf8(env_last_error()));
+        return false;
+    }
+    show_message({});
+    reload();
+    return true;
 }

@@ -55,6 +55,17 @@ public:
     // Drops the entries that are no directory and every later repeat.
     bool path_clean();
 
+    // The backups, newest first: the paths, and each one's line ("TIME
+    // SCOPE N variables").
+    std::vector<std::string> backup_paths() const { return backup_paths_; }
+    QString backup_line(size_t i) const;
+    // What restoring backup i would change, as Review shows changes; or the
+    // library's message ("restore is user-scope only" for a system backup).
+    QString backup_diff_text(size_t i) const;
+    // Restores backup i (the window asks first unless confirm is false);
+    // false with the library's message shown.
+    bool restore_backup(size_t i, bool confirm = true);
+
     const char *scope() const;
     size_t pending_count() const { return pending_.size(); }
     QString message() const;
@@ -70,6 +81,8 @@ private:
     void add_shortcuts();
     void build_path_page(QWidget *page);
     void refresh_path();
+    void build_backups_page(QWidget *page);
+    void refresh_backups();
     bool push_checked(const pending_edit &e);
     bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
     std::string selected_entry() const;
@@ -90,6 +103,11 @@ private:
     QListView *path_view_ = nullptr;
     QStandardItemModel *path_model_ = nullptr;
     std::string listing_;  // the scope's listing as last read
+    std::vector<std::string> backup_paths_;
+    std::vector<QString> backup_lines_;
+    QStandardItemModel *backups_model_ = nullptr;
+    QListView *backups_view_ = nullptr;
+    QLabel *backup_diff_ = nullptr;
     QLabel *message_ = nullptr;
     QLabel *pending_label_ = nullptr;
     QPushButton *apply_ = nullptr;
