@@ -379,14 +379,22 @@ std::vector<std::string> split_path(const std::string &value) {
 
 }  // namespace
 
+// A read-only list of a model's lines, named for screen readers, taking the
+// room of the page's row.
+static QListView *add_line_list(QWidget *page, QHBoxLayout *layout, QStandardItemModel *model,
+                                const QString &name) {
+    auto *view = new QListView(page);
+    view->setModel(model);
+    view->setAccessibleName(name);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(view, 1);
+    return view;
+}
+
 void main_window::build_path_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     path_model_ = new QStandardItemModel(page);
-    path_view_ = new QListView(page);
-    path_view_->setModel(path_model_);
-    path_view_->setAccessibleName(tr("PATH entries"));
-    path_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(path_view_, 1);
+    path_view_ = add_line_list(page, layout, path_model_, tr("PATH entries"));
     auto *buttons = new QVBoxLayout;
     auto button = [&](const QString &text, auto fn) {
         auto *b = new QPushButton(text, page);
@@ -515,11 +523,7 @@ bool main_window::path_clean() {
 void main_window::build_backups_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     backups_model_ = new QStandardItemModel(page);
-    backups_view_ = new QListView(page);
-    backups_view_->setModel(backups_model_);
-    backups_view_->setAccessibleName(tr("Backups"));
-    backups_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(backups_view_, 1);
+    backups_view_ = add_line_list(page, layout, backups_model_, tr("Backups"));
     auto *side = new QVBoxLayout;
     backup_diff_ = new QLabel(page);
     backup_diff_->setAccessibleName(tr("What a restore would change"));
