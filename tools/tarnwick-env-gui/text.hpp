@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
-// value shown on one line: \n, \t, \r and other control bytes, DEL and bytes
-// that are not UTF-8 as escapes (\xFF), a backslash as \\.
+// value shown on one line, escaped as escaped() does: \n, \t, \r, other
+// control bytes (C0, DEL, C1) and bytes that are not UTF-8 (\xFF), a
+// backslash as \\.
 QString shown(const std::string &value);

@@ -10,19 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "escape.hpp"
+
 struct style {
     bool colour = false;  // ANSI colours (--color, or auto: a terminal, no NO_COLOR, TERM not dumb)
 };
-
-// s with backslashes, control bytes (C0, DEL, C1) and bytes that are not
-// valid UTF-8 written as escapes (\n, \t, \\, \xNN, \u0085); valid UTF-8
-// text is kept as it is.
-std::string escaped(const std::string &s);
-
-// s for a line the user pastes into a shell: control bytes and invalid UTF-8
-// escaped as escaped() does, but a backslash kept as it is, since the quoting
-// the line already has (inside single quotes, '\'' for a quote) needs it.
-std::string pasteable(const std::string &s);
 
 // The listing document as text, or an empty string when it does not parse.
 // With stored_only, only the variables the store sets (source "overlay").
