@@ -379,22 +379,28 @@ std::vector<std::string> split_path(const std::string &value) {
 
 }  // namespace
 
-// A read-only list of a model's lines, named for screen readers, taking the
-// room of the page's row.
-static QListView *add_line_list(QWidget *page, QHBoxLayout *layout, QStandardItemModel *model,
-                                const QString &name) {
-    auto *view = new QListView(page);
+void line_list::create(QWidget *page, QHBoxLayout *layout, const QString &name) {
+    model = new QStandardItemModel(page);
+    view = new QListView(page);
     view->setModel(model);
     view->setAccessibleName(name);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(view, 1);
-    return view;
+}
+
+void line_list::show(const std::vector<QString> &lines) {
+    if (model == nullptr) return;
+    model->clear();
+    for (const QString &line : lines) model->appendRow(new QStandardItem(line));
+}
+
+int line_list::current_row() const {
+    return view != nullptr ? view->currentIndex().row() : -1;
 }
 
 void main_window::build_path_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
-    path_model_ = new QStandardItemModel(page);
-    path_view_ = add_line_list(page, layout, path_model_, tr("PATH entries"));
+    path_list_.create(page, layout, tr("PATH entries"));
     auto *buttons = new QVBoxLayout;
     auto button = [&](const QString &text, auto fn) {
         auto *b = new QPushButton(text, page);
@@ -409,11 +415,11 @@ void main_window::build_path_page(QWidget *page) {
     });
     button(tr("Remove"), [this] { path_remove(selected_entry()); });
     button(tr("Move up"), [this] {
-        const int row = path_view_->currentIndex().row();
+        const int row = path_list_.current_row();
         if (row > 0) path_move(selected_entry(), row - 1);
     });
     button(tr("Move down"), [this] {
-        const int row = path_view_->currentIndex().row();
+        const int row = path_list_.current_row();
         if (row >= 0) path_move(selected_entry(), row + 1);
     });
     button(tr("Clean"), [this] { path_clean(); });
@@ -422,15 +428,21 @@ void main_window::build_path_page(QWidget *page) {
 }
 
 std::string main_window::selected_entry() const {
-    const int row = path_view_->currentIndex().row();
+    const int row = path_list_.current_row();
     const std::vector<std::string> entries = path_entries();
     return row >= 0 && row < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(row)]
                                                               : std::string();
 }
 
 std::vector<std::string> main_window::path_entries() const {
-    // With pending edits, the PATH the library says they leave.
-    if (!pending_.empty()) {
+    // With pending edits of PATH, the PATH the library says they leave; a
+    // preview loads the whole store, so other edits do not ask for one.
+    const bool touches_path =
+        std::any_of(pending_.begin(), pending_.end(), [](const pending_edit &e) {
+            return (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) ||
+                   env_name_casecmp(e.name.c_str(), "PATH") == 0;
+        });
+    if (touches_path) {
         char *text = env_apply_preview(scope(), changes_json().c_str());
         if (text != nullptr) {
             rapidjson::Document d;
@@ -453,9 +465,8 @@ std::vector<std::string> main_window::path_entries() const {
 }
 
 void main_window::refresh_path() {
-    if (path_model_ == nullptr) return;
-    path_model_->clear();
     std::vector<std::string> seen;
+    std::vector<QString> lines;
     for (const std::string &entry : path_entries()) {
         QString text = shown(entry);
         if (entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir())
@@ -463,8 +474,9 @@ void main_window::refresh_path() {
         else if (std::find(seen.begin(), seen.end(), entry) != seen.end())
             text += tr("  (repeat)");
         seen.push_back(entry);
-        path_model_->appendRow(new QStandardItem(text));
+        lines.push_back(text);
     }
+    path_list_.show(lines);
 }
 
 bool main_window::push_checked(const pending_edit &e) {
@@ -522,8 +534,7 @@ bool main_window::path_clean() {
 
 void main_window::build_backups_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
-    backups_model_ = new QStandardItemModel(page);
-    backups_view_ = add_line_list(page, layout, backups_model_, tr("Backups"));
+    backups_list_.create(page, layout, tr("Backups"));
     auto *side = new QVBoxLayout;
     backup_diff_ = new QLabel(page);
     backup_diff_->setAccessibleName(tr("What a restore would change"));
@@ -533,11 +544,11 @@ void main_window::build_backups_page(QWidget *page) {
     auto *restore = new QPushButton(tr("Restore..."), page);
     side->addWidget(restore);
     layout->addLayout(side, 1);
-    connect(backups_view_, &QListView::clicked, this, [this](const QModelIndex &index) {
+    connect(backups_list_.view, &QListView::clicked, this, [this](const QModelIndex &index) {
         backup_diff_->setText(backup_diff_text(static_cast<size_t>(index.row())));
     });
     connect(restore, &QPushButton::clicked, this, [this] {
-        const int row = backups_view_->currentIndex().row();
+        const int row = backups_list_.current_row();
         if (row >= 0) restore_backup(static_cast<size_t>(row));
     });
 }
@@ -571,9 +582,7 @@ void main_window::refresh_backups() {
                                         .arg(vars));
         }
     }
-    if (backups_model_ == nullptr) return;
-    backups_model_->clear();
-    for (const QString &line : backup_lines_) backups_model_->appendRow(new QStandardItem(line));
+    backups_list_.show(backup_lines_);
 }
 
 QString main_window::backup_line(size_t i) const {

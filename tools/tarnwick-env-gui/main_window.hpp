@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QDialog;
 class QLabel;
 class QListView;
@@ -19,6 +20,17 @@ class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+
+// A read-only list of lines (the PATH entries, the backups), named for
+// screen readers, taking the room of its page's row.
+struct line_list {
+    QStandardItemModel *model = nullptr;
+    QListView *view = nullptr;
+
+    void create(QWidget *page, QHBoxLayout *layout, const QString &name);
+    void show(const std::vector<QString> &lines);
+    int current_row() const;  // -1 when none
+};
 
 class main_window : public QMainWindow {
     Q_OBJECT
@@ -100,13 +112,11 @@ private:
     QCheckBox *stored_only_ = nullptr;
     QSortFilterProxyModel *proxy_ = nullptr;
     QTableView *table_ = nullptr;
-    QListView *path_view_ = nullptr;
-    QStandardItemModel *path_model_ = nullptr;
+    line_list path_list_;
     std::string listing_;  // the scope's listing as last read
     std::vector<std::string> backup_paths_;
     std::vector<QString> backup_lines_;
-    QStandardItemModel *backups_model_ = nullptr;
-    QListView *backups_view_ = nullptr;
+    line_list backups_list_;
     QLabel *backup_diff_ = nullptr;
     QLabel *message_ = nullptr;
     QLabel *pending_label_ = nullptr;
