@@ -133,6 +133,7 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     bar->addWidget(apply_);
     layout->addLayout(bar);
     setCentralWidget(central);
+    resize(900, 560);  // room for a value beside its name on first start
 
     auto *review = new QPushButton(tr("&Review"), central);
     bar->insertWidget(1, review);
