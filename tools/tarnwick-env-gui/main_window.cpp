@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <algorithm>
+#include <cstring>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 
 #include "tarnwick_env.h"
 #include "text.hpp"
+#include "path_entry_dialog.hpp"
 #include "variable_dialog.hpp"
 
 namespace {
@@ -85,7 +87,7 @@ QString change_lines(const std::string &document) {
 
 }  // namespace
 
-main_window::main_window(QWidget *parent) : QMainWindow(parent) {
+main_window::main_window(const char *scope, QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(tr("Environment Variables"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -94,6 +96,7 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     auto *scope_label = new QLabel(tr("&Scope"), central);
     scope_box_ = new QComboBox(central);
     scope_box_->addItems({tr("User"), tr("System")});
+    scope_box_->setCurrentIndex(std::strcmp(scope, "system") == 0 ? 1 : 0);
     scope_box_->setAccessibleName(tr("Scope"));
     scope_label->setBuddy(scope_box_);
     scope_row->addWidget(scope_label);
@@ -108,6 +111,7 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     layout->addWidget(message_);
 
     auto *pages = new QTabWidget(central);
+    pages_ = pages;
     auto *variables = new QWidget(pages);
     build_variables_page(variables);
     pages->addTab(variables, tr("&Variables"));
@@ -119,7 +123,12 @@ main_window::main_window(QWidget *parent) : QMainWindow(parent) {
     pages->addTab(backups, tr("&Backups"));
     for (int i = 0; i < pages->count(); ++i) {
         auto *s = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), this);
-        connect(s, &QShortcut::activated, pages, [pages, i] { pages->setCurrentIndex(i); });
+        connect(s, &QShortcut::activated, pages, [pages, i] {
+            pages->setCurrentIndex(i);
+            // The keys go on to the page's list, as if it had been clicked.
+            if (QWidget *first = pages->currentWidget()->findChild<QAbstractItemView *>())
+                first->setFocus();
+        });
     }
     layout->addWidget(pages, 1);
 
@@ -194,17 +203,26 @@ void main_window::add_shortcuts() {
         s->setContext(on == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
         connect(s, &QShortcut::activated, this, fn);
     };
-    add(QKeySequence::New, this, [this] { new_variable(); });
+    // Ctrl+N adds to the page in view: a variable, or a PATH entry.
+    add(QKeySequence::New, this, [this] {
+        if (pages_->currentIndex() == path_page)
+            add_path_entry();
+        else
+            new_variable();
+    });
     add(QKeySequence::Find, this, [this] { filter_->setFocus(); });
     // The row keys act on the table's current row, where the table has the
     // focus: an event filter sees them before the view's own handling.
     table_->installEventFilter(this);
+    path_list_.view->installEventFilter(this);
 }
 
 bool main_window::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != table_ || event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
+    if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == path_list_.view) return path_key(key) || QMainWindow::eventFilter(watched, event);
+    if (watched != table_) return QMainWindow::eventFilter(watched, event);
+    switch (key->key()) {
         case Qt::Key_Delete:
             delete_selected();
             return true;
@@ -399,6 +417,10 @@ int line_list::current_row() const {
     return view != nullptr ? view->currentIndex().row() : -1;
 }
 
+void line_list::select(int row) {
+    if (view != nullptr && row >= 0) view->setCurrentIndex(model->index(row, 0));
+}
+
 void main_window::build_path_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     path_list_.create(page, layout, tr("PATH entries"));
@@ -408,24 +430,46 @@ void main_window::build_path_page(QWidget *page) {
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, fn);
     };
-    button(tr("Add..."), [this] {
-        bool ok = false;
-        const QString entry =
-            QInputDialog::getText(this, tr("Add to PATH"), tr("Entry"), QLineEdit::Normal, {}, &ok);
-        if (ok) path_add(entry.toStdString());
-    });
-    button(tr("Remove"), [this] { path_remove(selected_entry()); });
-    button(tr("Move up"), [this] {
-        const int row = path_list_.current_row();
-        if (row > 0) path_move(selected_entry(), row - 1);
-    });
-    button(tr("Move down"), [this] {
-        const int row = path_list_.current_row();
-        if (row >= 0) path_move(selected_entry(), row + 1);
-    });
+    button(tr("Add..."), [this] { add_path_entry(); });
+    button(tr("Remove"), [this] { remove_selected_entry(); });
+    button(tr("Move up"), [this] { move_selected_entry(-1); });
+    button(tr("Move down"), [this] { move_selected_entry(+1); });
     button(tr("Clean"), [this] { path_clean(); });
     buttons->addStretch();
     layout->addLayout(buttons);
+}
+
+bool main_window::path_key(const QKeyEvent *key) {
+    const bool alt = key->modifiers() == Qt::AltModifier;
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
+        remove_selected_entry();
+    else if (alt && key->key() == Qt::Key_Up)
+        move_selected_entry(-1);
+    else if (alt && key->key() == Qt::Key_Down)
+        move_selected_entry(+1);
+    else
+        return false;
+    return true;
+}
+
+void main_window::add_path_entry() {
+    path_entry_dialog dialog(static_cast<int>(path_entries().size()), this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.entry().empty())
+        path_add(dialog.entry(), dialog.index());
+}
+
+void main_window::remove_selected_entry() {
+    const int row = path_list_.current_row();
+    const std::string entry = selected_entry();
+    if (row < 0 || !path_remove(entry)) return;
+    path_list_.select(std::min(row, path_list_.model->rowCount() - 1));
+}
+
+void main_window::move_selected_entry(int step) {
+    const int row = path_list_.current_row();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= static_cast<int>(path_entries().size())) return;
+    if (path_move(selected_entry(), to)) path_list_.select(to);
 }
 
 std::string main_window::selected_entry() const {

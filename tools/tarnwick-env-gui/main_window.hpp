@@ -13,6 +13,8 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QDialog;
+class QKeyEvent;
+class QTabWidget;
 class QLabel;
 class QListView;
 class QStandardItemModel;
@@ -30,12 +32,14 @@ struct line_list {
     void create(QWidget *page, QHBoxLayout *layout, const QString &name);
     void show(const std::vector<QString> &lines);
     int current_row() const;  // -1 when none
+    void select(int row);
 };
 
 class main_window : public QMainWindow {
     Q_OBJECT
 public:
-    explicit main_window(QWidget *parent = nullptr);
+    // Opens on scope ("user" or "system").
+    explicit main_window(const char *scope = "user", QWidget *parent = nullptr);
 
     // Reads the scope's listing again; pending edits stay.
     void reload();
@@ -89,6 +93,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum page { variables_page, path_page, loaders_page, backups_page };
+    // The PATH list's keys: Delete, Alt+Up, Alt+Down; true when handled.
+    bool path_key(const QKeyEvent *key);
+    void add_path_entry();
+    void remove_selected_entry();
+    // Moves the selected entry by step places, keeping it selected.
+    void move_selected_entry(int step);
     void build_variables_page(QWidget *page);
     void add_shortcuts();
     void build_path_page(QWidget *page);
@@ -108,6 +119,7 @@ private:
     variables_model model_;
     std::vector<pending_edit> pending_;
     QComboBox *scope_box_ = nullptr;
+    QTabWidget *pages_ = nullptr;
     QLineEdit *filter_ = nullptr;
     QCheckBox *stored_only_ = nullptr;
     QSortFilterProxyModel *proxy_ = nullptr;
