@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "line_list.hpp"
 #include "variables_model.hpp"
 
 class QCheckBox;
@@ -22,18 +23,6 @@ class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
-
-// A read-only list of lines (the PATH entries, the backups), named for
-// screen readers, taking the room of its page's row.
-struct line_list {
-    QStandardItemModel *model = nullptr;
-    QListView *view = nullptr;
-
-    void create(QWidget *page, QHBoxLayout *layout, const QString &name);
-    void show(const std::vector<QString> &lines);
-    int current_row() const;  // -1 when none
-    void select(int row);
-};
 
 class main_window : public QMainWindow {
     Q_OBJECT

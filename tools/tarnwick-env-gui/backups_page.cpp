@@ -1,0 +1,93 @@
+// The Backups page: newest first, what a restore would change, Restore.
+#include <rapidjson/document.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "library_text.hpp"
+#include "main_window.hpp"
+#include "tarnwick_env.h"
+
+void main_window::build_backups_page(QWidget *page) {
+    auto *layout = new QHBoxLayout(page);
+    backups_list_.create(page, layout, tr("Backups"));
+    auto *side = new QVBoxLayout;
+    backup_diff_ = new QLabel(page);
+    backup_diff_->setAccessibleName(tr("What a restore would change"));
+    backup_diff_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    backup_diff_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    side->addWidget(backup_diff_, 1);
+    auto *restore = new QPushButton(tr("Restore..."), page);
+    side->addWidget(restore);
+    layout->addLayout(side, 1);
+    connect(backups_list_.view, &QListView::clicked, this, [this](const QModelIndex &index) {
+        backup_diff_->setText(backup_diff_text(static_cast<size_t>(index.row())));
+    });
+    connect(restore, &QPushButton::clicked, this, [this] {
+        const int row = backups_list_.current_row();
+        if (row >= 0) restore_backup(static_cast<size_t>(row));
+    });
+}
+
+void main_window::refresh_backups() {
+    backup_paths_.clear();
+    backup_lines_.clear();
+    const std::string listing = take(env_backups());
+    rapidjson::Document d;
+    d.Parse(listing.c_str(), listing.size());
+    if (!d.HasParseError() && d.IsArray()) {
+        for (const auto &b : d.GetArray()) {
+            const std::string path(b["path"].GetString(), b["path"].GetStringLength());
+            // The scope and the number of variables, from the file itself.
+            QFile file(QString::fromStdString(path));
+            rapidjson::Document backup;
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray text = file.readAll();
+                backup.Parse(text.constData(), static_cast<size_t>(text.size()));
+            }
+            const bool whole = !backup.HasParseError() && backup.IsObject();
+            const QString scope = whole && backup.HasMember("scope") && backup["scope"].IsString()
+                                      ? backup["scope"].GetString()
+                                      : QString("?");
+            const int vars = whole && backup.HasMember("vars") && backup["vars"].IsArray()
+                                 ? static_cast<int>(backup["vars"].Size())
+                                 : 0;
+            backup_paths_.push_back(path);
+            backup_lines_.push_back(tr("%1  %2  %3 variables")
+                                        .arg(QString::fromUtf8(b["ts"].GetString()), scope)
+                                        .arg(vars));
+        }
+    }
+    backups_list_.show(backup_lines_);
+}
+
+QString main_window::backup_line(size_t i) const {
+    return i < backup_lines_.size() ? backup_lines_[i] : QString();
+}
+
+QString main_window::backup_diff_text(size_t i) const {
+    if (i >= backup_paths_.size()) return {};
+    char *diff = env_backup_diff(backup_paths_[i].c_str());
+    if (diff == nullptr) return QString::fromUtf8(env_last_error());
+    return change_lines(take(diff));
+}
+
+bool main_window::restore_backup(size_t i, bool confirm) {
+    if (i >= backup_paths_.size()) return false;
+    const QString changes = backup_diff_text(i);
+    if (confirm && QMessageBox::question(this, tr("Restore"),
+                                         tr("Restore this backup into the user store?\n\n") +
+                                             changes) != QMessageBox::Yes)
+        return false;
+    if (env_restore(backup_paths_[i].c_str()) != 1) {
+        show_message(QString::fromUtf8(env_last_error()));
+        return false;
+    }
+    show_message({});
+    reload();
+    return true;
+}

@@ -1,0 +1,16 @@
+// The library's texts as the window reads them: released, parsed, shown.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+// A library text, released; empty for a null pointer.
+std::string take(char *text);
+// The "changes" of a preview or a backup diff, one line each: "+ NAME=NEW",
+// "~ NAME=NEW (was OLD)", "- NAME (was OLD)"; "No changes." for none.
+QString change_lines(const std::string &document);
+// A PATH value cut at each ':', empty entries kept.
+std::vector<std::string> split_path(const std::string &value);
+// The library's last message, as text.
+QString last_error();

@@ -1,0 +1,171 @@
+// The PATH page: the entries as the pending edits leave them, each edit
+// checked by the library before it is kept.
+#include <rapidjson/document.h>
+#include <algorithm>
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "library_text.hpp"
+#include "main_window.hpp"
+#include "path_entry_dialog.hpp"
+#include "tarnwick_env.h"
+#include "text.hpp"
+
+void main_window::build_path_page(QWidget *page) {
+    auto *layout = new QHBoxLayout(page);
+    path_list_.create(page, layout, tr("PATH entries"));
+    auto *buttons = new QVBoxLayout;
+    auto button = [&](const QString &text, auto fn) {
+        auto *b = new QPushButton(text, page);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, fn);
+    };
+    button(tr("Add..."), [this] { add_path_entry(); });
+    button(tr("Remove"), [this] { remove_selected_entry(); });
+    button(tr("Move up"), [this] { move_selected_entry(-1); });
+    button(tr("Move down"), [this] { move_selected_entry(+1); });
+    button(tr("Clean"), [this] { path_clean(); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+bool main_window::path_key(const QKeyEvent *key) {
+    const bool alt = key->modifiers() == Qt::AltModifier;
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
+        remove_selected_entry();
+    else if (alt && key->key() == Qt::Key_Up)
+        move_selected_entry(-1);
+    else if (alt && key->key() == Qt::Key_Down)
+        move_selected_entry(+1);
+    else
+        return false;
+    return true;
+}
+
+void main_window::add_path_entry() {
+    path_entry_dialog dialog(static_cast<int>(path_entries().size()), this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.entry().empty())
+        path_add(dialog.entry(), dialog.index());
+}
+
+void main_window::remove_selected_entry() {
+    const int row = path_list_.current_row();
+    const std::string entry = selected_entry();
+    if (row < 0 || !path_remove(entry)) return;
+    path_list_.select(std::min(row, path_list_.model->rowCount() - 1));
+}
+
+void main_window::move_selected_entry(int step) {
+    const int row = path_list_.current_row();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= static_cast<int>(path_entries().size())) return;
+    if (path_move(selected_entry(), to)) path_list_.select(to);
+}
+
+std::string main_window::selected_entry() const {
+    const int row = path_list_.current_row();
+    const std::vector<std::string> entries = path_entries();
+    return row >= 0 && row < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(row)]
+                                                              : std::string();
+}
+
+std::vector<std::string> main_window::path_entries() const {
+    // With pending edits of PATH, the PATH the library says they leave; a
+    // preview loads the whole store, so other edits do not ask for one.
+    const bool touches_path =
+        std::any_of(pending_.begin(), pending_.end(), [](const pending_edit &e) {
+            return (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) ||
+                   env_name_casecmp(e.name.c_str(), "PATH") == 0;
+        });
+    if (touches_path) {
+        char *text = env_apply_preview(scope(), changes_json().c_str());
+        if (text != nullptr) {
+            rapidjson::Document d;
+            const std::string preview = take(text);
+            d.Parse(preview.c_str(), preview.size());
+            for (const auto &c : d["changes"].GetArray())
+                if (env_name_casecmp(c["name"].GetString(), "PATH") == 0 && c["new"].IsString())
+                    return split_path(
+                        std::string(c["new"].GetString(), c["new"].GetStringLength()));
+        }
+    }
+    std::vector<std::string> out;
+    rapidjson::Document d;
+    d.Parse(listing_.c_str(), listing_.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("path")) return out;
+    for (const auto &e : d["path"].GetArray())
+        if (std::string(e["source"].GetString()) == "path")
+            out.emplace_back(e["entry"].GetString(), e["entry"].GetStringLength());
+    return out;
+}
+
+void main_window::refresh_path() {
+    std::vector<std::string> seen;
+    std::vector<QString> lines;
+    for (const std::string &entry : path_entries()) {
+        QString text = shown(entry);
+        if (entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir())
+            text += tr("  (missing)");
+        else if (std::find(seen.begin(), seen.end(), entry) != seen.end())
+            text += tr("  (repeat)");
+        seen.push_back(entry);
+        lines.push_back(text);
+    }
+    path_list_.show(lines);
+}
+
+bool main_window::push_checked(const pending_edit &e) {
+    pending_.push_back(e);
+    char *text = env_apply_preview(scope(), changes_json().c_str());
+    if (text == nullptr) {
+        pending_.pop_back();
+        show_message(QString::fromUtf8(env_last_error()));
+        return false;
+    }
+    env_free_string(text);
+    show_message({});
+    pending_changed();
+    return true;
+}
+
+bool main_window::push_path_edit(pending_edit::kind what, const std::string &entry, int index) {
+    pending_edit e;
+    e.what = what;
+    e.entry = entry;
+    e.index = index;
+    return push_checked(e);
+}
+
+bool main_window::path_add(const std::string &entry, int index) {
+    return push_path_edit(pending_edit::kind::path_add, entry, index);
+}
+
+bool main_window::path_remove(const std::string &entry) {
+    return push_path_edit(pending_edit::kind::path_del, entry, -1);
+}
+
+bool main_window::path_move(const std::string &entry, int index) {
+    return push_path_edit(pending_edit::kind::path_move, entry, index);
+}
+
+bool main_window::path_clean() {
+    const std::vector<std::string> entries = path_entries();
+    std::vector<std::string> kept;
+    for (const std::string &entry : entries) {
+        const bool missing = entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir();
+        if (!missing && std::find(kept.begin(), kept.end(), entry) == kept.end())
+            kept.push_back(entry);
+    }
+    if (kept.size() == entries.size()) return true;
+    std::string joined;
+    for (size_t i = 0; i < kept.size(); ++i) joined += (i ? ":" : "") + kept[i];
+    pending_edit e;
+    e.name = "PATH";
+    e.value = joined;
+    return push_checked(e);
+}

@@ -1,0 +1,97 @@
+// The Variables page: the table of the scope's variables with the pending
+// edits laid over it, its filter, and the dialog that makes an edit.
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "main_window.hpp"
+#include "tarnwick_env.h"
+#include "variable_dialog.hpp"
+
+namespace {
+
+// Filters on the name and value, and on "stored only".
+class variables_filter : public QSortFilterProxyModel {
+public:
+    bool stored_only = false;
+    using QSortFilterProxyModel::invalidateFilter;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        const auto *m = static_cast<const variables_model *>(sourceModel());
+        if (stored_only && !m->stored_at(row)) return false;
+        const QRegularExpression &re = filterRegularExpression();
+        if (re.pattern().isEmpty()) return true;
+        for (int c : {variables_model::name_col, variables_model::value_col})
+            if (m->index(row, c, parent).data().toString().contains(re)) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+void main_window::build_variables_page(QWidget *page) {
+    auto *layout = new QVBoxLayout(page);
+    auto *filters = new QHBoxLayout;
+    filter_ = new QLineEdit(page);
+    filter_->setPlaceholderText(tr("Filter"));
+    filter_->setAccessibleName(tr("Filter"));
+    stored_only_ = new QCheckBox(tr("Stored only"), page);
+    filters->addWidget(filter_, 1);
+    filters->addWidget(stored_only_);
+    layout->addLayout(filters);
+
+    auto *proxy = new variables_filter;
+    proxy->setParent(page);
+    proxy->setSourceModel(&model_);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy_ = proxy;
+    table_ = new QTableView(page);
+    table_->setModel(proxy_);
+    table_->setAccessibleName(tr("Variables"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One line a row, whatever a value holds; the value takes the room.
+    table_->setWordWrap(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setSectionResizeMode(variables_model::value_col,
+                                                     QHeaderView::Stretch);
+    layout->addWidget(table_, 1);
+
+    connect(filter_, &QLineEdit::textChanged, this, [proxy](const QString &text) {
+        proxy->setFilterRegularExpression(QRegularExpression(
+            QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
+    });
+    connect(stored_only_, &QCheckBox::toggled, this, [proxy](bool on) {
+        proxy->stored_only = on;
+        proxy->invalidateFilter();
+    });
+}
+int main_window::selected_row() const {
+    const QModelIndex current = table_->currentIndex();
+    return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+}
+
+void main_window::new_variable() {
+    variable_dialog dialog({}, {}, this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.name().empty())
+        set_variable(dialog.name(), dialog.value());
+}
+
+void main_window::edit_selected() {
+    const int row = selected_row();
+    if (row < 0) return;
+    variable_dialog dialog(model_.name_at(row), model_.value_at(row), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.name().empty()) return;
+    if (env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) != 0)
+        delete_variable(model_.name_at(row));  // renamed: the old name goes
+    set_variable(dialog.name(), dialog.value());
+}
+
+void main_window::delete_selected() {
+    const int row = selected_row();
+    if (row >= 0) delete_variable(model_.name_at(row));
+}
