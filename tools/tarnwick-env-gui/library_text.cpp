@@ -9,13 +9,6 @@
 #include "tarnwick_env.h"
 #include "text.hpp"
 
-std::string take(char *text) {
-    std::string s = text != nullptr ? text : "";
-    env_free_string(text);
-    return s;
-}
-
-// "~ NAME=NEW (was OLD)", "- NAME (was OLD)"; "No changes." for none.
 QString change_lines(const std::string &document) {
     rapidjson::Document d;
     d.Parse(document.c_str(), document.size());

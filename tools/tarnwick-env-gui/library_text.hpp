@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// A library text, released; empty for a null pointer.
-std::string take(char *text);
+#include "take.hpp"
+
 // The "changes" of a preview or a backup diff, one line each: "+ NAME=NEW",
 // "~ NAME=NEW (was OLD)", "- NAME (was OLD)"; "No changes." for none.
 QString change_lines(const std::string &document);

@@ -23,7 +23,9 @@
 
 #include "formats.hpp"
 #include "render.hpp"
+#include "session_link.hpp"
 #include "system_io.hpp"
+#include "take.hpp"
 #include "tarnwick_env.h"
 
 namespace {
@@ -115,13 +117,6 @@ int fail(output &io, const std::string &message) {
 
 int failed(output &io) {
     return fail(io, env_last_error());
-}
-
-// Takes a library text; the empty string for null.
-std::string take(char *text) {
-    std::string s = text != nullptr ? text : "";
-    env_free_string(text);
-    return s;
 }
 
 // A warning on standard error; nothing for an empty message.
@@ -732,31 +727,13 @@ int cmd_hook(invocation &inv) {
 
 int cmd_enable_session(invocation &inv) {
     const char *scope = inv.args.empty() ? "user" : canonical_scope(inv.args[0]);
-    // The session file is written first, so the link made below never points
-    // at a file that is not there yet.
-    if (!env_regenerate(scope)) return failed(*inv.io);
-    const std::string text = take(env_reach(scope));
-    if (text.empty()) return failed(*inv.io);
-    const reach_doc reach(text);
-    const std::string file = reach.member("session_file");
-    const std::string link = reach.loader_member("session", "add");
-    if (file.empty() || link.empty())
-        return fail(*inv.io, "cannot find where the session reads its environment (is HOME set?)");
-    char target[PATH_MAX];
-    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (n >= 0 && file == std::string(target, static_cast<size_t>(n))) {
-        if (!inv.quiet) inv.io->out += "The session already reads " + escaped(file) + ".\n";
-        return k_ok;
-    }
-    struct stat st;
-    if (n >= 0 || ::lstat(link.c_str(), &st) == 0)
-        return fail(*inv.io, escaped(link) + " exists and is not a link to " + escaped(file) +
-                                 "; not replacing it");
-    const std::string dir = link.substr(0, link.rfind('/'));
-    if (env_mkdir_p(dir.c_str()) != 0 || ::symlink(file.c_str(), link.c_str()) != 0)
-        return fail(*inv.io, "cannot link " + escaped(link) + ": " + std::strerror(errno));
-    if (!inv.quiet)
-        inv.io->out += "Linked " + escaped(link) + " -> " + escaped(file) +
+    const session_link_result r = enable_session(scope);
+    if (r.what == session_link_result::outcome::failed) return fail(*inv.io, r.message);
+    if (inv.quiet) return k_ok;
+    if (r.what == session_link_result::outcome::already)
+        inv.io->out += "The session already reads " + escaped(r.file) + ".\n";
+    else
+        inv.io->out += "Linked " + escaped(r.link) + " -> " + escaped(r.file) +
                        ".\nLog in again for the desktop session to see it.\n";
     return k_ok;
 }

@@ -1,0 +1,71 @@
+// Linking a scope's session file for the desktop session.
+#include "session_link.hpp"
+
+#include <rapidjson/document.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "escape.hpp"
+#include "take.hpp"
+
+namespace {
+
+std::string string_member(const rapidjson::Value &v, const char *key) {
+    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
+    return std::string(v[key].GetString(), v[key].GetStringLength());
+}
+
+// The session file and the path to link it as, from the scope's reach report.
+bool find_session_paths(const char *scope, session_link_result &r) {
+    const std::string text = take(env_reach(scope));
+    if (text.empty()) {
+        r.message = env_last_error();
+        return false;
+    }
+    rapidjson::Document d;
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError() || !d.IsObject()) return false;
+    r.file = string_member(d, "session_file");
+    if (d.HasMember("loaders") && d["loaders"].IsArray())
+        for (const auto &l : d["loaders"].GetArray())
+            if (string_member(l, "loader") == "session") r.link = string_member(l, "add");
+    if (r.file.empty() || r.link.empty())
+        r.message = "cannot find where the session reads its environment (is HOME set?)";
+    return r.message.empty();
+}
+
+}  // namespace
+
+session_link_result enable_session(const char *scope) {
+    session_link_result r;
+    // The session file is written first, so the link made below never
+    // points at a file that is not there yet.
+    if (!env_regenerate(scope)) {
+        r.message = env_last_error();
+        return r;
+    }
+    if (!find_session_paths(scope, r)) return r;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(r.link.c_str(), target, sizeof target - 1);
+    if (n >= 0 && r.file == std::string(target, static_cast<size_t>(n))) {
+        r.what = session_link_result::outcome::already;
+        return r;
+    }
+    struct stat st;
+    if (n >= 0 || ::lstat(r.link.c_str(), &st) == 0) {
+        r.message = escaped(r.link) + " exists and is not a link to " + escaped(r.file) +
+                    "; not replacing it";
+        return r;
+    }
+    const std::string dir = r.link.substr(0, r.link.rfind('/'));
+    if (env_mkdir_p(dir.c_str()) != 0 || ::symlink(r.file.c_str(), r.link.c_str()) != 0) {
+        r.message = "cannot link " + escaped(r.link) + ": " + std::strerror(errno);
+        return r;
+    }
+    r.what = session_link_result::outcome::linked;
+    return r;
+}

@@ -1,0 +1,17 @@
+// "Enable for the desktop session", as every host does it: the scope's
+// session file written from its store, then linked where the session reads
+// its environment.  A link already there is kept; anything else in its
+// place is never replaced.
+#pragma once
+
+#include <string>
+
+struct session_link_result {
+    enum class outcome { linked, already, failed };
+    outcome what = outcome::failed;
+    std::string file;     // the session file
+    std::string link;     // where the session reads it
+    std::string message;  // why it failed, paths escaped for display
+};
+
+session_link_result enable_session(const char *scope);
