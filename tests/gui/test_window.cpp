@@ -108,7 +108,7 @@ private slots:
         w.show();
         QCOMPARE(w.review_text(), QString("No changes."));
         w.set_variable("TW_GUI_A", "2\t");
-        auto *table = w.findChild<QTableView *>();
+        auto *table = w.findChild<QTableView *>("variables");
         QVERIFY(table != nullptr);
         table->setCurrentIndex(table->model()->index(
             [&] {

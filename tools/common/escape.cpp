@@ -1,6 +1,7 @@
 // Escaping byte strings for display, shared by the tool and the window.
 #include "escape.hpp"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -65,4 +66,19 @@ std::string escaped(const std::string &s) {
 
 std::string pasteable(const std::string &s) {
     return escape(s, true);
+}
+
+std::string shell_quoted(const std::string &s) {
+    bool plain = !s.empty();
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
+              c == '-' || c == '+' || c == ',' || c == ':' || c == '@'))
+            plain = false;
+    return plain ? s : single_quoted(s);
+}
+
+std::string single_quoted(const std::string &s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }

@@ -14,3 +14,9 @@ std::string escaped(const std::string &s);
 // escaped as escaped() does, but a backslash kept as it is, since the quoting
 // the line already has (inside single quotes, '\'' for a quote) needs it.
 std::string pasteable(const std::string &s);
+
+// s quoted for a POSIX shell when it needs quoting.
+std::string shell_quoted(const std::string &s);
+
+// s in single quotes, each quote written '\'' as the export script writes it.
+std::string single_quoted(const std::string &s);

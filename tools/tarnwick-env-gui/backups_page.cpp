@@ -14,7 +14,7 @@
 
 void main_window::build_backups_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
-    backups_list_.create(page, layout, tr("Backups"));
+    backups_list_.create(page, layout, tr("Backups"), "backups");
     auto *side = new QVBoxLayout;
     backup_diff_ = new QLabel(page);
     backup_diff_->setAccessibleName(tr("What a restore would change"));

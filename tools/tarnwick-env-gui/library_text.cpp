@@ -42,3 +42,10 @@ std::vector<std::string> split_path(const std::string &value) {
 QString last_error() {
     return QString::fromUtf8(env_last_error());
 }
+
+std::string folded_name(const std::string &name) {
+    std::string key = name;
+    for (char &c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}

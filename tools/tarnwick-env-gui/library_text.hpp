@@ -12,5 +12,8 @@
 QString change_lines(const std::string &document);
 // A PATH value cut at each ':', empty entries kept.
 std::vector<std::string> split_path(const std::string &value);
+// name with ASCII letters in lower case: the key names compare by, as the
+// library compares them.
+std::string folded_name(const std::string &name);
 // The library's last message, as text.
 QString last_error();

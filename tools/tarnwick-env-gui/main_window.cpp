@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,8 +19,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "library_text.hpp"
@@ -28,89 +33,114 @@ main_window::main_window(const char *scope, QWidget *parent) : QMainWindow(paren
     setWindowTitle(tr("Environment Variables"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-
-    auto *scope_row = new QHBoxLayout;
-    auto *scope_label = new QLabel(tr("&Scope"), central);
-    scope_box_ = new QComboBox(central);
-    scope_box_->addItems({tr("User"), tr("System")});
-    scope_box_->setCurrentIndex(std::strcmp(scope, "system") == 0 ? 1 : 0);
-    scope_box_->setAccessibleName(tr("Scope"));
-    scope_label->setBuddy(scope_box_);
-    scope_row->addWidget(scope_label);
-    scope_row->addWidget(scope_box_);
-    scope_row->addStretch();
-    layout->addLayout(scope_row);
-
+    build_scope_row(central, layout, std::strcmp(scope, "system") == 0 ? 1 : 0);
     message_ = new QLabel(central);
     message_->setWordWrap(true);
-    message_->setAccessibleName(tr("Message"));
     message_->hide();
     layout->addWidget(message_);
-
-    auto *pages = new QTabWidget(central);
-    pages_ = pages;
-    auto *variables = new QWidget(pages);
-    build_variables_page(variables);
-    pages->addTab(variables, tr("&Variables"));
-    auto *path = new QWidget(pages);
-    build_path_page(path);
-    pages->addTab(path, tr("&PATH"));
-    auto *backups = new QWidget(pages);
-    build_backups_page(backups);
-    pages->addTab(backups, tr("&Backups"));
-    for (int i = 0; i < pages->count(); ++i) {
-        auto *s = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), this);
-        connect(s, &QShortcut::activated, pages, [pages, i] {
-            pages->setCurrentIndex(i);
-            // The keys go on to the page's list, as if it had been clicked.
-            if (QWidget *first = pages->currentWidget()->findChild<QAbstractItemView *>())
-                first->setFocus();
-        });
-    }
-    layout->addWidget(pages, 1);
-
-    auto *bar = new QHBoxLayout;
-    pending_label_ = new QLabel(central);
-    apply_ = new QPushButton(tr("Apply"), central);
-    apply_->setShortcut(QKeySequence::Save);
-    discard_ = new QPushButton(tr("&Discard"), central);
-    bar->addWidget(pending_label_, 1);
-    bar->addWidget(discard_);
-    bar->addWidget(apply_);
-    layout->addLayout(bar);
+    build_pages(central, layout);
+    build_pending_bar(central, layout);
     setCentralWidget(central);
+    files_ = new QLabel(this);
+    files_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(files_, 1);
     resize(900, 560);  // room for a value beside its name on first start
-
-    auto *review = new QPushButton(tr("&Review"), central);
-    bar->insertWidget(1, review);
-    connect(review, &QPushButton::clicked, this,
-            [this] { QMessageBox::information(this, tr("Review"), review_text()); });
     add_shortcuts();
-    connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
-    connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
-    connect(scope_box_, &QComboBox::currentIndexChanged, this, [this] {
-        pending_.clear();
-        pending_changed();
-        reload();
-    });
+    watch_data_dir();
     reload();
     pending_changed();
 }
 
+void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout, int scope_index) {
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(tr("&Scope"), central);
+    scope_box_ = new QComboBox(central);
+    scope_box_->addItems({tr("User"), tr("System")});
+    scope_box_->setCurrentIndex(scope_index);
+    scope_box_->setAccessibleName(tr("Scope"));
+    label->setBuddy(scope_box_);
+    row->addWidget(label);
+    row->addWidget(scope_box_);
+    row->addStretch();
+    layout->addLayout(row);
+    shown_scope_ = scope_index;
+    connect(scope_box_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index == shown_scope_) return;
+        // Pending edits belong to the scope they were made in.
+        if (!confirm_discard()) {
+            const QSignalBlocker quiet(scope_box_);
+            scope_box_->setCurrentIndex(shown_scope_);
+            return;
+        }
+        shown_scope_ = index;
+        pending_.clear();
+        reload();
+        pending_changed();
+    });
+}
+
+void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
+    pages_ = new QTabWidget(central);
+    const std::pair<QString, void (main_window::*)(QWidget *)> pages[] = {
+        {tr("&Variables"), &main_window::build_variables_page},
+        {tr("&PATH"), &main_window::build_path_page},
+        {tr("&Loaded by"), &main_window::build_loaders_page},
+        {tr("&Backups"), &main_window::build_backups_page},
+    };
+    for (const auto &[title, build] : pages) {
+        auto *page = new QWidget(pages_);
+        (this->*build)(page);
+        pages_->addTab(page, title);
+    }
+    for (int i = 0; i < pages_->count(); ++i) {
+        auto *s = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), this);
+        connect(s, &QShortcut::activated, this, [this, i] { show_page(i); });
+    }
+    layout->addWidget(pages_, 1);
+}
+
+void main_window::show_page(int index) {
+    pages_->setCurrentIndex(index);
+    // The keys go on to the page's list, as if it had been clicked.
+    if (auto *first = pages_->currentWidget()->findChild<QAbstractItemView *>()) first->setFocus();
+}
+
+void main_window::build_pending_bar(QWidget *central, QVBoxLayout *layout) {
+    auto *bar = new QHBoxLayout;
+    pending_label_ = new QLabel(central);
+    auto *review = new QPushButton(tr("&Review"), central);
+    discard_ = new QPushButton(tr("&Discard"), central);
+    apply_ = new QPushButton(tr("Apply"), central);
+    apply_->setShortcut(QKeySequence::Save);
+    apply_->setToolTip(tr("Apply (Ctrl+S)"));
+    bar->addWidget(pending_label_, 1);
+    bar->addWidget(review);
+    bar->addWidget(discard_);
+    bar->addWidget(apply_);
+    layout->addLayout(bar);
+    connect(review, &QPushButton::clicked, this,
+            [this] { QMessageBox::information(this, tr("Review"), review_text()); });
+    connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
+    connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
+}
+
 void main_window::add_shortcuts() {
-    auto add = [this](QKeySequence keys, QWidget *on, auto fn) {
-        auto *s = new QShortcut(keys, on);
-        s->setContext(on == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
-        connect(s, &QShortcut::activated, this, fn);
+    auto add = [this](QKeySequence keys, auto fn) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, fn);
     };
     // Ctrl+N adds to the page in view: a variable, or a PATH entry.
-    add(QKeySequence::New, this, [this] {
+    add(QKeySequence::New, [this] {
         if (pages_->currentIndex() == path_page)
             add_path_entry();
         else
             new_variable();
     });
-    add(QKeySequence::Find, this, [this] { filter_->setFocus(); });
+    add(QKeySequence::Find, [this] {
+        pages_->setCurrentIndex(variables_page);
+        filter_->setFocus();
+    });
+    add(QKeySequence(Qt::Key_F5), [this] { reload(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
     // The row keys act on the table's current row, where the table has the
     // focus: an event filter sees them before the view's own handling.
     table_->installEventFilter(this);
@@ -149,19 +179,71 @@ const char *main_window::scope() const {
 }
 
 void main_window::reload() {
+    env_clear_error();
     char *listing = env_list(scope());
+    // A store that cannot be read still gives a listing, with its message;
+    // until it is fixed nothing is applied over it.
+    store_problem_ = last_error();
     if (listing == nullptr) {
-        show_message(QString::fromUtf8(env_last_error()));
+        show_message(store_problem_);
         return;
     }
-    // A store that cannot be read still gives a listing, with its message.
-    const QString problem = QString::fromUtf8(env_last_error());
-    const std::string text = take(listing);
-    listing_ = text;
-    model_.load_listing(text);
-    refresh_backups();
+    listing_ = take(listing);
+    model_.load_listing(listing_);
     model_.set_pending(pending_);
-    show_message(problem);
+    refresh_reach();
+    refresh_backups();
+    show_message(store_problem_);
+    show_files();
+    pending_changed();
+}
+
+void main_window::show_files() {
+    char dir[8192];
+    const QString data = env_plat_data_dir(dir, sizeof dir) == 0 ? home_relative(dir) : tr("none");
+    files_->setText(tr("Data directory: %1    Export script: %2")
+                        .arg(data, home_relative(reach_.export_file)));
+    files_->setAccessibleName(files_->text());
+}
+
+void main_window::watch_data_dir() {
+    char dir[8192];
+    if (env_plat_data_dir(dir, sizeof dir) != 0) return;
+    watcher_ = new QFileSystemWatcher({QString::fromUtf8(dir)}, this);
+    // A change writes several files in a row; one look after the last.
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(200);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_,
+            static_cast<void (QTimer::*)()>(&QTimer::start));
+    connect(settle_, &QTimer::timeout, this, [this] { check_outside_change(); });
+}
+
+bool main_window::check_outside_change() {
+    env_clear_error();
+    const std::string listing = take(env_list(scope()));
+    if (listing == listing_ && last_error() == store_problem_) return false;
+    reload();
+    if (!pending_.empty())
+        show_message(tr("The stored variables changed outside this window — review before "
+                        "applying"));
+    return true;
+}
+
+bool main_window::confirm_discard() {
+    if (pending_.empty()) return true;
+    return QMessageBox::question(
+               this, tr("Discard pending changes?"),
+               tr("%n pending change(s) will be lost.", nullptr, static_cast<int>(pending_.size())),
+               QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) ==
+           QMessageBox::Discard;
+}
+
+void main_window::closeEvent(QCloseEvent *event) {
+    if (confirm_discard())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void main_window::drop_pending(const std::string &name) {
@@ -223,6 +305,7 @@ std::string main_window::changes_json() const {
 
 bool main_window::apply() {
     if (pending_.empty()) return true;
+    if (!store_problem_.isEmpty()) return false;  // the store stays as it is
     if (env_apply(scope(), changes_json().c_str()) != 1) {
         show_message(QString::fromUtf8(env_last_error()));
         return false;
@@ -246,6 +329,7 @@ QString main_window::message() const {
 
 void main_window::show_message(const QString &text) {
     message_->setText(text);
+    message_->setAccessibleName(text.isEmpty() ? tr("Message") : text);
     message_->setVisible(!text.isEmpty());
 }
 
@@ -254,6 +338,7 @@ void main_window::pending_changed() {
     refresh_path();
     const int n = static_cast<int>(pending_.size());
     pending_label_->setText(n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n));
-    apply_->setEnabled(n > 0);
+    pending_label_->setAccessibleName(pending_label_->text());
+    apply_->setEnabled(n > 0 && store_problem_.isEmpty());
     discard_->setEnabled(n > 0);
 }

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "line_list.hpp"
+#include "reach_report.hpp"
 #include "variables_model.hpp"
 
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QCloseEvent;
 class QDialog;
+class QFileSystemWatcher;
+class QTimer;
+class QVBoxLayout;
 class QKeyEvent;
 class QTabWidget;
 class QLabel;
@@ -30,8 +35,19 @@ public:
     // Opens on scope ("user" or "system").
     explicit main_window(const char *scope = "user", QWidget *parent = nullptr);
 
-    // Reads the scope's listing again; pending edits stay.
+    // Reads the scope's listing, reach and backups again; pending edits stay
+    // and are laid over what was read (F5).
     void reload();
+    // What the data directory's watcher runs: when the listing differs from
+    // the one shown, reloads, and with pending edits says so; true then.
+    bool check_outside_change();
+    // With pending edits, asks whether to drop them; true to go on.
+    bool confirm_discard();
+    // The Loaded by page: the line to add of loader row (for the session,
+    // the link to make); "Enable for the desktop session".
+    QString line_to_add(int row) const;
+    bool enable_desktop_session();
+    const reach_report &reach() const { return reach_; }
     // Pending edits: a set or a delete of a variable (names compare
     // without regard to letter case; a later edit of a name replaces it).
     void set_variable(const std::string &name, const std::string &value);
@@ -80,6 +96,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     enum page { variables_page, path_page, loaders_page, backups_page };
@@ -89,6 +106,14 @@ private:
     void remove_selected_entry();
     // Moves the selected entry by step places, keeping it selected.
     void move_selected_entry(int step);
+    void build_scope_row(QWidget *central, QVBoxLayout *layout, int scope_index);
+    void build_pages(QWidget *central, QVBoxLayout *layout);
+    void build_pending_bar(QWidget *central, QVBoxLayout *layout);
+    void show_page(int index);
+    void show_files();
+    void watch_data_dir();
+    void build_loaders_page(QWidget *page);
+    void refresh_reach();
     void build_variables_page(QWidget *page);
     void add_shortcuts();
     void build_path_page(QWidget *page);
@@ -98,6 +123,8 @@ private:
     bool push_checked(const pending_edit &e);
     bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
     std::string selected_entry() const;
+    // The listing's PATH entries of one source ("path", "profile", "bashrc").
+    std::vector<std::string> listed_path(const char *source) const;
     // The model row of the table's current row, or -1.
     int selected_row() const;
     void show_message(const QString &text);
@@ -108,6 +135,15 @@ private:
     variables_model model_;
     std::vector<pending_edit> pending_;
     QComboBox *scope_box_ = nullptr;
+    int shown_scope_ = 0;       // the scope the pending edits belong to
+    QString store_problem_;     // why the store cannot be read, if it cannot
+    reach_report reach_;
+    QStandardItemModel *loaders_model_ = nullptr;
+    QTableView *loaders_view_ = nullptr;
+    QLabel *reach_note_ = nullptr;
+    QLabel *files_ = nullptr;
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *settle_ = nullptr;
     QTabWidget *pages_ = nullptr;
     QLineEdit *filter_ = nullptr;
     QCheckBox *stored_only_ = nullptr;

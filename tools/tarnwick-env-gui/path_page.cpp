@@ -2,6 +2,7 @@
 // checked by the library before it is kept.
 #include <rapidjson/document.h>
 #include <algorithm>
+#include <unordered_set>
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,7 +19,14 @@
 
 void main_window::build_path_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
-    path_list_.create(page, layout, tr("PATH entries"));
+    path_list_.create(page, layout, tr("PATH entries"), "path_entries", true);
+    path_list_.on_move = [this](int from, int to) {
+        const std::vector<std::string> entries = path_entries();
+        const int last = static_cast<int>(entries.size()) - 1;
+        if (from > last) return;  // a start-up file's entry stays where it is
+        to = std::min(to, last);
+        if (path_move(entries[static_cast<size_t>(from)], to)) path_list_.select(to);
+    };
     auto *buttons = new QVBoxLayout;
     auto button = [&](const QString &text, auto fn) {
         auto *b = new QPushButton(text, page);
@@ -33,6 +41,15 @@ void main_window::build_path_page(QWidget *page) {
     buttons->addStretch();
     layout->addLayout(buttons);
 }
+
+namespace {
+
+bool is_directory(const std::string &entry) {
+    return !entry.empty() &&
+           QFileInfo(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()))).isDir();
+}
+
+}  // namespace
 
 bool main_window::path_key(const QKeyEvent *key) {
     const bool alt = key->modifiers() == Qt::AltModifier;
@@ -94,28 +111,40 @@ std::vector<std::string> main_window::path_entries() const {
                         std::string(c["new"].GetString(), c["new"].GetStringLength()));
         }
     }
+    return listed_path("path");
+}
+
+std::vector<std::string> main_window::listed_path(const char *source) const {
     std::vector<std::string> out;
     rapidjson::Document d;
     d.Parse(listing_.c_str(), listing_.size());
-    if (d.HasParseError() || !d.IsObject() || !d.HasMember("path")) return out;
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("path") || !d["path"].IsArray())
+        return out;
     for (const auto &e : d["path"].GetArray())
-        if (std::string(e["source"].GetString()) == "path")
+        if (e.IsObject() && e.HasMember("source") && e["source"] == source && e["entry"].IsString())
             out.emplace_back(e["entry"].GetString(), e["entry"].GetStringLength());
     return out;
 }
 
 void main_window::refresh_path() {
-    std::vector<std::string> seen;
+    const std::vector<std::string> stored = listed_path("path");
+    std::unordered_set<std::string> seen;
     std::vector<QString> lines;
     for (const std::string &entry : path_entries()) {
         QString text = shown(entry);
-        if (entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir())
+        if (!is_directory(entry))
             text += tr("  (missing)");
-        else if (std::find(seen.begin(), seen.end(), entry) != seen.end())
+        else if (!seen.insert(entry).second)
             text += tr("  (repeat)");
-        seen.push_back(entry);
+        if (lines.size() >= stored.size() || stored[lines.size()] != entry)
+            text += tr("  (pending)");
         lines.push_back(text);
     }
+    // What the start-up files add after the script has set PATH; shown, not
+    // edited here.
+    for (const char *file : {"profile", "bashrc"})
+        for (const std::string &entry : listed_path(file))
+            lines.push_back(shown(entry) + tr("  (added by ~/.%1)").arg(file));
     path_list_.show(lines);
 }
 
@@ -156,11 +185,9 @@ bool main_window::path_move(const std::string &entry, int index) {
 bool main_window::path_clean() {
     const std::vector<std::string> entries = path_entries();
     std::vector<std::string> kept;
-    for (const std::string &entry : entries) {
-        const bool missing = entry.empty() || !QFileInfo(QString::fromStdString(entry)).isDir();
-        if (!missing && std::find(kept.begin(), kept.end(), entry) == kept.end())
-            kept.push_back(entry);
-    }
+    std::unordered_set<std::string> seen;
+    for (const std::string &entry : entries)
+        if (is_directory(entry) && seen.insert(entry).second) kept.push_back(entry);
     if (kept.size() == entries.size()) return true;
     std::string joined;
     for (size_t i = 0; i < kept.size(); ++i) joined += (i ? ":" : "") + kept[i];

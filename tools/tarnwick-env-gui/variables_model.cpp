@@ -6,6 +6,8 @@
 
 #include <unordered_map>
 
+#include "library_text.hpp"
+#include "reach_report.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
 
@@ -14,12 +16,6 @@ namespace {
 std::string member(const rapidjson::Value &v, const char *key) {
     if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
     return std::string(v[key].GetString(), v[key].GetStringLength());
-}
-
-std::string folded(const std::string &name) {
-    std::string key = name;
-    for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
 }
 
 }  // namespace
@@ -39,6 +35,12 @@ bool variables_model::load_listing(const std::string &json) {
     return true;
 }
 
+void variables_model::set_reach(const reach_report *reach) {
+    reach_ = reach;
+    if (!rows_.empty())
+        emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
+}
+
 void variables_model::set_pending(const std::vector<pending_edit> &pending) {
     pending_ = pending;
     rebuild();
@@ -48,13 +50,13 @@ void variables_model::rebuild() {
     beginResetModel();
     rows_ = listed_;
     std::unordered_map<std::string, size_t> at;
-    for (size_t i = 0; i < rows_.size(); ++i) at.emplace(folded(rows_[i].name), i);
+    for (size_t i = 0; i < rows_.size(); ++i) at.emplace(folded_name(rows_[i].name), i);
     for (const pending_edit &e : pending_) {
         if (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) continue;
-        auto found = at.find(folded(e.name));
+        auto found = at.find(folded_name(e.name));
         if (found == at.end()) {
             if (e.del) continue;
-            at.emplace(folded(e.name), rows_.size());
+            at.emplace(folded_name(e.name), rows_.size());
             rows_.push_back({e.name, e.value, e.value, "overlay", row::state::added});
             continue;
         }
@@ -100,13 +102,17 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
                     break;
             }
             return QString::fromStdString(r.source);
+        case reach_col:
+            return r.pending == row::state::as_listed && reach_ != nullptr
+                       ? reach_->reach_of(r.name)
+                       : QVariant();
     }
     return {};
 }
 
 QVariant variables_model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const k_headers[] = {"Name", "Value", "Shown as", "Source"};
+    static const char *const k_headers[] = {"Name", "Value", "Shown as", "Source", "Reach"};
     return section >= 0 && section < column_count ? QString(k_headers[section]) : QVariant();
 }
 

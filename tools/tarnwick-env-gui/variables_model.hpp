@@ -18,16 +18,21 @@ struct pending_edit {
     bool del = false;   // what == del, kept for the variables' overlay
 };
 
+struct reach_report;
+
 class variables_model : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum column { name_col, value_col, shown_as_col, source_col, column_count };
+    enum column { name_col, value_col, shown_as_col, source_col, reach_col, column_count };
 
     explicit variables_model(QObject *parent = nullptr);
 
     // Takes the listing document of env_list; false when it does not parse.
     bool load_listing(const std::string &json);
     void set_pending(const std::vector<pending_edit> &pending);
+    // What the Reach column says of each stored name; the report outlives
+    // the model's use of it.
+    void set_reach(const reach_report *reach);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -49,4 +54,5 @@ private:
     std::vector<row> listed_;
     std::vector<pending_edit> pending_;
     std::vector<row> rows_;  // listed_ with pending_ laid over it
+    const reach_report *reach_ = nullptr;
 };

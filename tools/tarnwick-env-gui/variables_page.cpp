@@ -53,12 +53,22 @@ void main_window::build_variables_page(QWidget *page) {
     table_ = new QTableView(page);
     table_->setModel(proxy_);
     table_->setAccessibleName(tr("Variables"));
+    table_->setObjectName("variables");
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     // One line a row, whatever a value holds; the value takes the room.
     table_->setWordWrap(false);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->horizontalHeader()->setSectionResizeMode(variables_model::value_col,
-                                                     QHeaderView::Stretch);
+    table_->verticalHeader()->hide();
+    // The value takes the room left; the others start wide enough for the
+    // usual names, sources and reach lines (measuring 10,000 rows would
+    // cost the start-up).
+    QHeaderView *header = table_->horizontalHeader();
+    for (const auto &[col, width] : {std::pair{variables_model::name_col, 160},
+                                     {variables_model::shown_as_col, 150},
+                                     {variables_model::source_col, 110},
+                                     {variables_model::reach_col, 250}})
+        header->resizeSection(col, width);
+    header->setSectionResizeMode(variables_model::value_col, QHeaderView::Stretch);
     layout->addWidget(table_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this, [proxy](const QString &text) {

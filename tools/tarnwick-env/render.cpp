@@ -39,20 +39,6 @@ const rapidjson::Value &array(const rapidjson::Value &v, const char *key) {
 
 }  // namespace
 
-std::string shell_quoted(const std::string &s) {
-    bool plain = !s.empty();
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
-              c == '-' || c == '+' || c == ',' || c == ':' || c == '@'))
-            plain = false;
-    return plain ? s : single_quoted(s);
-}
-
-std::string single_quoted(const std::string &s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::string render_listing(const char *json, const style &st, bool stored_only) {
     rapidjson::Document d;

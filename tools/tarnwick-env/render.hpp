@@ -119,8 +119,4 @@ private:
     rapidjson::Document doc_;
 };
 
-// s quoted for a POSIX shell when it needs quoting.
-std::string shell_quoted(const std::string &s);
 
-// s in single quotes, each quote written '\'' as the export script writes it.
-std::string single_quoted(const std::string &s);

@@ -1,0 +1,106 @@
+// Draws each page of the window from a fixture home into OUT_DIR as PNG
+// files (variables.png, path.png, loaded-by.png, backups.png), with the
+// offscreen platform, so the README's pictures are made, not drawn by hand.
+// Usage: gui_screenshots OUT_DIR     (make screenshots writes docs/screenshots)
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QTabWidget>
+#include <QTableView>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "main_window.hpp"
+#include "tarnwick_env.h"
+
+namespace {
+
+void write(const std::string &path, const std::string &text) {
+    std::ofstream(path) << text;
+}
+
+// A home as a new user has it: Debian's start-up files with the loading line
+// at the end of each, an EDITOR that ~/.bashrc sets again after it, a PATH
+// with a missing entry and a repeat; a process environment of a few names.
+void make_home(const std::string &home) {
+    const std::string script = home + "/.local/share/Quillmere/exports/user-env.sh";
+    const std::string load = "if [ -r '" + script + "' ]; then . '" + script + "'; fi\n";
+    mkdir((home + "/bin").c_str(), 0755);
+    mkdir((home + "/.local").c_str(), 0755);
+    mkdir((home + "/.local/bin").c_str(), 0755);
+    write(home + "/.profile",
+          "# ~/.profile: executed by the command interpreter for login shells.\n"
+          "if [ -n \"$BASH_VERSION\" ]; then\n"
+          "    if [ -f \"$HOME/.bashrc\" ]; then\n        . \"$HOME/.bashrc\"\n    fi\nfi\n"
+          "PATH=\"$HOME/.local/bin:$PATH\"\n" +
+              load);
+    write(home + "/.bashrc", "# ~/.bashrc\nHISTSIZE=1000\n" + load + "export EDITOR=nano\n");
+    clearenv();
+    setenv("HOME", home.c_str(), 1);
+    setenv("USER", "alex", 1);
+    setenv("SHELL", "/bin/bash", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("PATH", (home + "/bin:/usr/local/bin:/usr/bin:/bin:/opt/gone/bin:/usr/bin").c_str(), 1);
+}
+
+bool fill_store() {
+    return env_apply("user",
+                     R"([{"op":"set","name":"EDITOR","value":"vim"},
+                         {"op":"set","name":"JAVA_HOME","value":"/usr/lib/jvm/default-java"}])") &&
+           env_apply("user", R"([{"op":"set","name":"GOPATH","value":"$HOME/go"},
+                                  {"op":"set","name":"PAGER","value":"less -R"},
+                                  {"op":"path_move","entry":"/usr/local/bin","index":0}])") &&
+           env_apply("user", R"([{"op":"set","name":"GREETING","value":"Hello,\nworld"}])");
+}
+
+bool save(main_window &w, int page, const QString &file) {
+    w.findChild<QTabWidget *>()->setCurrentIndex(page);
+    QApplication::processEvents();
+    return w.grab().save(file);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gui_screenshots OUT_DIR\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    char tmpl[] = "/tmp/XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) return 1;
+    const std::string home = std::string(tmpl) + "/home/alex";
+    mkdir((std::string(tmpl) + "/home").c_str(), 0755);
+    mkdir(home.c_str(), 0755);
+    make_home(home);
+    if (!fill_store()) {
+        std::fprintf(stderr, "gui_screenshots: %s\n", env_last_error());
+        return 1;
+    }
+    // The platform as an argument, so that the listing shows no Qt variable.
+    int qt_argc = 3;
+    char platform_flag[] = "-platform", platform[] = "offscreen";
+    char *qt_argv[] = {argv[0], platform_flag, platform, nullptr};
+    QApplication app(qt_argc, qt_argv);
+    QDir().mkpath(out);
+    main_window w;
+    w.show();
+    w.set_variable("RUST_LOG", "info");  // one pending edit, shown in the bar
+    auto *table = w.findChild<QTableView *>("variables");
+    table->selectRow(0);
+    auto *backups = w.findChild<QListView *>("backups");
+    bool ok = save(w, 0, out + "/variables.png") && save(w, 1, out + "/path.png") &&
+              save(w, 2, out + "/loaded-by.png");
+    w.findChild<QTabWidget *>()->setCurrentIndex(3);
+    backups->setCurrentIndex(backups->model()->index(0, 0));
+    emit backups->clicked(backups->model()->index(0, 0));
+    ok = ok && save(w, 3, out + "/backups.png");
+    const std::string rm = std::string("rm -rf '") + tmpl + "'";
+    if (std::system(rm.c_str()) != 0) ok = false;
+    return ok ? 0 : 1;
+}

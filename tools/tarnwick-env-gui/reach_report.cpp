@@ -1,0 +1,123 @@
+// Reading the env_reach report.
+#include "reach_report.hpp"
+
+#include <rapidjson/document.h>
+
+#include <QDir>
+#include <QObject>
+#include <QStringList>
+
+#include "library_text.hpp"
+#include "text.hpp"
+
+namespace {
+
+std::string member(const rapidjson::Value &v, const char *key) {
+    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
+    return std::string(v[key].GetString(), v[key].GetStringLength());
+}
+
+int integer(const rapidjson::Value &v, const char *key) {
+    return v.IsObject() && v.HasMember(key) && v[key].IsInt() ? v[key].GetInt() : 0;
+}
+
+const rapidjson::Value &array(const rapidjson::Value &v, const char *key) {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
+    return v.IsObject() && v.HasMember(key) && v[key].IsArray() ? v[key] : empty;
+}
+
+// The session leaves out more than the script: these reasons are its own.
+bool session_only(const std::string &reason) {
+    return reason == "empty value" || reason == "not valid UTF-8";
+}
+
+QString where(const std::string &file, int line) {
+    return home_relative(file) + ':' + QString::number(line);
+}
+
+}  // namespace
+
+QString home_relative(const std::string &path) {
+    const std::string home = QDir::homePath().toStdString();
+    if (!home.empty() && home != "/" && path.compare(0, home.size(), home) == 0 &&
+        (path.size() == home.size() || path[home.size()] == '/'))
+        return '~' + shown(path.substr(home.size()));
+    return shown(path);
+}
+
+bool reach_report::parse(const std::string &json) {
+    rapidjson::Document d;
+    d.Parse(json.c_str(), json.size());
+    if (d.HasParseError() || !d.IsObject()) return false;
+    export_file = member(d, "export_file");
+    session_file = member(d, "session_file");
+    is_private = integer(d, "private") != 0;
+    loaders.clear();
+    for (const auto &l : array(d, "loaders").GetArray()) {
+        reach_loader r{member(l, "loader"), integer(l, "loads") != 0, member(l, "file"),
+                       integer(l, "line"),  member(l, "add"),         {}, {}};
+        for (const auto &e : array(l, "path_dropped").GetArray())
+            if (e.IsString()) r.path_dropped.emplace_back(e.GetString(), e.GetStringLength());
+        loaders.push_back(std::move(r));
+    }
+    std::unordered_map<std::string, std::string> left_out;
+    for (const auto &o : array(d, "left_out").GetArray())
+        left_out.emplace(folded_name(member(o, "name")), member(o, "reason"));
+    reach_.clear();
+    for (const auto &v : array(d, "vars").GetArray()) {
+        const std::string name = member(v, "name");
+        QStringList overridden;
+        for (const auto &o : array(v, "overridden").GetArray()) {
+            const std::string by = member(o, "loader");
+            overridden << QObject::tr("%1 in %2")
+                              .arg(where(member(o, "file"), integer(o, "line")),
+                                   QString::fromStdString(by));
+            for (reach_loader &l : loaders)
+                if (l.name == by)
+                    l.overrides.push_back(QObject::tr("%1 at %2").arg(
+                        shown(name), where(member(o, "file"), integer(o, "line"))));
+        }
+        if (integer(v, "stored") == 0) continue;
+        const auto out = left_out.find(folded_name(name));
+        const std::string reason = out != left_out.end() ? out->second : std::string();
+        QString text;
+        if (!reason.empty() && !session_only(reason))
+            text = QObject::tr("left out of the script: %1").arg(QString::fromStdString(reason));
+        else if (!overridden.isEmpty())
+            text = QObject::tr("overridden by %1").arg(overridden.join("; "));
+        else
+            text = loaded_by(reason);
+        reach_.emplace(folded_name(name), text);
+    }
+    return true;
+}
+
+QString reach_report::loaded_by(const std::string &session_reason) const {
+    QStringList shells;
+    size_t shell_loaders = 0;
+    bool session = false;
+    for (const reach_loader &l : loaders) {
+        if (l.name == "session") {
+            session = l.loads;
+            continue;
+        }
+        ++shell_loaders;
+        if (l.loads) shells << QString::fromStdString(l.name);
+    }
+    QString by = static_cast<size_t>(shells.size()) == shell_loaders && shell_loaders > 0
+                     ? QObject::tr("login shells")
+                     : shells.join(", ");
+    if (session && session_reason.empty())
+        by = by.isEmpty() ? QObject::tr("the session") : QObject::tr("%1 and the session").arg(by);
+    if (by.isEmpty()) return QObject::tr("not loaded yet");
+    QString text = QObject::tr("loaded by %1").arg(by);
+    if (session && !session_reason.empty())
+        text += QObject::tr("; left out of the session: %1")
+                    .arg(QString::fromStdString(session_reason));
+    return text;
+}
+
+QString reach_report::reach_of(const std::string &name) const {
+    const auto found = reach_.find(folded_name(name));
+    return found != reach_.end() ? found->second : QString();
+}

@@ -1,0 +1,41 @@
+// The env_reach report as the window shows it: per loader, whether and
+// where it loads the exports, the line to add, the PATH entries it drops
+// and what it overrides; per stored name, one line of reach for the
+// Variables table.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct reach_loader {
+    std::string name;  // "login-sh", "bash", ..., "session"
+    bool loads = false;
+    std::string file;  // where it first loads them, when it does
+    int line = 0;
+    std::string add;  // the line to add, or for the session the link to make
+    std::vector<std::string> path_dropped;
+    std::vector<QString> overrides;  // "NAME at ~/.bashrc:12"
+};
+
+struct reach_report {
+    std::string export_file, session_file;
+    bool is_private = true;  // other users cannot read the generated files
+    std::vector<reach_loader> loaders;
+
+    // Takes the document of env_reach; false when it does not parse.
+    bool parse(const std::string &json);
+    // The reach of a stored name: "loaded by login shells and the session",
+    // "overridden by ~/.bashrc:12 in bash", "left out of the script: a name
+    // the shell owns", "not loaded yet"; empty for a name not stored.
+    QString reach_of(const std::string &name) const;
+
+private:
+    QString loaded_by(const std::string &session_reason) const;
+
+    std::unordered_map<std::string, QString> reach_;  // by folded name
+};
+
+// path with the home directory written as "~".
+QString home_relative(const std::string &path);
