@@ -12,10 +12,19 @@
 #include "main_window.hpp"
 #include "variable_dialog.hpp"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <filesystem>
+#include <functional>
+#include <vector>
 #include "tarnwick_env.h"
 
 class WindowTest : public QObject {
@@ -23,14 +32,63 @@ class WindowTest : public QObject {
 
     struct home {
         temp_dir dir;
-        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, a_{"TW_GUI_A"}, b_{"tw_gui_b"};
+        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
+            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, a_{"TW_GUI_A"}, b_{"tw_gui_b"};
         home() {
             setenv("HOME", dir.path().c_str(), 1);
             setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("ZDOTDIR");
         }
-        std::string backups() const { return dir.sub("xdg") + "/Quillmere/backups"; }
-        std::string store() const { return dir.sub("xdg") + "/Quillmere/user-env.json"; }
+        std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
+        std::string backups() const { return data() + "/backups"; }
+        std::string store() const { return data() + "/user-env.json"; }
+        // The store, export script and session file, without the time they
+        // were written.
+        std::string written_files() const {
+            std::string out;
+            for (const char *f :
+                 {"/user-env.json", "/exports/user-env.sh", "/exports/user-env.conf"})
+                for (const std::string &line : split_lines(read_text(data() + f).value_or("")))
+                    if (line.rfind("# Generated:", 0) != 0) out += line + "\n";
+            return out;
+        }
     };
+
+    static std::vector<std::string> split_lines(const std::string &text) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+            lines.push_back(text.substr(start, nl - start));
+        if (start < text.size()) lines.push_back(text.substr(start));
+        return lines;
+    }
+
+    // The command-line tool, run with this process's environment.
+    static void tool(const QStringList &args) {
+        QProcess p;
+        p.start(QString::fromLocal8Bit(std::getenv("TW_TOOL")), args);
+        QVERIFY(p.waitForFinished());
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+
+    // Runs act on the next modal window once it is up (the caller then
+    // opens it and waits in its event loop); gives up after a second.
+    static void when_modal(std::function<void(QWidget *)> act, int tries = 100) {
+        QTimer::singleShot(10, [act, tries] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                act(modal);
+            else if (tries > 0)
+                when_modal(act, tries - 1);
+        });
+    }
+
+    // Answers the next question the window asks with button.
+    static void answer_next_question(QMessageBox::StandardButton button) {
+        when_modal([button](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) box->button(button)->click();
+        });
+    }
 
     // The row of name in the model, or -1.
     static int row_of(main_window &w, const std::string &name) {
@@ -39,7 +97,90 @@ class WindowTest : public QObject {
         return -1;
     }
 
+    // A pending edit made through the window's dialog: the row of name
+    // selected, Enter, the value typed over, Enter in the Name field.
+    static void edit_through_dialog(main_window &w, const std::string &name, const QString &value) {
+        auto *table = w.findChild<QTableView *>("variables");
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, 0).data().toString() == QString::fromStdString(name))
+                table->setCurrentIndex(table->model()->index(r, 0));
+        when_modal([value](QWidget *modal) {
+            auto *dialog = qobject_cast<variable_dialog *>(modal);
+            if (dialog == nullptr) return modal->close();
+            dialog->value_field()->setPlainText(value);
+            QTest::keyClick(dialog->name_field(), Qt::Key_Return);
+            return true;
+        });
+        QTest::keyClick(table, Qt::Key_Return);
+    }
+
 private slots:
+    // Each flow applied from the window makes one backup and leaves the
+    // store, export script and session file the tool leaves for the same
+    // change.
+    void flowsWriteWhatTheToolWrites() {
+        struct flow {
+            const char *name;
+            QStringList setup;  // tool arguments run first, when any
+            std::function<std::vector<QStringList>(const QString &bin)> tool;
+            std::function<void(main_window &, const std::string &bin)> window;
+        };
+        const flow flows[] = {
+            {"set",
+             {},
+             [](const QString &) {
+                 return std::vector<QStringList>{{"set", "user", "TW_GUI_A=a 'b'"}};
+             },
+             [](main_window &w, const std::string &) { w.set_variable("TW_GUI_A", "a 'b'"); }},
+            {"edit",
+             {"set", "user", "TW_GUI_A", "1"},
+             [](const QString &) {
+                 return std::vector<QStringList>{{"set", "user", "TW_GUI_A", "2\n3"}};
+             },
+             [](main_window &w, const std::string &) {
+                 edit_through_dialog(w, "TW_GUI_A", "2\n3");
+             }},
+            {"delete in another letter case",
+             {"set", "user", "TW_GUI_A", "1"},
+             [](const QString &) {
+                 return std::vector<QStringList>{{"del", "user", "tw_gui_a"}};
+             },
+             [](main_window &w, const std::string &) { w.delete_variable("tw_gui_a"); }},
+            {"PATH reorder and clean",
+             {},
+             [](const QString &bin) {
+                 return std::vector<QStringList>{{"path", "move", "user", bin, "0"},
+                                                 {"path", "clean", "user"}};
+             },
+             [](main_window &w, const std::string &bin) {
+                 QVERIFY(w.path_move(bin, 0));
+                 QVERIFY(w.path_clean());
+             }},
+        };
+        for (const flow &f : flows) {
+            home h;
+            const std::string bin = h.dir.sub("bin");
+            QDir().mkpath(QString::fromStdString(bin));
+            setenv("PATH", ("/usr/bin:/nope:" + bin + ":/usr/bin").c_str(), 1);
+            if (!f.setup.isEmpty()) tool(f.setup);
+            namespace fs = std::filesystem;
+            const std::string kept = h.dir.sub("kept");
+            if (fs::exists(h.data())) fs::copy(h.data(), kept, fs::copy_options::recursive);
+            for (const QStringList &args : f.tool(QString::fromStdString(bin))) tool(args);
+            const std::string expected = h.written_files();
+            fs::remove_all(h.data());
+            if (fs::exists(kept)) fs::copy(kept, h.data(), fs::copy_options::recursive);
+
+            const size_t before = dir_names(h.backups()).size();
+            main_window w;
+            f.window(w, bin);
+            QVERIFY2(w.pending_count() > 0, f.name);
+            QVERIFY2(w.apply(), f.name);
+            QVERIFY2(dir_names(h.backups()).size() == before + 1, f.name);
+            QVERIFY2(h.written_files() == expected, f.name);
+        }
+    }
+
     void listsTheStoreAndShowsBytesEscaped() {
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "line 1\nline 2\xff"), 1);
@@ -203,8 +344,131 @@ private slots:
         main_window w;
         QVERIFY(w.message().startsWith("store file "));
         w.set_variable("TW_GUI_A", "2");
+        QPushButton *apply = nullptr;
+        for (auto *b : w.findChildren<QPushButton *>())
+            if (b->text() == "Apply") apply = b;
+        QVERIFY(apply != nullptr && !apply->isEnabled());
         QVERIFY(!w.apply());
         QCOMPARE(read_text(h.store()).value(), std::string("{\"vars\":["));
+    }
+
+    // Another program changes the store: the window follows within a
+    // second; with pending edits it says so and lays them over the new
+    // store.
+    void aChangeFromOutsideIsFollowed() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        tool({"set", "user", "TW_GUI_A", "5"});
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().value_at(row_of(w, "TW_GUI_A")) == "5", 1000);
+        QCOMPARE(w.message(), QString());
+        w.set_variable("tw_gui_b", "b");
+        tool({"set", "user", "TW_GUI_A", "6"});
+        QTRY_COMPARE_WITH_TIMEOUT(w.message(),
+                                  QString::fromUtf8("The stored variables changed outside this "
+                                                    "window — review before applying"),
+                                  1000);
+        QCOMPARE(w.model().value_at(row_of(w, "TW_GUI_A")), std::string("6"));
+        QCOMPARE(w.review_text(), QString("+ tw_gui_b=b"));
+        QVERIFY(w.apply());
+        const std::string store = read_text(h.store()).value();
+        QVERIFY(store.find("\"6\"") != std::string::npos &&
+                store.find("tw_gui_b") != std::string::npos);
+        QVERIFY(!w.check_outside_change());  // its own change is not news
+    }
+
+    // Closing the window, or switching scope, with pending edits asks
+    // first; Cancel keeps them.
+    void closingWithPendingEditsAsks() {
+        home h;
+        main_window w;
+        w.show();
+        QVERIFY(w.close());  // nothing pending: no question
+        w.show();
+        w.set_variable("TW_GUI_A", "1");
+        answer_next_question(QMessageBox::Cancel);
+        QVERIFY(!w.close());
+        QCOMPARE(w.pending_count(), size_t{1});
+        auto *scope = w.findChild<QComboBox *>();
+        answer_next_question(QMessageBox::Cancel);
+        scope->setCurrentIndex(1);
+        QCOMPARE(QString(w.scope()), QString("user"));
+        QCOMPARE(w.pending_count(), size_t{1});
+        answer_next_question(QMessageBox::Discard);
+        QVERIFY(w.close());
+        QVERIFY(!QFile::exists(QString::fromStdString(h.store())));
+    }
+
+    // Keys and drag and drop on the PATH list make the same pending moves;
+    // the entries a start-up file adds are shown and stay put.
+    void pathKeysAndDragAndDrop() {
+        home h;
+        std::vector<std::string> dirs;
+        for (const char *d : {"a", "b", "c"}) {
+            dirs.push_back(h.dir.sub(d));
+            QDir().mkpath(QString::fromStdString(dirs.back()));
+        }
+        setenv("PATH", (dirs[0] + ":" + dirs[1] + ":" + dirs[2]).c_str(), 1);
+        write_text(h.dir.sub(".profile"), "PATH=\"$HOME/d:$PATH\"\n");
+        main_window w;
+        auto *list = w.findChild<QListView *>("path_entries");
+        QCOMPARE(list->model()->rowCount(), 4);
+        QVERIFY(list->model()->index(3, 0).data().toString().endsWith("(added by ~/.profile)"));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[1], dirs[0], dirs[2]}));
+        QCOMPARE(list->currentIndex().row(), 1);  // the moved entry stays selected
+        QVERIFY(list->model()->index(1, 0).data().toString().endsWith("(pending)"));
+        list->model()->moveRow({}, 2, {}, 0);  // what a drop of row 2 above row 0 asks
+        QTRY_COMPARE(w.path_entries(), (std::vector<std::string>{dirs[2], dirs[1], dirs[0]}));
+        list->model()->moveRow({}, 3, {}, 0);  // the start-up file's entry does not move
+        QTest::qWait(10);
+        QCOMPARE(w.pending_count(), size_t{2});
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[1], dirs[0]}));
+    }
+
+    // The Reach column and the Loaded by page say what env_reach says;
+    // Enable for the desktop session links the session file once.
+    void reachAndLoadedBy() {
+        home h;
+        saved_env random("RANDOM");
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "tw_gui_b", "b"), 1);
+        QCOMPARE(env_set("user", "RANDOM", "4"), 1);
+        {
+            main_window fresh;
+            QCOMPARE(fresh.reach().reach_of("TW_GUI_A"), QString("not loaded yet"));
+        }
+        const std::string script = h.data() + "/exports/user-env.sh";
+        const std::string load = "if [ -r '" + script + "' ]; then . '" + script + "'; fi\n";
+        write_text(h.dir.sub(".profile"), load);
+        write_text(h.dir.sub(".bashrc"), load + "export tw_gui_b=x\n");
+        main_window w;
+        const auto reach = [&w](const char *name) {
+            return w.model().index(row_of(w, name), variables_model::reach_col).data().toString();
+        };
+        QCOMPARE(reach("TW_GUI_A"), QString("loaded by login-sh, login-bash, bash"));
+        QCOMPARE(reach("tw_gui_b"), QString("overridden by ~/.bashrc:2 in bash"));
+        QCOMPARE(reach("RANDOM"), QString("left out of the script: a name the shell owns"));
+        QCOMPARE(reach("HOME"), QString());  // not stored: nothing to say
+        const std::vector<reach_loader> &loaders = w.reach().loaders;
+        QCOMPARE(loaders.size(), size_t{5});
+        QCOMPARE(QString::fromStdString(loaders[3].name), QString("zsh"));
+        QCOMPARE(w.line_to_add(3), QString::fromStdString(load).trimmed());
+        QCOMPARE(loaders[2].overrides, (std::vector<QString>{"tw_gui_b at ~/.bashrc:2"}));
+
+        QVERIFY(w.enable_desktop_session());
+        const QString link =
+            QString::fromStdString(h.dir.sub(".config/environment.d/tarnwick-user-env.conf"));
+        QCOMPARE(QFileInfo(link).symLinkTarget(),
+                 QString::fromStdString(h.data() + "/exports/user-env.conf"));
+        QVERIFY(w.message().startsWith("Linked "));
+        QCOMPARE(reach("TW_GUI_A"),
+                 QString("loaded by login-sh, login-bash, bash and the session"));
+        QVERIFY(w.enable_desktop_session());
+        QVERIFY(w.message().startsWith("The session already reads "));
     }
 };
 

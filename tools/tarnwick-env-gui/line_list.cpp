@@ -11,7 +11,8 @@ namespace {
 // after the drop has finished, instead of into the model.
 class movable_lines : public QStandardItemModel {
 public:
-    movable_lines(QObject *parent, const line_list &list) : QStandardItemModel(parent), list_(list) {}
+    movable_lines(QObject *parent, const line_list &list)
+        : QStandardItemModel(parent), list_(list) {}
 
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 

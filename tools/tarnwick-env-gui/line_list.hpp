@@ -19,8 +19,8 @@ struct line_list {
     // A row dragged from one place to another (final places, from 0).
     std::function<void(int from, int to)> on_move;
 
-    void create(QWidget *page, QHBoxLayout *layout, const QString &name,
-                const QString &object_name, bool movable = false);
+    void create(QWidget *page, QHBoxLayout *layout, const QString &name, const QString &object_name,
+                bool movable = false);
     void show(const std::vector<QString> &lines);
     int current_row() const;  // -1 when none
     void select(int row);

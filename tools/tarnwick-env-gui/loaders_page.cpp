@@ -31,9 +31,8 @@ void main_window::build_loaders_page(QWidget *page) {
     reach_note_->setAccessibleName(tr("Generated files"));
     layout->addWidget(reach_note_);
     loaders_model_ = new QStandardItemModel(0, loader_cols, page);
-    loaders_model_->setHorizontalHeaderLabels(
-        {tr("Loader"), tr("Loads them"), tr("Line to add"), tr("Drops from PATH"),
-         tr("Overrides")});
+    loaders_model_->setHorizontalHeaderLabels({tr("Loader"), tr("Loads them"), tr("Line to add"),
+                                               tr("Drops from PATH"), tr("Overrides")});
     loaders_view_ = new QTableView(page);
     loaders_view_->setModel(loaders_model_);
     loaders_view_->setAccessibleName(tr("Loaders"));
@@ -83,17 +82,15 @@ void main_window::refresh_reach() {
         const reach_loader &l = reach_.loaders[i];
         QString loads = tr("no");
         if (l.loads)
-            loads = l.name == "session"
-                        ? tr("yes, %1").arg(home_relative(l.file))
-                        : tr("yes, %1:%2").arg(home_relative(l.file)).arg(l.line);
+            loads = l.name == "session" ? tr("yes, %1").arg(home_relative(l.file))
+                                        : tr("yes, %1:%2").arg(home_relative(l.file)).arg(l.line);
         QStringList dropped;
         for (const std::string &e : l.path_dropped) dropped << shown(e);
         QList<QStandardItem *> row;
         for (const QString &cell :
              {QString::fromStdString(l.name), loads,
               l.loads ? QString() : line_to_add(static_cast<int>(i)), dropped.join(':'),
-              QStringList(l.overrides.begin(), l.overrides.end()).join("; ")})
-        {
+              QStringList(l.overrides.begin(), l.overrides.end()).join("; ")}) {
             auto *item = new QStandardItem(cell);
             item->setToolTip(cell);  // the whole line where the column cuts it
             row << item;
@@ -108,10 +105,10 @@ bool main_window::enable_desktop_session() {
         show_message(QString::fromStdString(r.message));
         return false;
     }
+    reload();  // the session now loads them
     show_message(r.what == session_link_result::outcome::already
                      ? tr("The session already reads %1.").arg(shown(r.file))
                      : tr("Linked %1 -> %2. Log in again for the desktop session to see it.")
                            .arg(shown(r.link), shown(r.file)));
-    reload();
     return true;
 }

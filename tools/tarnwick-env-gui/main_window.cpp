@@ -201,8 +201,8 @@ void main_window::reload() {
 void main_window::show_files() {
     char dir[8192];
     const QString data = env_plat_data_dir(dir, sizeof dir) == 0 ? home_relative(dir) : tr("none");
-    files_->setText(tr("Data directory: %1    Export script: %2")
-                        .arg(data, home_relative(reach_.export_file)));
+    files_->setText(
+        tr("Data directory: %1    Export script: %2").arg(data, home_relative(reach_.export_file)));
     files_->setAccessibleName(files_->text());
 }
 
@@ -225,8 +225,9 @@ bool main_window::check_outside_change() {
     if (listing == listing_ && last_error() == store_problem_) return false;
     reload();
     if (!pending_.empty())
-        show_message(tr("The stored variables changed outside this window — review before "
-                        "applying"));
+        show_message(
+            tr("The stored variables changed outside this window — review before "
+               "applying"));
     return true;
 }
 
@@ -235,8 +236,8 @@ bool main_window::confirm_discard() {
     return QMessageBox::question(
                this, tr("Discard pending changes?"),
                tr("%n pending change(s) will be lost.", nullptr, static_cast<int>(pending_.size())),
-               QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) ==
-           QMessageBox::Discard;
+               QMessageBox::Discard | QMessageBox::Cancel,
+               QMessageBox::Cancel) == QMessageBox::Discard;
 }
 
 void main_window::closeEvent(QCloseEvent *event) {

@@ -135,8 +135,8 @@ private:
     variables_model model_;
     std::vector<pending_edit> pending_;
     QComboBox *scope_box_ = nullptr;
-    int shown_scope_ = 0;       // the scope the pending edits belong to
-    QString store_problem_;     // why the store cannot be read, if it cannot
+    int shown_scope_ = 0;    // the scope the pending edits belong to
+    QString store_problem_;  // why the store cannot be read, if it cannot
     reach_report reach_;
     QStandardItemModel *loaders_model_ = nullptr;
     QTableView *loaders_view_ = nullptr;

@@ -54,8 +54,13 @@ bool reach_report::parse(const std::string &json) {
     is_private = integer(d, "private") != 0;
     loaders.clear();
     for (const auto &l : array(d, "loaders").GetArray()) {
-        reach_loader r{member(l, "loader"), integer(l, "loads") != 0, member(l, "file"),
-                       integer(l, "line"),  member(l, "add"),         {}, {}};
+        reach_loader r{member(l, "loader"),
+                       integer(l, "loads") != 0,
+                       member(l, "file"),
+                       integer(l, "line"),
+                       member(l, "add"),
+                       {},
+                       {}};
         for (const auto &e : array(l, "path_dropped").GetArray())
             if (e.IsString()) r.path_dropped.emplace_back(e.GetString(), e.GetStringLength());
         loaders.push_back(std::move(r));
@@ -74,8 +79,9 @@ bool reach_report::parse(const std::string &json) {
                                    QString::fromStdString(by));
             for (reach_loader &l : loaders)
                 if (l.name == by)
-                    l.overrides.push_back(QObject::tr("%1 at %2").arg(
-                        shown(name), where(member(o, "file"), integer(o, "line"))));
+                    l.overrides.push_back(
+                        QObject::tr("%1 at %2")
+                            .arg(shown(name), where(member(o, "file"), integer(o, "line"))));
         }
         if (integer(v, "stored") == 0) continue;
         const auto out = left_out.find(folded_name(name));

@@ -37,8 +37,7 @@ bool variables_model::load_listing(const std::string &json) {
 
 void variables_model::set_reach(const reach_report *reach) {
     reach_ = reach;
-    if (!rows_.empty())
-        emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
+    if (!rows_.empty()) emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
 }
 
 void variables_model::set_pending(const std::vector<pending_edit> &pending) {
