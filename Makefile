@@ -33,7 +33,7 @@ test-asan:
 test-fuzz:
 	sh fuzz/run.sh $(or $(FUZZ_SECONDS),5)
 
-# The Debian packages (library, -dev, tool) into build/deb.
+# The Debian packages (library, -dev, tool, window) into build/deb.
 deb: deps
 	sh scripts/build-deb.sh . build/deb
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the build into a staging prefix, checks what it holds, builds the
 # C example against it through pkg-config and through find_package, runs
-# both, the installed tool and the Python host (the Debian packages have
-# their own test, tests/package).
+# both, the installed tool, the window (when built) and the Python host (the
+# Debian packages have their own test, tests/package).
 # Usage: run_install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
@@ -48,6 +48,19 @@ if command -v fish >/dev/null 2>&1; then
   PATH="$stage/bin:$PATH" XDG_DATA_DIRS="$stage/share" XDG_CONFIG_HOME="$HOME/.config" \
     timeout 20 fish -c 'complete -C "tarnwick-env pa"' | grep -q '^path' ||
     fail "fish does not load the installed completion"
+fi
+
+# The window, when it was built: its data files, and it finds the installed
+# library by itself too, without a display.
+if [ -e "$build/tools/tarnwick-env-gui/tarnwick-env-gui" ]; then
+  for f in bin/tarnwick-env-gui share/man/man1/tarnwick-env-gui.1 \
+           share/applications/org.tarnwick.EnvEditor.desktop \
+           share/metainfo/org.tarnwick.EnvEditor.metainfo.xml \
+           share/icons/hicolor/scalable/apps/org.tarnwick.EnvEditor.svg; do
+    [ -e "$stage/$f" ] || fail "missing $f"
+  done
+  env -u DISPLAY -u WAYLAND_DISPLAY "$stage/bin/tarnwick-env-gui" --version |
+    grep -q '^tarnwick-env-gui 0\.1\.0$' || fail "window --version"
 fi
 
 sh "$src/tests/install/check_hosts.sh" "$stage" "$libdir" "$src" "$work"

@@ -2,8 +2,9 @@
 # Builds the Debian packages with the distribution's own tools, has lintian
 # judge them, unpacks them into a staging root and uses them from there: the
 # example hosts against the -dev package, the Python host against the runtime
-# package, the tool from its package.  Also shows that the symbols file
-# catches an export added or removed.
+# package, the tool and the window from theirs (the window's desktop entry and
+# AppStream metadata judged by their validators).  Also shows that the symbols
+# file catches an export added or removed.
 # Usage: run_package_test.sh SOURCE_DIR OUT_DIR
 set -eu
 src=$(cd "$1" && pwd)
@@ -22,10 +23,11 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 lib=$out/libtarnwick-env0_${version}_$arch.deb
 dev=$out/libtarnwick-env-dev_${version}_$arch.deb
 tool=$out/tarnwick-env_${version}_$arch.deb
-for deb in "$lib" "$dev" "$tool"; do [ -f "$deb" ] || fail "missing $deb"; done
+gui=$out/tarnwick-env-gui_${version}_$arch.deb
+for deb in "$lib" "$dev" "$tool" "$gui"; do [ -f "$deb" ] || fail "missing $deb"; done
 
 # lintian: no error and no warning (info and pedantic tags are printed).
-lintian --fail-on error,warning --info --pedantic "$lib" "$dev" "$tool" >"$work/lintian.log" 2>&1 ||
+lintian --fail-on error,warning --info --pedantic "$lib" "$dev" "$tool" "$gui" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian"; }
 grep -v 'running with root privileges' "$work/lintian.log" || true
 
@@ -33,6 +35,7 @@ grep -v 'running with root privileges' "$work/lintian.log" || true
 dpkg-deb -c "$lib" >"$work/lib.txt"
 dpkg-deb -c "$dev" >"$work/dev.txt"
 dpkg-deb -c "$tool" >"$work/tool.txt"
+dpkg-deb -c "$gui" >"$work/gui.txt"
 grep -q " ./usr/lib/$multiarch/libtarnwick_env.so.0 -> libtarnwick_env.so.0.1.0\$" "$work/lib.txt" ||
   fail "runtime package lacks the SONAME link"
 grep -q "/usr/include/tarnwick_env.h\$" "$work/lib.txt" && fail "runtime package holds the header"
@@ -50,15 +53,56 @@ for f in usr/bin/tarnwick-env usr/share/man/man1/tarnwick-env.1.gz \
          usr/share/fish/vendor_completions.d/tarnwick-env.fish; do
   grep -q " ./$f\$" "$work/tool.txt" || fail "tool package lacks $f"
 done
+app=org.tarnwick.EnvEditor
+for f in usr/bin/tarnwick-env-gui usr/share/man/man1/tarnwick-env-gui.1.gz \
+         usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/$app.svg; do
+  grep -q " ./$f\$" "$work/gui.txt" || fail "window package lacks $f"
+done
+dpkg-deb -f "$gui" Depends | grep -q "libtarnwick-env0 (>= " ||
+  fail "window package does not depend on the library package"
 dpkg-deb --ctrl-tarfile "$lib" | tar -t | grep -q '^./triggers$' || fail "no ldconfig trigger"
 
 # Unpacked into a staging root and used from there.
 stage=$work/root
-for deb in "$lib" "$dev" "$tool"; do dpkg -x "$deb" "$stage"; done
+for deb in "$lib" "$dev" "$tool" "$gui"; do dpkg -x "$deb" "$stage"; done
 export HOME=$work/home XDG_DATA_HOME=
 mkdir -p "$HOME"
 sh "$src/tests/install/check_hosts.sh" "$stage/usr" "lib/$multiarch" "$src" "$work"
 "$stage/usr/bin/tarnwick-env" --version | grep -q "^tarnwick-env 0\.1\.0\$" || fail "tool --version"
+
+# The window's desktop entry and metadata as installed: the validators find no
+# error and no warning (hints, infos and pedantic notes are printed), the
+# metadata names the desktop entry that is there and the packaged release.
+validate() {  # WHAT COMMAND...: fails on a nonzero exit or an error or warning line
+  what=$1; shift
+  "$@" >"$work/validate.log" 2>&1 || { cat "$work/validate.log" >&2; fail "$what"; }
+  if grep -E -i '^(E|W): |: (error|warning): ' "$work/validate.log" >&2; then fail "$what"; fi
+  grep -v -E '^$|Validation was successful' "$work/validate.log" || true
+}
+validate desktop-file-validate desktop-file-validate "$stage/usr/share/applications/$app.desktop"
+validate "appstreamcli validate" appstreamcli validate --no-net --pedantic \
+  "$stage/usr/share/metainfo/$app.metainfo.xml"
+validate "appstreamcli validate-tree" appstreamcli validate-tree --no-net --pedantic "$stage"
+upstream=${version#*:}; upstream=${upstream%-*}
+grep -q "<release version=\"$upstream\"" "$stage/usr/share/metainfo/$app.metainfo.xml" ||
+  fail "the metadata's newest release is not $upstream"
+
+# The window links the packaged library and, from the staging root, answers
+# --version and --help without a display; a bad option is a usage error.
+gui_bin=$stage/usr/bin/tarnwick-env-gui
+readelf -d "$gui_bin" | grep -q 'NEEDED.*\[libtarnwick_env\.so\.0\]' ||
+  fail "the window does not link libtarnwick_env.so.0"
+run_gui() {
+  env -u DISPLAY -u WAYLAND_DISPLAY LD_LIBRARY_PATH="$stage/usr/lib/$multiarch" "$gui_bin" "$@"
+}
+env LD_LIBRARY_PATH="$stage/usr/lib/$multiarch" ldd "$gui_bin" |
+  grep -q "libtarnwick_env\.so\.0 => $stage/usr/lib/$multiarch/libtarnwick_env\.so\.0 " ||
+  fail "the window does not load the staged library"
+run_gui --version | grep -q "^tarnwick-env-gui $upstream\$" || fail "window --version"
+run_gui --help | grep -q '^Usage: tarnwick-env-gui \[--scope user|system\]$' || fail "window --help"
+status=0; run_gui --scope nowhere >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "window --scope nowhere: exit status $status, not 2"
 
 # The symbols file is the judge of the exported surface: a symbol missing
 # from it, or one it lists that the library lacks, fails dpkg-gensymbols.
@@ -73,4 +117,4 @@ gensymbols "$work/fewer.symbols" && fail "a new export went unnoticed"
 { cat "$src/debian/libtarnwick-env0.symbols"; echo " env_gone@Base 0.1.0~"; } >"$work/more.symbols"
 gensymbols "$work/more.symbols" && fail "a removed export went unnoticed"
 
-echo "package test: three packages built, lintian clean, used from a staging root, symbols checked"
+echo "package test: four packages built, lintian clean, the window's data validated, used from a staging root, symbols checked"
