@@ -101,8 +101,13 @@ void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
 
 void main_window::show_page(int index) {
     pages_->setCurrentIndex(index);
-    // The keys go on to the page's list, as if it had been clicked.
-    if (auto *first = pages_->currentWidget()->findChild<QAbstractItemView *>()) first->setFocus();
+    // The keys go on to the page's list, as if it had been clicked, with
+    // the row they act on highlighted.
+    auto *list = pages_->currentWidget()->findChild<QAbstractItemView *>();
+    if (list == nullptr) return;
+    list->setFocus();
+    if (!list->currentIndex().isValid() && list->model()->rowCount() > 0)
+        list->setCurrentIndex(list->model()->index(0, 0));
 }
 
 void main_window::build_pending_bar(QWidget *central, QVBoxLayout *layout) {
