@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.  `make demo` and `make test` are the
 # two commands of the README; both install what is missing first.
 
-.PHONY: all deps demo test test-dev test-asan test-tsan test-fuzz test-deb deb fuzz bench release format clean
+.PHONY: all deps demo screenshots test test-dev test-asan test-tsan test-fuzz test-deb deb fuzz bench release format clean
 
 all: deps
 	cmake --preset dev
@@ -13,6 +13,11 @@ deps:
 # The main job: build and show the user listing with the command-line tool.
 demo: all
 	./build/dev/tools/tarnwick-env/tarnwick-env list user
+
+# The README's pictures of the window's pages, drawn offscreen from a
+# fixture home into docs/screenshots.
+screenshots: all
+	./build/dev/tests/gui_screenshots docs/screenshots
 
 # Every test: the normal build, AddressSanitizer + UBSan, ThreadSanitizer,
 # each fuzz target briefly, then the Debian packages built, judged by lintian

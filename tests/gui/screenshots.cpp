@@ -42,7 +42,7 @@ void make_home(const std::string &home) {
     write(home + "/.bashrc", "# ~/.bashrc\nHISTSIZE=1000\n" + load + "export EDITOR=nano\n");
     clearenv();
     setenv("HOME", home.c_str(), 1);
-    setenv("USER", "alex", 1);
+    setenv("USER", "ada", 1);
     setenv("SHELL", "/bin/bash", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("PATH", (home + "/bin:/usr/local/bin:/usr/bin:/bin:/opt/gone/bin:/usr/bin").c_str(), 1);
@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     char tmpl[] = "/tmp/XXXXXX";
     if (mkdtemp(tmpl) == nullptr) return 1;
-    const std::string home = std::string(tmpl) + "/home/alex";
+    const std::string home = std::string(tmpl) + "/home/ada";
     mkdir((std::string(tmpl) + "/home").c_str(), 0755);
     mkdir(home.c_str(), 0755);
     make_home(home);

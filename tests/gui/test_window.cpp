@@ -12,7 +12,9 @@
 #include "main_window.hpp"
 #include "variable_dialog.hpp"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -375,6 +377,25 @@ private slots:
         QVERIFY(store.find("\"6\"") != std::string::npos &&
                 store.find("tw_gui_b") != std::string::npos);
         QVERIFY(!w.check_outside_change());  // its own change is not news
+    }
+
+    // Every control a user can reach has a name a screen reader says, and
+    // the labels whose text changes are named by that text.
+    void everyControlHasAnAccessibleName() {
+        home h;
+        main_window w;
+        w.show();
+        w.set_variable("TW_GUI_A", "1");
+        QStringList unnamed;
+        for (QWidget *c : w.findChildren<QWidget *>()) {
+            if (c->focusPolicy() == Qt::NoFocus || c->isWindow()) continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+            if (a == nullptr || a->text(QAccessible::Name).isEmpty())
+                unnamed << QString(c->metaObject()->className()) + " " + c->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        for (QLabel *label : w.findChildren<QLabel *>())
+            if (label->text() == "1 pending change") QCOMPARE(label->accessibleName(), label->text());
     }
 
     // Closing the window, or switching scope, with pending edits asks

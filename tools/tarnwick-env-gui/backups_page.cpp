@@ -11,22 +11,28 @@
 #include "library_text.hpp"
 #include "main_window.hpp"
 #include "tarnwick_env.h"
+#include "text.hpp"
 
 void main_window::build_backups_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     backups_list_.create(page, layout, tr("Backups"), "backups");
     auto *side = new QVBoxLayout;
     backup_diff_ = new QLabel(page);
-    backup_diff_->setAccessibleName(tr("What a restore would change"));
+    backup_diff_->setAccessibleDescription(tr("What a restore would change"));
     backup_diff_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     backup_diff_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     side->addWidget(backup_diff_, 1);
-    auto *restore = new QPushButton(tr("Restore..."), page);
+    auto *restore = new QPushButton(tr("Res&tore..."), page);
     side->addWidget(restore);
     layout->addLayout(side, 1);
-    connect(backups_list_.view, &QListView::clicked, this, [this](const QModelIndex &index) {
-        backup_diff_->setText(backup_diff_text(static_cast<size_t>(index.row())));
-    });
+    // The diff follows the current row, from the keyboard or the mouse.
+    connect(backups_list_.view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) {
+                set_label_text(backup_diff_,
+                               index.isValid()
+                                   ? backup_diff_text(static_cast<size_t>(index.row()))
+                                   : tr("Select a backup to see what restoring it would change."));
+            });
     connect(restore, &QPushButton::clicked, this, [this] {
         const int row = backups_list_.current_row();
         if (row >= 0) restore_backup(static_cast<size_t>(row));
@@ -63,6 +69,7 @@ void main_window::refresh_backups() {
         }
     }
     backups_list_.show(backup_lines_);
+    set_label_text(backup_diff_, tr("Select a backup to see what restoring it would change."));
 }
 
 QString main_window::backup_line(size_t i) const {

@@ -28,7 +28,6 @@ void main_window::build_loaders_page(QWidget *page) {
     auto *layout = new QVBoxLayout(page);
     reach_note_ = new QLabel(page);
     reach_note_->setWordWrap(true);
-    reach_note_->setAccessibleName(tr("Generated files"));
     layout->addWidget(reach_note_);
     loaders_model_ = new QStandardItemModel(0, loader_cols, page);
     loaders_model_->setHorizontalHeaderLabels({tr("Loader"), tr("Loads them"), tr("Line to add"),
@@ -73,10 +72,10 @@ void main_window::refresh_reach() {
     const std::string text = take(env_reach(scope()));
     if (text.empty() || !reach_.parse(text)) reach_ = reach_report{};
     model_.set_reach(&reach_);
-    QString note = tr("Export script: %1").arg(home_relative(reach_.export_file));
+    QString note = tr("Session file: %1").arg(home_relative(reach_.session_file));
     if (!reach_.is_private)
         note += '\n' + tr("Other users cannot read these files: their shells will not load them.");
-    reach_note_->setText(note);
+    set_label_text(reach_note_, note);
     loaders_model_->setRowCount(0);
     for (size_t i = 0; i < reach_.loaders.size(); ++i) {
         const reach_loader &l = reach_.loaders[i];

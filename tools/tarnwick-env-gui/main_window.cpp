@@ -28,6 +28,7 @@
 
 #include "library_text.hpp"
 #include "tarnwick_env.h"
+#include "text.hpp"
 
 main_window::main_window(const char *scope, QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(tr("Environment Variables"));
@@ -81,6 +82,7 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout, int sco
 
 void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
     pages_ = new QTabWidget(central);
+    pages_->setAccessibleName(tr("Pages"));
     const std::pair<QString, void (main_window::*)(QWidget *)> pages[] = {
         {tr("&Variables"), &main_window::build_variables_page},
         {tr("&PATH"), &main_window::build_path_page},
@@ -206,9 +208,9 @@ void main_window::reload() {
 void main_window::show_files() {
     char dir[8192];
     const QString data = env_plat_data_dir(dir, sizeof dir) == 0 ? home_relative(dir) : tr("none");
-    files_->setText(
+    set_label_text(
+        files_,
         tr("Data directory: %1    Export script: %2").arg(data, home_relative(reach_.export_file)));
-    files_->setAccessibleName(files_->text());
 }
 
 void main_window::watch_data_dir() {
@@ -334,8 +336,7 @@ QString main_window::message() const {
 }
 
 void main_window::show_message(const QString &text) {
-    message_->setText(text);
-    message_->setAccessibleName(text.isEmpty() ? tr("Message") : text);
+    set_label_text(message_, text);
     message_->setVisible(!text.isEmpty());
 }
 
@@ -343,8 +344,8 @@ void main_window::pending_changed() {
     model_.set_pending(pending_);
     refresh_path();
     const int n = static_cast<int>(pending_.size());
-    pending_label_->setText(n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n));
-    pending_label_->setAccessibleName(pending_label_->text());
+    set_label_text(pending_label_,
+                   n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n));
     apply_->setEnabled(n > 0 && store_problem_.isEmpty());
     discard_->setEnabled(n > 0);
 }

@@ -33,11 +33,11 @@ void main_window::build_path_page(QWidget *page) {
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, fn);
     };
-    button(tr("Add..."), [this] { add_path_entry(); });
-    button(tr("Remove"), [this] { remove_selected_entry(); });
-    button(tr("Move up"), [this] { move_selected_entry(-1); });
-    button(tr("Move down"), [this] { move_selected_entry(+1); });
-    button(tr("Clean"), [this] { path_clean(); });
+    button(tr("&Add..."), [this] { add_path_entry(); });
+    button(tr("Re&move"), [this] { remove_selected_entry(); });
+    button(tr("Move &up"), [this] { move_selected_entry(-1); });
+    button(tr("Move do&wn"), [this] { move_selected_entry(+1); });
+    button(tr("Cl&ean"), [this] { path_clean(); });
     buttons->addStretch();
     layout->addLayout(buttons);
 }
@@ -140,11 +140,19 @@ void main_window::refresh_path() {
             text += tr("  (pending)");
         lines.push_back(text);
     }
-    // What the start-up files add after the script has set PATH; shown, not
-    // edited here.
+    // What the start-up files add to PATH; shown, not edited here.  One that
+    // a loader adds before it loads the script is lost again: the script
+    // sets PATH whole.
+    std::unordered_set<std::string> dropped;
+    for (const reach_loader &l : reach_.loaders)
+        dropped.insert(l.path_dropped.begin(), l.path_dropped.end());
     for (const char *file : {"profile", "bashrc"})
         for (const std::string &entry : listed_path(file))
-            lines.push_back(shown(entry) + tr("  (added by ~/.%1)").arg(file));
+            lines.push_back(shown(entry) +
+                            (dropped.count(entry) != 0
+                                 ? tr("  (added by ~/.%1, then dropped by the script)")
+                                 : tr("  (added by ~/.%1)"))
+                                .arg(file));
     path_list_.show(lines);
 }
 

@@ -2,9 +2,16 @@
 // them.
 #include "text.hpp"
 
+#include <QLabel>
+
 #include "escape.hpp"
 
 QString shown(const std::string &value) {
     const std::string text = escaped(value);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void set_label_text(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->setAccessibleName(text);
 }
