@@ -47,7 +47,7 @@ void main_window::refresh_backups() {
     d.Parse(listing.c_str(), listing.size());
     if (!d.HasParseError() && d.IsArray()) {
         for (const auto &b : d.GetArray()) {
-            const std::string path(b["path"].GetString(), b["path"].GetStringLength());
+            const std::string path = json_string(b, "path");
             // The scope and the number of variables, from the file itself.
             QFile file(QString::fromStdString(path));
             rapidjson::Document backup;
@@ -56,16 +56,13 @@ void main_window::refresh_backups() {
                 backup.Parse(text.constData(), static_cast<size_t>(text.size()));
             }
             const bool whole = !backup.HasParseError() && backup.IsObject();
-            const QString scope = whole && backup.HasMember("scope") && backup["scope"].IsString()
-                                      ? backup["scope"].GetString()
-                                      : QString("?");
-            const int vars = whole && backup.HasMember("vars") && backup["vars"].IsArray()
-                                 ? static_cast<int>(backup["vars"].Size())
-                                 : 0;
+            const std::string scope = whole ? json_string(backup, "scope") : std::string();
+            const int vars = whole ? static_cast<int>(json_array(backup, "vars").Size()) : 0;
             backup_paths_.push_back(path);
-            backup_lines_.push_back(tr("%1  %2  %3 variables")
-                                        .arg(QString::fromUtf8(b["ts"].GetString()), scope)
-                                        .arg(vars));
+            backup_lines_.push_back(
+                tr("%1  %2  %3 variables")
+                    .arg(shown(json_string(b, "ts")), scope.empty() ? QString("?") : shown(scope))
+                    .arg(vars));
         }
     }
     backups_list_.show(backup_lines_);

@@ -12,20 +12,18 @@
 QString change_lines(const std::string &document) {
     rapidjson::Document d;
     d.Parse(document.c_str(), document.size());
-    if (d.HasParseError() || !d.IsObject() || !d.HasMember("changes")) return {};
-    auto str = [](const rapidjson::Value &v) {
-        return v.IsString() ? shown(std::string(v.GetString(), v.GetStringLength())) : QString();
-    };
+    if (d.HasParseError() || !d.IsObject()) return {};
     QStringList lines;
-    for (const auto &c : d["changes"].GetArray()) {
-        const std::string change = c["change"].GetString();
-        const QString name = str(c["name"]);
+    for (const auto &c : json_array(d, "changes").GetArray()) {
+        const std::string change = json_string(c, "change");
+        const QString name = shown(json_string(c, "name"));
+        const QString was = shown(json_string(c, "old")), now = shown(json_string(c, "new"));
         if (change == "added")
-            lines << "+ " + name + "=" + str(c["new"]);
+            lines << "+ " + name + "=" + now;
         else if (change == "changed")
-            lines << "~ " + name + "=" + str(c["new"]) + " (was " + str(c["old"]) + ")";
+            lines << "~ " + name + "=" + now + " (was " + was + ")";
         else
-            lines << "- " + name + " (was " + str(c["old"]) + ")";
+            lines << "- " + name + " (was " + was + ")";
     }
     return lines.isEmpty() ? QObject::tr("No changes.") : lines.join('\n');
 }
@@ -48,4 +46,18 @@ std::string folded_name(const std::string &name) {
     for (char &c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return key;
+}
+
+std::string json_string(const rapidjson::Value &v, const char *key) {
+    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
+    return std::string(v[key].GetString(), v[key].GetStringLength());
+}
+
+int json_int(const rapidjson::Value &v, const char *key) {
+    return v.IsObject() && v.HasMember(key) && v[key].IsInt() ? v[key].GetInt() : 0;
+}
+
+const rapidjson::Value &json_array(const rapidjson::Value &v, const char *key) {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
+    return v.IsObject() && v.HasMember(key) && v[key].IsArray() ? v[key] : empty;
 }

@@ -197,6 +197,7 @@ void main_window::reload() {
     }
     listing_ = take(listing);
     model_.load_listing(listing_);
+    read_listed_path();
     model_.set_pending(pending_);
     refresh_reach();
     refresh_backups();

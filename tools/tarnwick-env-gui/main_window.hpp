@@ -123,7 +123,9 @@ private:
     bool push_checked(const pending_edit &e);
     bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
     std::string selected_entry() const;
-    // The listing's PATH entries of one source ("path", "profile", "bashrc").
+    // The listing's PATH entries of one source ("path", "profile", "bashrc"),
+    // read once a reload.
+    void read_listed_path();
     std::vector<std::string> listed_path(const char *source) const;
     // The model row of the table's current row, or -1.
     int selected_row() const;
@@ -151,6 +153,7 @@ private:
     QTableView *table_ = nullptr;
     line_list path_list_;
     std::string listing_;  // the scope's listing as last read
+    std::vector<std::pair<std::string, std::string>> listed_path_;  // entry, source
     std::vector<std::string> backup_paths_;
     std::vector<QString> backup_lines_;
     line_list backups_list_;

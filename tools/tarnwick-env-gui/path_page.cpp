@@ -105,24 +105,28 @@ std::vector<std::string> main_window::path_entries() const {
             rapidjson::Document d;
             const std::string preview = take(text);
             d.Parse(preview.c_str(), preview.size());
-            for (const auto &c : d["changes"].GetArray())
-                if (env_name_casecmp(c["name"].GetString(), "PATH") == 0 && c["new"].IsString())
-                    return split_path(
-                        std::string(c["new"].GetString(), c["new"].GetStringLength()));
+            for (const auto &c : json_array(d, "changes").GetArray())
+                if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
+                    json_string(c, "change") != "removed")
+                    return split_path(json_string(c, "new"));
         }
     }
     return listed_path("path");
 }
 
-std::vector<std::string> main_window::listed_path(const char *source) const {
-    std::vector<std::string> out;
+void main_window::read_listed_path() {
+    listed_path_.clear();
     rapidjson::Document d;
     d.Parse(listing_.c_str(), listing_.size());
-    if (d.HasParseError() || !d.IsObject() || !d.HasMember("path") || !d["path"].IsArray())
-        return out;
-    for (const auto &e : d["path"].GetArray())
-        if (e.IsObject() && e.HasMember("source") && e["source"] == source && e["entry"].IsString())
-            out.emplace_back(e["entry"].GetString(), e["entry"].GetStringLength());
+    if (d.HasParseError() || !d.IsObject()) return;
+    for (const auto &e : json_array(d, "path").GetArray())
+        listed_path_.emplace_back(json_string(e, "entry"), json_string(e, "source"));
+}
+
+std::vector<std::string> main_window::listed_path(const char *source) const {
+    std::vector<std::string> out;
+    for (const auto &[entry, from] : listed_path_)
+        if (from == source) out.push_back(entry);
     return out;
 }
 

@@ -12,20 +12,6 @@
 
 namespace {
 
-std::string member(const rapidjson::Value &v, const char *key) {
-    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
-    return std::string(v[key].GetString(), v[key].GetStringLength());
-}
-
-int integer(const rapidjson::Value &v, const char *key) {
-    return v.IsObject() && v.HasMember(key) && v[key].IsInt() ? v[key].GetInt() : 0;
-}
-
-const rapidjson::Value &array(const rapidjson::Value &v, const char *key) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    return v.IsObject() && v.HasMember(key) && v[key].IsArray() ? v[key] : empty;
-}
-
 // The session leaves out more than the script: these reasons are its own.
 bool session_only(const std::string &reason) {
     return reason == "empty value" || reason == "not valid UTF-8";
@@ -49,41 +35,41 @@ bool reach_report::parse(const std::string &json) {
     rapidjson::Document d;
     d.Parse(json.c_str(), json.size());
     if (d.HasParseError() || !d.IsObject()) return false;
-    export_file = member(d, "export_file");
-    session_file = member(d, "session_file");
-    is_private = integer(d, "private") != 0;
+    export_file = json_string(d, "export_file");
+    session_file = json_string(d, "session_file");
+    is_private = json_int(d, "private") != 0;
     loaders.clear();
-    for (const auto &l : array(d, "loaders").GetArray()) {
-        reach_loader r{member(l, "loader"),
-                       integer(l, "loads") != 0,
-                       member(l, "file"),
-                       integer(l, "line"),
-                       member(l, "add"),
+    for (const auto &l : json_array(d, "loaders").GetArray()) {
+        reach_loader r{json_string(l, "loader"),
+                       json_int(l, "loads") != 0,
+                       json_string(l, "file"),
+                       json_int(l, "line"),
+                       json_string(l, "add"),
                        {},
                        {}};
-        for (const auto &e : array(l, "path_dropped").GetArray())
+        for (const auto &e : json_array(l, "path_dropped").GetArray())
             if (e.IsString()) r.path_dropped.emplace_back(e.GetString(), e.GetStringLength());
         loaders.push_back(std::move(r));
     }
     std::unordered_map<std::string, std::string> left_out;
-    for (const auto &o : array(d, "left_out").GetArray())
-        left_out.emplace(folded_name(member(o, "name")), member(o, "reason"));
+    for (const auto &o : json_array(d, "left_out").GetArray())
+        left_out.emplace(folded_name(json_string(o, "name")), json_string(o, "reason"));
     reach_.clear();
-    for (const auto &v : array(d, "vars").GetArray()) {
-        const std::string name = member(v, "name");
+    for (const auto &v : json_array(d, "vars").GetArray()) {
+        const std::string name = json_string(v, "name");
         QStringList overridden;
-        for (const auto &o : array(v, "overridden").GetArray()) {
-            const std::string by = member(o, "loader");
+        for (const auto &o : json_array(v, "overridden").GetArray()) {
+            const std::string by = json_string(o, "loader");
             overridden << QObject::tr("%1 in %2")
-                              .arg(where(member(o, "file"), integer(o, "line")),
+                              .arg(where(json_string(o, "file"), json_int(o, "line")),
                                    QString::fromStdString(by));
             for (reach_loader &l : loaders)
                 if (l.name == by)
                     l.overrides.push_back(
                         QObject::tr("%1 at %2")
-                            .arg(shown(name), where(member(o, "file"), integer(o, "line"))));
+                            .arg(shown(name), where(json_string(o, "file"), json_int(o, "line"))));
         }
-        if (integer(v, "stored") == 0) continue;
+        if (json_int(v, "stored") == 0) continue;
         const auto out = left_out.find(folded_name(name));
         const std::string reason = out != left_out.end() ? out->second : std::string();
         QString text;

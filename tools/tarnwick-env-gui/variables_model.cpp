@@ -11,14 +11,7 @@
 #include "tarnwick_env.h"
 #include "text.hpp"
 
-namespace {
-
-std::string member(const rapidjson::Value &v, const char *key) {
-    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
-    return std::string(v[key].GetString(), v[key].GetStringLength());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 variables_model::variables_model(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -29,8 +22,8 @@ bool variables_model::load_listing(const std::string &json) {
         return false;
     listed_.clear();
     for (const auto &v : d["vars"].GetArray())
-        listed_.push_back(
-            {member(v, "name"), member(v, "value"), member(v, "expanded"), member(v, "source")});
+        listed_.push_back({json_string(v, "name"), json_string(v, "value"),
+                           json_string(v, "expanded"), json_string(v, "source")});
     rebuild();
     return true;
 }
