@@ -2,9 +2,9 @@
 #include <rapidjson/document.h>
 
 #include <QFile>
-#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,15 +12,19 @@
 #include "main_window.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
+#include "text_dialog.hpp"
 
 void main_window::build_backups_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     backups_list_.create(page, layout, tr("Backups"), "backups");
     auto *side = new QVBoxLayout;
-    backup_diff_ = new QLabel(page);
-    backup_diff_->setAccessibleDescription(tr("What a restore would change"));
-    backup_diff_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    backup_diff_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // A scrolling view: a backup may differ from the store in every one of
+    // thousands of variables.
+    backup_diff_ = new QPlainTextEdit(page);
+    backup_diff_->setReadOnly(true);
+    backup_diff_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    backup_diff_->setAccessibleName(tr("What restoring it would change"));
+    backup_diff_->setPlaceholderText(tr("Select a backup to see what restoring it would change."));
     side->addWidget(backup_diff_, 1);
     auto *restore = new QPushButton(tr("Res&tore..."), page);
     side->addWidget(restore);
@@ -28,10 +32,9 @@ void main_window::build_backups_page(QWidget *page) {
     // The diff follows the current row, from the keyboard or the mouse.
     connect(backups_list_.view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) {
-                set_label_text(backup_diff_,
-                               index.isValid()
-                                   ? backup_diff_text(static_cast<size_t>(index.row()))
-                                   : tr("Select a backup to see what restoring it would change."));
+                backup_diff_->setPlainText(index.isValid()
+                                               ? backup_diff_text(static_cast<size_t>(index.row()))
+                                               : QString());
             });
     connect(restore, &QPushButton::clicked, this, [this] {
         const int row = backups_list_.current_row();
@@ -66,7 +69,7 @@ void main_window::refresh_backups() {
         }
     }
     backups_list_.show(backup_lines_);
-    set_label_text(backup_diff_, tr("Select a backup to see what restoring it would change."));
+    backup_diff_->clear();
 }
 
 QString main_window::backup_line(size_t i) const {
@@ -85,7 +88,7 @@ bool main_window::restore_backup(size_t i, bool confirm) {
     const QString changes = backup_diff_text(i);
     if (confirm && QMessageBox::question(this, tr("Restore"),
                                          tr("Restore this backup into the user store?\n\n") +
-                                             changes) != QMessageBox::Yes)
+                                             first_lines(changes, 20)) != QMessageBox::Yes)
         return false;
     if (env_restore(backup_paths_[i].c_str()) != 1) {
         show_message(QString::fromUtf8(env_last_error()));

@@ -29,14 +29,19 @@
 #include "library_text.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
+#include "text_dialog.hpp"
 
 main_window::main_window(const char *scope, QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(tr("Environment Variables"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     build_scope_row(central, layout, std::strcmp(scope, "system") == 0 ? 1 : 0);
+    // The message bar: the library's message, framed above the pages.
     message_ = new QLabel(central);
     message_->setWordWrap(true);
+    message_->setFrameShape(QFrame::StyledPanel);
+    message_->setMargin(6);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message_->hide();
     layout->addWidget(message_);
     build_pages(central, layout);
@@ -126,7 +131,7 @@ void main_window::build_pending_bar(QWidget *central, QVBoxLayout *layout) {
     bar->addWidget(apply_);
     layout->addLayout(bar);
     connect(review, &QPushButton::clicked, this,
-            [this] { QMessageBox::information(this, tr("Review"), review_text()); });
+            [this] { show_text_dialog(this, tr("Review"), review_text()); });
     connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
     connect(discard_, &QPushButton::clicked, this, [this] { discard(); });
 }
@@ -207,16 +212,18 @@ void main_window::reload() {
 }
 
 void main_window::show_files() {
-    char dir[8192];
-    const QString data = env_plat_data_dir(dir, sizeof dir) == 0 ? home_relative(dir) : tr("none");
+    const QString data = data_dir_.empty() ? tr("none") : home_relative(data_dir_);
     set_label_text(
         files_,
         tr("Data directory: %1    Export script: %2").arg(data, home_relative(reach_.export_file)));
 }
 
 void main_window::watch_data_dir() {
+    // Found (and made, so that it can be watched) once: the library finds
+    // it again for every call from the same HOME and XDG_DATA_HOME.
     char dir[8192];
     if (env_plat_data_dir(dir, sizeof dir) != 0) return;
+    data_dir_ = dir;
     watcher_ = new QFileSystemWatcher({QString::fromUtf8(dir)}, this);
     // A change writes several files in a row; one look after the last.
     settle_ = new QTimer(this);
@@ -241,11 +248,15 @@ bool main_window::check_outside_change() {
 
 bool main_window::confirm_discard() {
     if (pending_.empty()) return true;
-    return QMessageBox::question(
-               this, tr("Discard pending changes?"),
-               tr("%n pending change(s) will be lost.", nullptr, static_cast<int>(pending_.size())),
-               QMessageBox::Discard | QMessageBox::Cancel,
-               QMessageBox::Cancel) == QMessageBox::Discard;
+    return QMessageBox::question(this, tr("Discard pending changes?"),
+                                 tr("%1 will be lost.").arg(pending_text()),
+                                 QMessageBox::Discard | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Discard;
+}
+
+QString main_window::pending_text() const {
+    const size_t n = pending_.size();
+    return n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n);
 }
 
 void main_window::closeEvent(QCloseEvent *event) {
@@ -345,8 +356,7 @@ void main_window::pending_changed() {
     model_.set_pending(pending_);
     refresh_path();
     const int n = static_cast<int>(pending_.size());
-    set_label_text(pending_label_,
-                   n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n));
+    set_label_text(pending_label_, pending_text());
     apply_->setEnabled(n > 0 && store_problem_.isEmpty());
     discard_->setEnabled(n > 0);
 }

@@ -22,6 +22,7 @@ class QVBoxLayout;
 class QKeyEvent;
 class QTabWidget;
 class QLabel;
+class QPlainTextEdit;
 class QListView;
 class QStandardItemModel;
 class QLineEdit;
@@ -111,6 +112,7 @@ private:
     void build_pending_bar(QWidget *central, QVBoxLayout *layout);
     void show_page(int index);
     void show_files();
+    QString pending_text() const;  // "N pending changes"
     void watch_data_dir();
     void build_loaders_page(QWidget *page);
     void refresh_reach();
@@ -144,6 +146,7 @@ private:
     QTableView *loaders_view_ = nullptr;
     QLabel *reach_note_ = nullptr;
     QLabel *files_ = nullptr;
+    std::string data_dir_;  // empty when it cannot be found
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *settle_ = nullptr;
     QTabWidget *pages_ = nullptr;
@@ -157,7 +160,7 @@ private:
     std::vector<std::string> backup_paths_;
     std::vector<QString> backup_lines_;
     line_list backups_list_;
-    QLabel *backup_diff_ = nullptr;
+    QPlainTextEdit *backup_diff_ = nullptr;
     QLabel *message_ = nullptr;
     QLabel *pending_label_ = nullptr;
     QPushButton *apply_ = nullptr;

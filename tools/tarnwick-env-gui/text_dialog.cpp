@@ -1,0 +1,31 @@
+// The dialog of a long text.
+#include "text_dialog.hpp"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QVBoxLayout>
+
+void show_text_dialog(QWidget *parent, const QString &title, const QString &text) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *view = new QPlainTextEdit(text, &dialog);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setAccessibleName(title);
+    layout->addWidget(view);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(640, 360);
+    dialog.exec();
+}
+
+QString first_lines(const QString &text, int max_lines) {
+    const QStringList lines = text.split('\n');
+    if (lines.size() <= max_lines) return text;
+    return QStringList(lines.mid(0, max_lines)).join('\n') + '\n' +
+           QObject::tr("… and %1 more").arg(lines.size() - max_lines);
+}
