@@ -231,14 +231,25 @@ private slots:
         QVERIFY(w.apply());
         QCOMPARE(read_text(h.store()).value(), store);
 
-        w.set_variable("TW_GUI_A", "2");
-        w.delete_variable("PATH");
-        QVERIFY(!w.apply());
-        QCOMPARE(w.pending_count(), size_t{2});
-        QCOMPARE(w.message(), QString::fromUtf8("change 2: refused: 'PATH' is a protected name "
+        // An edit the library refuses never waits.
+        QVERIFY(w.set_variable("TW_GUI_A", "2"));
+        QVERIFY(!w.delete_variable("PATH"));
+        QCOMPARE(w.pending_count(), size_t{1});
+        QCOMPARE(w.message(), QString::fromUtf8("refused: 'PATH' is a protected name "
                                                 "(PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
                                                 "bricks shells"));
-        QCOMPARE(read_text(h.store()).value(), store);
+        // One that the store no longer allows after a change from outside:
+        // Apply is refused with the library's message and keeps every edit.
+        setenv("PATH", "/usr/bin:/bin", 1);
+        w.reload();
+        QVERIFY(w.path_remove("/bin"));
+        tool({"path", "del", "user", "/bin"});
+        QVERIFY(w.check_outside_change());
+        const std::string changed = read_text(h.store()).value();
+        QVERIFY(!w.apply());
+        QCOMPARE(w.pending_count(), size_t{2});
+        QVERIFY(w.message().startsWith("change 2: "));
+        QCOMPARE(read_text(h.store()).value(), changed);
     }
 
     // Review lists what Apply then changes; the Delete key makes a pending
@@ -300,12 +311,12 @@ private slots:
         QCOMPARE(w.path_entries(),
                  (std::vector<std::string>{"/usr/bin", "/nope", bin, "/usr/bin"}));
         QVERIFY(!w.path_add("relative"));
-        QCOMPARE(w.message(),
-                 QString("change 1: refused: PATH entry 'relative' is not an absolute path"));
+        QCOMPARE(w.message(), QString("refused: PATH entry 'relative' is not an absolute path"));
         QCOMPARE(w.pending_count(), size_t{0});
         QVERIFY(w.path_move(bin, 0));
         QVERIFY(w.path_clean());
         QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
+        QCOMPARE(w.model().value_at(row_of(w, "PATH")), bin + ":/usr/bin");  // the table agrees
         QVERIFY(w.path_add("/opt/tw", 1));
         QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/opt/tw", "/usr/bin"}));
         const size_t before = dir_names(h.backups()).size();
@@ -388,7 +399,7 @@ private slots:
         w.set_variable("TW_GUI_A", "1");
         QStringList unnamed;
         for (QWidget *c : w.findChildren<QWidget *>()) {
-            if (c->focusPolicy() == Qt::NoFocus || c->isWindow()) continue;
+            if (c->focusPolicy() == Qt::NoFocus || c->isWindow() || c->isHidden()) continue;
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
             if (a == nullptr || a->text(QAccessible::Name).isEmpty())
                 unnamed << QString(c->metaObject()->className()) + " " + c->objectName();

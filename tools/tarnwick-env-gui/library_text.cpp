@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "tarnwick_env.h"
@@ -60,4 +61,18 @@ int json_int(const rapidjson::Value &v, const char *key) {
 const rapidjson::Value &json_array(const rapidjson::Value &v, const char *key) {
     static const rapidjson::Value empty(rapidjson::kArrayType);
     return v.IsObject() && v.HasMember(key) && v[key].IsArray() ? v[key] : empty;
+}
+
+std::string join_path(const std::vector<std::string> &entries) {
+    std::string joined;
+    for (size_t i = 0; i < entries.size(); ++i) joined += (i ? ":" : "") + entries[i];
+    return joined;
+}
+
+size_t refused_change(const QString &message, QString &reason) {
+    static const QRegularExpression k_refusal("^change ([0-9]+): (.*)$",
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = k_refusal.match(message);
+    reason = m.hasMatch() ? m.captured(2) : message;
+    return m.hasMatch() ? m.captured(1).toULongLong() : 0;
 }

@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <cstring>
+#include <functional>
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -203,7 +204,6 @@ void main_window::reload() {
     listing_ = take(listing);
     model_.load_listing(listing_);
     read_listed_path();
-    model_.set_pending(pending_);
     refresh_reach();
     refresh_backups();
     show_message(store_problem_);
@@ -275,23 +275,44 @@ void main_window::drop_pending(const std::string &name) {
     }
 }
 
-void main_window::set_variable(const std::string &name, const std::string &value) {
-    drop_pending(name);
-    pending_edit e;
-    e.name = name;
-    e.value = value;
-    pending_.push_back(e);
-    pending_changed();
+bool main_window::set_variable(const std::string &name, const std::string &value) {
+    return pend([&] {
+        drop_pending(name);
+        pending_edit e;
+        e.name = name;
+        e.value = value;
+        pending_.push_back(e);
+    });
 }
 
-void main_window::delete_variable(const std::string &name) {
-    drop_pending(name);
-    pending_edit e;
-    e.what = pending_edit::kind::del;
-    e.name = name;
-    e.del = true;
-    pending_.push_back(e);
+bool main_window::delete_variable(const std::string &name) {
+    return pend([&] {
+        drop_pending(name);
+        pending_edit e;
+        e.what = pending_edit::kind::del;
+        e.name = name;
+        pending_.push_back(e);
+    });
+}
+
+bool main_window::pend(const std::function<void()> &change) {
+    std::vector<pending_edit> before = pending_;
+    change();
+    char *preview = env_apply_preview(scope(), changes_json().c_str());
+    const QString why = last_error();
+    env_free_string(preview);
+    QString reason;
+    if (preview == nullptr && refused_change(why, reason) == pending_.size()) {
+        pending_ = std::move(before);  // the new edit is refused: it never waits
+        show_message(reason);
+        return false;
+    }
+    // Otherwise an earlier edit no longer fits a store changed outside, or
+    // the store cannot be read: the new edit waits with the others, and the
+    // message says what Apply would refuse.
+    show_message(preview == nullptr ? why : QString());
     pending_changed();
+    return true;
 }
 
 std::string main_window::changes_json() const {
@@ -353,8 +374,7 @@ void main_window::show_message(const QString &text) {
 }
 
 void main_window::pending_changed() {
-    model_.set_pending(pending_);
-    refresh_path();
+    refresh_path();  // lays the edits over the table too, PATH as they leave it
     const int n = static_cast<int>(pending_.size());
     set_label_text(pending_label_, pending_text());
     apply_->setEnabled(n > 0 && store_problem_.isEmpty());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,10 @@ public:
     const reach_report &reach() const { return reach_; }
     // Pending edits: a set or a delete of a variable (names compare
     // without regard to letter case; a later edit of a name replaces it).
-    void set_variable(const std::string &name, const std::string &value);
-    void delete_variable(const std::string &name);
+    // Each edit is first checked by the library with the edits before it:
+    // a refused one shows the library's message and is not kept (false).
+    bool set_variable(const std::string &name, const std::string &value);
+    bool delete_variable(const std::string &name);
     // One env_apply of every pending edit; false, the edits kept and the
     // library's message shown, when it is refused.
     bool apply();
@@ -68,9 +72,9 @@ public:
     void delete_selected();
 
     // PATH as the pending edits would leave it, entry by entry.
-    std::vector<std::string> path_entries() const;
-    // Pending PATH edits, each first checked by the library: a refused one
-    // (a relative entry, an empty PATH) shows its message and is not kept.
+    const std::vector<std::string> &path_entries() const { return path_now_; }
+    // Pending PATH edits, checked as the others are (a relative entry, an
+    // empty PATH are refused).
     bool path_add(const std::string &entry, int index = -1);
     bool path_remove(const std::string &entry);
     bool path_move(const std::string &entry, int index);
@@ -122,7 +126,11 @@ private:
     void refresh_path();
     void build_backups_page(QWidget *page);
     void refresh_backups();
-    bool push_checked(const pending_edit &e);
+    // Makes change to the pending edits and keeps it when the library
+    // accepts the new edit after the others.
+    bool pend(const std::function<void()> &change);
+    // With pending edits of PATH, the PATH the library says they leave.
+    std::optional<std::vector<std::string>> pending_path() const;
     bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
     std::string selected_entry() const;
     // The listing's PATH entries of one source ("path", "profile", "bashrc"),
@@ -155,7 +163,8 @@ private:
     QSortFilterProxyModel *proxy_ = nullptr;
     QTableView *table_ = nullptr;
     line_list path_list_;
-    std::string listing_;  // the scope's listing as last read
+    std::string listing_;                // the scope's listing as last read
+    std::vector<std::string> path_now_;  // PATH as the pending edits leave it
     std::vector<std::pair<std::string, std::string>> listed_path_;  // entry, source
     std::vector<std::string> backup_paths_;
     std::vector<QString> backup_lines_;

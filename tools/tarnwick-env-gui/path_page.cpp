@@ -2,6 +2,7 @@
 // checked by the library before it is kept.
 #include <rapidjson/document.h>
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include <QFileInfo>
@@ -91,9 +92,9 @@ std::string main_window::selected_entry() const {
                                                               : std::string();
 }
 
-std::vector<std::string> main_window::path_entries() const {
-    // With pending edits of PATH, the PATH the library says they leave; a
-    // preview loads the whole store, so other edits do not ask for one.
+std::optional<std::vector<std::string>> main_window::pending_path() const {
+    // A preview loads the whole store, so edits of other names do not ask
+    // for one.
     const bool touches_path =
         std::any_of(pending_.begin(), pending_.end(), [](const pending_edit &e) {
             return (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) ||
@@ -111,7 +112,7 @@ std::vector<std::string> main_window::path_entries() const {
                     return split_path(json_string(c, "new"));
         }
     }
-    return listed_path("path");
+    return std::nullopt;
 }
 
 void main_window::read_listed_path() {
@@ -132,6 +133,9 @@ std::vector<std::string> main_window::listed_path(const char *source) const {
 
 void main_window::refresh_path() {
     const std::vector<std::string> stored = listed_path("path");
+    const std::optional<std::vector<std::string>> pending = pending_path();
+    path_now_ = pending ? *pending : stored;
+    model_.set_pending(pending_, pending ? std::optional(join_path(*pending)) : std::nullopt);
     std::unordered_set<std::string> seen;
     std::vector<QString> lines;
     for (const std::string &entry : path_entries()) {
@@ -160,26 +164,12 @@ void main_window::refresh_path() {
     path_list_.show(lines);
 }
 
-bool main_window::push_checked(const pending_edit &e) {
-    pending_.push_back(e);
-    char *text = env_apply_preview(scope(), changes_json().c_str());
-    if (text == nullptr) {
-        pending_.pop_back();
-        show_message(QString::fromUtf8(env_last_error()));
-        return false;
-    }
-    env_free_string(text);
-    show_message({});
-    pending_changed();
-    return true;
-}
-
 bool main_window::push_path_edit(pending_edit::kind what, const std::string &entry, int index) {
     pending_edit e;
     e.what = what;
     e.entry = entry;
     e.index = index;
-    return push_checked(e);
+    return pend([this, &e] { pending_.push_back(e); });
 }
 
 bool main_window::path_add(const std::string &entry, int index) {
@@ -201,10 +191,5 @@ bool main_window::path_clean() {
     for (const std::string &entry : entries)
         if (is_directory(entry) && seen.insert(entry).second) kept.push_back(entry);
     if (kept.size() == entries.size()) return true;
-    std::string joined;
-    for (size_t i = 0; i < kept.size(); ++i) joined += (i ? ":" : "") + kept[i];
-    pending_edit e;
-    e.name = "PATH";
-    e.value = joined;
-    return push_checked(e);
+    return set_variable("PATH", join_path(kept));
 }

@@ -33,8 +33,10 @@ void variables_model::set_reach(const reach_report *reach) {
     if (!rows_.empty()) emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
 }
 
-void variables_model::set_pending(const std::vector<pending_edit> &pending) {
+void variables_model::set_pending(const std::vector<pending_edit> &pending,
+                                  const std::optional<std::string> &path) {
     pending_ = pending;
+    pending_path_ = path;
     rebuild();
 }
 
@@ -47,18 +49,24 @@ void variables_model::rebuild() {
         if (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) continue;
         auto found = at.find(folded_name(e.name));
         if (found == at.end()) {
-            if (e.del) continue;
+            if (e.what == pending_edit::kind::del) continue;
             at.emplace(folded_name(e.name), rows_.size());
             rows_.push_back({e.name, e.value, e.value, "overlay", row::state::added});
             continue;
         }
         row &r = rows_[found->second];
-        if (e.del) {
+        if (e.what == pending_edit::kind::del) {
             r.pending = row::state::deleted;
         } else {
             r.value = r.expanded = e.value;
             if (r.pending != row::state::added) r.pending = row::state::changed;
         }
+    }
+    const auto path = at.find("path");
+    if (pending_path_ && path != at.end()) {
+        row &r = rows_[path->second];
+        r.value = r.expanded = *pending_path_;
+        if (r.pending != row::state::added) r.pending = row::state::changed;
     }
     endResetModel();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ struct pending_edit {
     std::string value;  // set
     std::string entry;  // path_*
     int index = -1;     // path_add (-1: the end), path_move
-    bool del = false;   // what == del, kept for the variables' overlay
 };
 
 struct reach_report;
@@ -29,7 +29,10 @@ public:
 
     // Takes the listing document of env_list; false when it does not parse.
     bool load_listing(const std::string &json);
-    void set_pending(const std::vector<pending_edit> &pending);
+    // The pending edits laid over the listing; path, when PATH edits are
+    // pending, is the PATH they leave.
+    void set_pending(const std::vector<pending_edit> &pending,
+                     const std::optional<std::string> &path = std::nullopt);
     // What the Reach column says of each stored name; the report outlives
     // the model's use of it.
     void set_reach(const reach_report *reach);
@@ -53,6 +56,7 @@ private:
 
     std::vector<row> listed_;
     std::vector<pending_edit> pending_;
+    std::optional<std::string> pending_path_;
     std::vector<row> rows_;  // listed_ with pending_ laid over it
     const reach_report *reach_ = nullptr;
 };
