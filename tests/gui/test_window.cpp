@@ -14,8 +14,8 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -100,16 +100,19 @@ class WindowTest : public QObject {
     }
 
     // A pending edit made through the window's dialog: the row of name
-    // selected, Enter, the value typed over, Enter in the Name field.
-    static void edit_through_dialog(main_window &w, const std::string &name, const QString &value) {
+    // selected, Enter, the value typed over (and the name, when renamed),
+    // Enter in the Name field.
+    static void edit_through_dialog(main_window &w, const std::string &name, const QString &value,
+                                    const QString &rename = {}) {
         auto *table = w.findChild<QTableView *>("variables");
         for (int r = 0; r < table->model()->rowCount(); ++r)
             if (table->model()->index(r, 0).data().toString() == QString::fromStdString(name))
                 table->setCurrentIndex(table->model()->index(r, 0));
-        when_modal([value](QWidget *modal) {
+        when_modal([value, rename](QWidget *modal) {
             auto *dialog = qobject_cast<variable_dialog *>(modal);
             if (dialog == nullptr) return modal->close();
             dialog->value_field()->setPlainText(value);
+            if (!rename.isEmpty()) dialog->name_field()->setText(rename);
             QTest::keyClick(dialog->name_field(), Qt::Key_Return);
             return true;
         });
@@ -298,6 +301,20 @@ private slots:
         QCOMPARE(fresh.result(), int(QDialog::Accepted));
     }
 
+    // A stored name renamed in the dialog goes from the store; one that
+    // only the environment has stays there, and the new name is set.
+    void renamingInTheDialog() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        setenv("tw_gui_b", "from the environment", 1);
+        main_window w;
+        edit_through_dialog(w, "TW_GUI_A", "2", "TW_GUI_C");
+        QCOMPARE(w.review_text(), QString("+ TW_GUI_C=2\n- TW_GUI_A (was 1)"));
+        edit_through_dialog(w, "tw_gui_b", "3", "TW_GUI_D");
+        QCOMPARE(w.review_text(), QString("+ TW_GUI_C=2\n+ TW_GUI_D=3\n- TW_GUI_A (was 1)"));
+        QCOMPARE(w.message(), QString());
+    }
+
     // PATH edits wait as the others do, each checked first: a refused one
     // shows the library's message and is not kept; Clean drops missing
     // entries and later repeats; Apply stores the PATH the page shows.
@@ -406,7 +423,8 @@ private slots:
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
         for (QLabel *label : w.findChildren<QLabel *>())
-            if (label->text() == "1 pending change") QCOMPARE(label->accessibleName(), label->text());
+            if (label->text() == "1 pending change")
+                QCOMPARE(label->accessibleName(), label->text());
     }
 
     // Closing the window, or switching scope, with pending edits asks

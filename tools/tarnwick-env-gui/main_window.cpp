@@ -6,7 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <cstring>
-#include <functional>
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -275,42 +274,57 @@ void main_window::drop_pending(const std::string &name) {
     }
 }
 
+namespace {
+
+pending_edit variable_edit(pending_edit::kind what, const std::string &name,
+                           const std::string &value = {}) {
+    pending_edit e;
+    e.what = what;
+    e.name = name;
+    e.value = value;
+    return e;
+}
+
+}  // namespace
+
 bool main_window::set_variable(const std::string &name, const std::string &value) {
-    return pend([&] {
-        drop_pending(name);
-        pending_edit e;
-        e.name = name;
-        e.value = value;
-        pending_.push_back(e);
-    });
+    return pend({name}, {variable_edit(pending_edit::kind::set, name, value)});
 }
 
 bool main_window::delete_variable(const std::string &name) {
-    return pend([&] {
-        drop_pending(name);
-        pending_edit e;
-        e.what = pending_edit::kind::del;
-        e.name = name;
-        pending_.push_back(e);
-    });
+    return pend({name}, {variable_edit(pending_edit::kind::del, name)});
 }
 
-bool main_window::pend(const std::function<void()> &change) {
+bool main_window::rename_variable(const std::string &old_name, const std::string &name,
+                                  const std::string &value) {
+    std::vector<pending_edit> edits;
+    // Only the store's own names can go; one that is only pending just
+    // stops being pending, and one from the environment stays there.
+    if (model_.listed_in_store(old_name))
+        edits.push_back(variable_edit(pending_edit::kind::del, old_name));
+    edits.push_back(variable_edit(pending_edit::kind::set, name, value));
+    return pend({old_name, name}, edits);
+}
+
+bool main_window::pend(const std::vector<std::string> &replaced,
+                       const std::vector<pending_edit> &added) {
     std::vector<pending_edit> before = pending_;
-    change();
+    for (const std::string &name : replaced) drop_pending(name);
+    pending_.insert(pending_.end(), added.begin(), added.end());
     char *preview = env_apply_preview(scope(), changes_json().c_str());
+    const bool accepted = preview != nullptr;
     const QString why = last_error();
     env_free_string(preview);
     QString reason;
-    if (preview == nullptr && refused_change(why, reason) == pending_.size()) {
-        pending_ = std::move(before);  // the new edit is refused: it never waits
+    if (!accepted && refused_change(why, reason) > pending_.size() - added.size()) {
+        pending_ = std::move(before);  // a new edit is refused: none of them waits
         show_message(reason);
         return false;
     }
     // Otherwise an earlier edit no longer fits a store changed outside, or
-    // the store cannot be read: the new edit waits with the others, and the
+    // the store cannot be read: the new edits wait with the others, and the
     // message says what Apply would refuse.
-    show_message(preview == nullptr ? why : QString());
+    show_message(accepted ? QString() : why);
     pending_changed();
     return true;
 }

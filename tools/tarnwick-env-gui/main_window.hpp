@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +56,10 @@ public:
     // a refused one shows the library's message and is not kept (false).
     bool set_variable(const std::string &name, const std::string &value);
     bool delete_variable(const std::string &name);
+    // The edit dialog's rename: old_name deleted from the store (when it is
+    // there) and name set, as one check.
+    bool rename_variable(const std::string &old_name, const std::string &name,
+                         const std::string &value);
     // One env_apply of every pending edit; false, the edits kept and the
     // library's message shown, when it is refused.
     bool apply();
@@ -126,9 +129,9 @@ private:
     void refresh_path();
     void build_backups_page(QWidget *page);
     void refresh_backups();
-    // Makes change to the pending edits and keeps it when the library
-    // accepts the new edit after the others.
-    bool pend(const std::function<void()> &change);
+    // Drops the pending edits of the replaced names and adds the new edits,
+    // kept when the library accepts them after the others.
+    bool pend(const std::vector<std::string> &replaced, const std::vector<pending_edit> &added);
     // With pending edits of PATH, the PATH the library says they leave.
     std::optional<std::vector<std::string>> pending_path() const;
     bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);

@@ -169,7 +169,7 @@ bool main_window::push_path_edit(pending_edit::kind what, const std::string &ent
     e.what = what;
     e.entry = entry;
     e.index = index;
-    return pend([this, &e] { pending_.push_back(e); });
+    return pend({}, {e});
 }
 
 bool main_window::path_add(const std::string &entry, int index) {

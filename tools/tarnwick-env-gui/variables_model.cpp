@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "library_text.hpp"
@@ -128,4 +129,10 @@ bool variables_model::stored_at(int at) const {
     if (at < 0 || at >= rowCount()) return false;
     const row &r = rows_[static_cast<size_t>(at)];
     return r.source == "overlay" || r.pending != row::state::as_listed;
+}
+
+bool variables_model::listed_in_store(const std::string &name) const {
+    return std::any_of(listed_.begin(), listed_.end(), [&name](const row &r) {
+        return r.source == "overlay" && env_name_casecmp(r.name.c_str(), name.c_str()) == 0;
+    });
 }

@@ -46,6 +46,8 @@ public:
     std::string name_at(int at) const;
     std::string value_at(int at) const;
     bool stored_at(int at) const;
+    // Whether the listing as read has name (in any letter case) from the store.
+    bool listed_in_store(const std::string &name) const;
 
 private:
     struct row {

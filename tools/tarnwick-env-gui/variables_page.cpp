@@ -87,18 +87,18 @@ int main_window::selected_row() const {
 
 void main_window::new_variable() {
     variable_dialog dialog({}, {}, this);
-    if (dialog.exec() == QDialog::Accepted && !dialog.name().empty())
-        set_variable(dialog.name(), dialog.value());
+    if (dialog.exec() == QDialog::Accepted) set_variable(dialog.name(), dialog.value());
 }
 
 void main_window::edit_selected() {
     const int row = selected_row();
     if (row < 0) return;
     variable_dialog dialog(model_.name_at(row), model_.value_at(row), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.name().empty()) return;
-    if (env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) != 0)
-        delete_variable(model_.name_at(row));  // renamed: the old name goes
-    set_variable(dialog.name(), dialog.value());
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) == 0)
+        set_variable(dialog.name(), dialog.value());
+    else
+        rename_variable(model_.name_at(row), dialog.name(), dialog.value());
 }
 
 void main_window::delete_selected() {
