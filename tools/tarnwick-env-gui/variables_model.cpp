@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <QFont>
 #include <algorithm>
 #include <unordered_map>
 
@@ -83,6 +84,13 @@ int variables_model::columnCount(const QModelIndex &parent) const {
 QVariant variables_model::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     const row &r = rows_[static_cast<size_t>(index.row())];
+    if (role == Qt::FontRole && r.pending != row::state::as_listed) {
+        // Pending rows in italics, a pending delete struck through.
+        QFont font;
+        font.setItalic(true);
+        font.setStrikeOut(r.pending == row::state::deleted);
+        return font;
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case name_col:

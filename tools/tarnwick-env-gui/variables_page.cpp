@@ -69,6 +69,10 @@ void main_window::build_variables_page(QWidget *page) {
                                      {variables_model::reach_col, 250}})
         header->resizeSection(col, width);
     header->setSectionResizeMode(variables_model::value_col, QHeaderView::Stretch);
+    // A click on a column's header sorts by it; until then, the listing's
+    // order.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
     layout->addWidget(table_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this, [proxy](const QString &text) {
