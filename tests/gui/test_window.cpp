@@ -86,9 +86,13 @@ class WindowTest : public QObject {
     }
 
     // Answers the next question the window asks with button.
+    static inline int questions_answered = 0;
     static void answer_next_question(QMessageBox::StandardButton button) {
         when_modal([button](QWidget *modal) {
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) box->button(button)->click();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                ++questions_answered;
+                box->button(button)->click();
+            }
         });
     }
 
@@ -444,6 +448,14 @@ private slots:
         scope->setCurrentIndex(1);
         QCOMPARE(QString(w.scope()), QString("user"));
         QCOMPARE(w.pending_count(), size_t{1});
+        // Ctrl+Q asks the same question.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const int asked = questions_answered;
+        answer_next_question(QMessageBox::Cancel);
+        QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(questions_answered, asked + 1);
+        QVERIFY(w.isVisible());
         answer_next_question(QMessageBox::Discard);
         QVERIFY(w.close());
         QVERIFY(!QFile::exists(QString::fromStdString(h.store())));
