@@ -281,6 +281,10 @@ private slots:
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Delete);
         QCOMPARE(w.pending_count(), size_t{2});
+        // The row stays current through the edit and a reload, for the next key.
+        QCOMPARE(table->currentIndex().data().toString(), QString("tw_gui_b"));
+        w.reload();
+        QCOMPARE(table->currentIndex().data().toString(), QString("tw_gui_b"));
         QCOMPARE(w.review_text(), QString("~ TW_GUI_A=2\\t (was 1)\n- tw_gui_b (was b)"));
         QVERIFY(w.apply());
         QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("2\t"));

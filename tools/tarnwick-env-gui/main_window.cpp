@@ -191,6 +191,7 @@ const char *main_window::scope() const {
 }
 
 void main_window::reload() {
+    const std::string current = current_name();
     env_clear_error();
     char *listing = env_list(scope());
     // A store that cannot be read still gives a listing, with its message;
@@ -208,6 +209,7 @@ void main_window::reload() {
     show_message(store_problem_);
     show_files();
     pending_changed();
+    if (!table_->currentIndex().isValid()) select_name(current);
 }
 
 void main_window::show_files() {
@@ -388,7 +390,9 @@ void main_window::show_message(const QString &text) {
 }
 
 void main_window::pending_changed() {
+    const std::string current = current_name();
     refresh_path();  // lays the edits over the table too, PATH as they leave it
+    if (!table_->currentIndex().isValid()) select_name(current);
     const int n = static_cast<int>(pending_.size());
     set_label_text(pending_label_, pending_text());
     apply_->setEnabled(n > 0 && store_problem_.isEmpty());

@@ -142,6 +142,10 @@ private:
     std::vector<std::string> listed_path(const char *source) const;
     // The model row of the table's current row, or -1.
     int selected_row() const;
+    // The current row's name, and the row of a name made current again
+    // (after the rows were read anew), in any letter case.
+    std::string current_name() const;
+    void select_name(const std::string &name);
     void show_message(const QString &text);
     void pending_changed();
     // Forgets the pending edits of name, in any letter case.

@@ -42,21 +42,20 @@ void variables_model::set_pending(const std::vector<pending_edit> &pending,
     rebuild();
 }
 
-void variables_model::rebuild() {
-    beginResetModel();
-    rows_ = listed_;
+std::vector<variables_model::row> variables_model::laid_over() const {
+    std::vector<row> rows = listed_;
     std::unordered_map<std::string, size_t> at;
-    for (size_t i = 0; i < rows_.size(); ++i) at.emplace(folded_name(rows_[i].name), i);
+    for (size_t i = 0; i < rows.size(); ++i) at.emplace(folded_name(rows[i].name), i);
     for (const pending_edit &e : pending_) {
         if (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) continue;
         auto found = at.find(folded_name(e.name));
         if (found == at.end()) {
             if (e.what == pending_edit::kind::del) continue;
-            at.emplace(folded_name(e.name), rows_.size());
-            rows_.push_back({e.name, e.value, e.value, "overlay", row::state::added});
+            at.emplace(folded_name(e.name), rows.size());
+            rows.push_back({e.name, e.value, e.value, "overlay", row::state::added});
             continue;
         }
-        row &r = rows_[found->second];
+        row &r = rows[found->second];
         if (e.what == pending_edit::kind::del) {
             r.pending = row::state::deleted;
         } else {
@@ -66,10 +65,27 @@ void variables_model::rebuild() {
     }
     const auto path = at.find("path");
     if (pending_path_ && path != at.end()) {
-        row &r = rows_[path->second];
+        row &r = rows[path->second];
         r.value = r.expanded = *pending_path_;
         if (r.pending != row::state::added) r.pending = row::state::changed;
     }
+    return rows;
+}
+
+void variables_model::rebuild() {
+    std::vector<row> next = laid_over();
+    // The same rows with other values: the view keeps its current row, its
+    // selection and where it is scrolled to.
+    const bool same_rows = next.size() == rows_.size() &&
+                           std::equal(next.begin(), next.end(), rows_.begin(),
+                                      [](const row &a, const row &b) { return a.name == b.name; });
+    if (same_rows) {
+        rows_ = std::move(next);
+        if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, column_count - 1));
+        return;
+    }
+    beginResetModel();
+    rows_ = std::move(next);
     endResetModel();
 }
 

@@ -54,6 +54,7 @@ private:
         std::string name, value, expanded, source;
         enum class state { as_listed, changed, added, deleted } pending = state::as_listed;
     };
+    std::vector<row> laid_over() const;  // listed_ with pending_ laid over it
     void rebuild();
 
     std::vector<row> listed_;

@@ -89,9 +89,23 @@ int main_window::selected_row() const {
     return current.isValid() ? proxy_->mapToSource(current).row() : -1;
 }
 
+std::string main_window::current_name() const {
+    const int row = selected_row();
+    return row >= 0 ? model_.name_at(row) : std::string();
+}
+
+void main_window::select_name(const std::string &name) {
+    for (int r = 0; r < model_.rowCount() && !name.empty(); ++r)
+        if (env_name_casecmp(model_.name_at(r).c_str(), name.c_str()) == 0) {
+            table_->setCurrentIndex(proxy_->mapFromSource(model_.index(r, 0)));
+            return;
+        }
+}
+
 void main_window::new_variable() {
     variable_dialog dialog({}, {}, this);
-    if (dialog.exec() == QDialog::Accepted) set_variable(dialog.name(), dialog.value());
+    if (dialog.exec() == QDialog::Accepted && set_variable(dialog.name(), dialog.value()))
+        select_name(dialog.name());
 }
 
 void main_window::edit_selected() {
@@ -99,10 +113,10 @@ void main_window::edit_selected() {
     if (row < 0) return;
     variable_dialog dialog(model_.name_at(row), model_.value_at(row), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) == 0)
-        set_variable(dialog.name(), dialog.value());
-    else
-        rename_variable(model_.name_at(row), dialog.name(), dialog.value());
+    const bool kept = env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) == 0
+                          ? set_variable(dialog.name(), dialog.value())
+                          : rename_variable(model_.name_at(row), dialog.name(), dialog.value());
+    if (kept) select_name(dialog.name());
 }
 
 void main_window::delete_selected() {
