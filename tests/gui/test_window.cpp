@@ -413,6 +413,11 @@ private slots:
         QVERIFY(store.find("\"6\"") != std::string::npos &&
                 store.find("tw_gui_b") != std::string::npos);
         QVERIFY(!w.check_outside_change());  // its own change is not news
+        // A store written in place, as an editor may write it, once the
+        // window has heard the last of its own change.
+        QTest::qWait(400);
+        write_text(h.store(), "{\"vars\":[");
+        QTRY_VERIFY_WITH_TIMEOUT(w.message().startsWith("store file "), 1000);
     }
 
     // Every control a user can reach has a name a screen reader says, and

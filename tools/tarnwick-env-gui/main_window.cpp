@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -230,9 +231,23 @@ void main_window::watch_data_dir() {
     settle_ = new QTimer(this);
     settle_->setSingleShot(true);
     settle_->setInterval(200);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_,
-            static_cast<void (QTimer::*)()>(&QTimer::start));
-    connect(settle_, &QTimer::timeout, this, [this] { check_outside_change(); });
+    const auto start = static_cast<void (QTimer::*)()>(&QTimer::start);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, start);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, start);
+    connect(settle_, &QTimer::timeout, this, [this] {
+        watch_data_files();
+        check_outside_change();
+    });
+    watch_data_files();
+}
+
+void main_window::watch_data_files() {
+    // The directory tells of files replaced, made or removed in it; a store
+    // written in place (by hand, by another program) only tells its own
+    // watch, which a replaced file loses.
+    const QDir dir(QString::fromStdString(data_dir_));
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (!watcher_->files().contains(dir.filePath(name))) watcher_->addPath(dir.filePath(name));
 }
 
 bool main_window::check_outside_change() {

@@ -121,6 +121,7 @@ private:
     void show_files();
     QString pending_text() const;  // "N pending changes"
     void watch_data_dir();
+    void watch_data_files();
     void build_loaders_page(QWidget *page);
     void refresh_reach();
     void build_variables_page(QWidget *page);
