@@ -1,6 +1,8 @@
-// The main window, "Environment Variables": a scope switch, the Variables
-// page, and the bar of pending edits.  Nothing is written while the user
-// edits: every edit waits until Apply, which makes them one change.
+// The main window, "Environment Variables": a scope switch, four pages
+// (Variables, PATH, Loaded by, Backups), a message bar and the bar of
+// pending edits.  Nothing is written while the user edits: every edit waits
+// until Apply, which makes them one change.  One class, its pages each in a
+// file of their own.
 #pragma once
 
 #include <QMainWindow>
@@ -13,23 +15,20 @@
 #include "variables_model.hpp"
 
 class QCheckBox;
-class QComboBox;
-class QHBoxLayout;
 class QCloseEvent;
-class QDialog;
+class QComboBox;
 class QFileSystemWatcher;
-class QTimer;
-class QVBoxLayout;
 class QKeyEvent;
-class QTabWidget;
 class QLabel;
-class QPlainTextEdit;
-class QListView;
-class QStandardItemModel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTabWidget;
 class QTableView;
+class QTimer;
+class QVBoxLayout;
 
 class main_window : public QMainWindow {
     Q_OBJECT
@@ -86,7 +85,7 @@ public:
 
     // The backups, newest first: the paths, and each one's line ("TIME
     // SCOPE N variables").
-    std::vector<std::string> backup_paths() const { return backup_paths_; }
+    const std::vector<std::string> &backup_paths() const { return backup_paths_; }
     QString backup_line(size_t i) const;
     // What restoring backup i would change, as Review shows changes; or the
     // library's message ("restore is user-scope only" for a system backup).
@@ -108,78 +107,95 @@ protected:
 
 private:
     enum page { variables_page, path_page, loaders_page, backups_page };
-    // The PATH list's keys: Delete, Alt+Up, Alt+Down; true when handled.
-    bool path_key(const QKeyEvent *key);
-    void add_path_entry();
-    void remove_selected_entry();
-    // Moves the selected entry by step places, keeping it selected.
-    void move_selected_entry(int step);
+
+    // The frame: scope row, pages, message bar, pending bar, status bar,
+    // the window-wide keys.
     void build_scope_row(QWidget *central, QVBoxLayout *layout, int scope_index);
     void build_pages(QWidget *central, QVBoxLayout *layout);
     void build_pending_bar(QWidget *central, QVBoxLayout *layout);
+    void add_shortcuts();
     void show_page(int index);
     void show_files();
+    void show_message(const QString &text);
     QString pending_text() const;  // "N pending changes"
+
+    // The data directory's watcher (main_window.cpp).
     void watch_data_dir();
     void watch_data_files();
-    void build_loaders_page(QWidget *page);
-    void refresh_reach();
-    void build_variables_page(QWidget *page);
-    void add_shortcuts();
-    void build_path_page(QWidget *page);
-    void refresh_path();
-    void build_backups_page(QWidget *page);
-    void refresh_backups();
-    // Drops the pending edits of the replaced names and adds the new edits,
-    // kept when the library accepts them after the others.
+
+    // Pending edits (main_window.cpp).  pend drops the pending edits of the
+    // replaced names and adds the new edits, kept when the library accepts
+    // them after the others.
     bool pend(const std::vector<std::string> &replaced, const std::vector<pending_edit> &added);
-    // With pending edits of PATH, the PATH the library says they leave.
-    std::optional<std::vector<std::string>> pending_path() const;
-    bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
-    std::string selected_entry() const;
-    // The listing's PATH entries of one source ("path", "profile", "bashrc"),
-    // read once a reload.
-    void read_listed_path();
-    std::vector<std::string> listed_path(const char *source) const;
-    // The model row of the table's current row, or -1.
-    int selected_row() const;
+    void drop_pending(const std::string &name);  // in any letter case
+    void pending_changed();
+
+    // The Variables page (variables_page.cpp).
+    void build_variables_page(QWidget *page);
+    int selected_row() const;  // the model row of the table's current row, or -1
     // The current row's name, and the row of a name made current again
     // (after the rows were read anew), in any letter case.
     std::string current_name() const;
     void select_name(const std::string &name);
-    void show_message(const QString &text);
-    void pending_changed();
-    // Forgets the pending edits of name, in any letter case.
-    void drop_pending(const std::string &name);
 
-    variables_model model_;
-    std::vector<pending_edit> pending_;
-    QComboBox *scope_box_ = nullptr;
-    int shown_scope_ = 0;    // the scope the pending edits belong to
+    // The PATH page (path_page.cpp).
+    void build_path_page(QWidget *page);
+    void refresh_path();
+    bool path_key(const QKeyEvent *key);  // Delete, Alt+Up, Alt+Down; true when handled
+    void add_path_entry();
+    void remove_selected_entry();
+    void move_selected_entry(int step);  // keeps it selected
+    bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
+    std::string selected_entry() const;
+    // With pending edits of PATH, the PATH the library says they leave.
+    std::optional<std::vector<std::string>> pending_path() const;
+    // The listing's PATH entries of one source ("path", "profile", "bashrc"),
+    // read once a reload.
+    void read_listed_path();
+    std::vector<std::string> listed_path(const char *source) const;
+
+    // The Loaded by page (loaders_page.cpp) and the Backups page
+    // (backups_page.cpp).
+    void build_loaders_page(QWidget *page);
+    void refresh_reach();
+    void build_backups_page(QWidget *page);
+    void refresh_backups();
+
+    // What was read.
+    std::string listing_;    // the scope's listing
     QString store_problem_;  // why the store cannot be read, if it cannot
+    variables_model model_;
+    std::vector<std::pair<std::string, std::string>> listed_path_;  // entry, source
     reach_report reach_;
-    QStandardItemModel *loaders_model_ = nullptr;
-    QTableView *loaders_view_ = nullptr;
-    QLabel *reach_note_ = nullptr;
-    QLabel *files_ = nullptr;
+    std::vector<std::string> backup_paths_;
+    std::vector<QString> backup_lines_;
     std::string data_dir_;  // empty when it cannot be found
+
+    // The edits.
+    std::vector<pending_edit> pending_;
+    std::vector<std::string> path_now_;  // PATH as the pending edits leave it
+    int shown_scope_ = 0;                // the scope the pending edits belong to
+
+    // The frame.
+    QComboBox *scope_box_ = nullptr;
+    QTabWidget *pages_ = nullptr;
+    QLabel *message_ = nullptr;
+    QLabel *pending_label_ = nullptr;
+    QPushButton *apply_ = nullptr;
+    QPushButton *discard_ = nullptr;
+    QLabel *files_ = nullptr;
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *settle_ = nullptr;
-    QTabWidget *pages_ = nullptr;
+
+    // The pages.
     QLineEdit *filter_ = nullptr;
     QCheckBox *stored_only_ = nullptr;
     QSortFilterProxyModel *proxy_ = nullptr;
     QTableView *table_ = nullptr;
     line_list path_list_;
-    std::string listing_;                // the scope's listing as last read
-    std::vector<std::string> path_now_;  // PATH as the pending edits leave it
-    std::vector<std::pair<std::string, std::string>> listed_path_;  // entry, source
-    std::vector<std::string> backup_paths_;
-    std::vector<QString> backup_lines_;
+    QStandardItemModel *loaders_model_ = nullptr;
+    QTableView *loaders_view_ = nullptr;
+    QLabel *reach_note_ = nullptr;
     line_list backups_list_;
     QPlainTextEdit *backup_diff_ = nullptr;
-    QLabel *message_ = nullptr;
-    QLabel *pending_label_ = nullptr;
-    QPushButton *apply_ = nullptr;
-    QPushButton *discard_ = nullptr;
 };
