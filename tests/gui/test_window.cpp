@@ -498,6 +498,18 @@ private slots:
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[1], dirs[0]}));
+
+        // A row that repeats an entry is the one that moves or goes, though
+        // the library's own edits act on an entry's first occurrence.
+        w.discard();
+        setenv("PATH", (dirs[0] + ":" + dirs[1] + ":" + dirs[0]).c_str(), 1);
+        w.reload();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[0], dirs[0], dirs[1]}));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[0], dirs[1]}));
     }
 
     // The Reach column and the Loaded by page say what env_reach says;

@@ -146,7 +146,10 @@ private:
     void remove_selected_entry();
     void move_selected_entry(int step);  // keeps it selected
     bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
-    std::string selected_entry() const;
+    // The row's entry removed, or moved to place to, whether or not it
+    // repeats an entry before it.
+    bool remove_path_row(int row);
+    bool move_path_row(int from, int to);
     // With pending edits of PATH, the PATH the library says they leave.
     std::optional<std::vector<std::string>> pending_path() const;
     // The listing's PATH entries of one source ("path", "profile", "bashrc"),

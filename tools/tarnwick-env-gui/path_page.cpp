@@ -22,11 +22,10 @@ void main_window::build_path_page(QWidget *page) {
     auto *layout = new QHBoxLayout(page);
     path_list_.create(page, layout, tr("PATH entries"), "path_entries", true);
     path_list_.on_move = [this](int from, int to) {
-        const std::vector<std::string> entries = path_entries();
-        const int last = static_cast<int>(entries.size()) - 1;
+        const int last = static_cast<int>(path_now_.size()) - 1;
         if (from > last) return;  // a start-up file's entry stays where it is
         to = std::min(to, last);
-        if (path_move(entries[static_cast<size_t>(from)], to)) path_list_.select(to);
+        if (move_path_row(from, to)) path_list_.select(to);
     };
     auto *buttons = new QVBoxLayout;
     auto button = [&](const QString &text, auto fn) {
@@ -73,23 +72,36 @@ void main_window::add_path_entry() {
 
 void main_window::remove_selected_entry() {
     const int row = path_list_.current_row();
-    const std::string entry = selected_entry();
-    if (row < 0 || !path_remove(entry)) return;
+    if (row < 0 || row >= static_cast<int>(path_now_.size()) || !remove_path_row(row)) return;
     path_list_.select(std::min(row, path_list_.model->rowCount() - 1));
 }
 
 void main_window::move_selected_entry(int step) {
     const int row = path_list_.current_row();
     const int to = row + step;
-    if (row < 0 || to < 0 || to >= static_cast<int>(path_entries().size())) return;
-    if (path_move(selected_entry(), to)) path_list_.select(to);
+    if (row < 0 || to < 0 || to >= static_cast<int>(path_now_.size())) return;
+    if (move_path_row(row, to)) path_list_.select(to);
 }
 
-std::string main_window::selected_entry() const {
-    const int row = path_list_.current_row();
-    const std::vector<std::string> entries = path_entries();
-    return row >= 0 && row < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(row)]
-                                                              : std::string();
+// The library's PATH edits name an entry, and act on its first occurrence
+// (a removal on every one); a row that repeats an entry is edited as the
+// whole PATH instead, so that the row the user chose is the one that goes.
+bool main_window::remove_path_row(int row) {
+    const std::string &entry = path_now_[static_cast<size_t>(row)];
+    if (std::count(path_now_.begin(), path_now_.end(), entry) == 1) return path_remove(entry);
+    std::vector<std::string> next = path_now_;
+    next.erase(next.begin() + row);
+    return set_variable("PATH", join_path(next));
+}
+
+bool main_window::move_path_row(int from, int to) {
+    const std::string entry = path_now_[static_cast<size_t>(from)];
+    const auto first = std::find(path_now_.begin(), path_now_.end(), entry) - path_now_.begin();
+    if (first == from) return path_move(entry, to);
+    std::vector<std::string> next = path_now_;
+    next.erase(next.begin() + from);
+    next.insert(next.begin() + to, entry);
+    return set_variable("PATH", join_path(next));
 }
 
 std::optional<std::vector<std::string>> main_window::pending_path() const {
