@@ -13,6 +13,7 @@
 #include "variable_dialog.hpp"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -220,6 +221,8 @@ private slots:
         QCOMPARE(dir_names(h.backups()).size(), before);  // nothing written while editing
         QVERIFY(w.apply());
         QCOMPARE(w.pending_count(), size_t{0});
+        QCOMPARE(w.message(), QString("Applied 2 changes. No shell or session loads the "
+                                      "exports yet: Loaded by (Ctrl+3) shows the line to add."));
         QCOMPARE(dir_names(h.backups()).size(), before + 1);
         const std::string store = read_text(h.store()).value();
         QVERIFY(store.find("\"TW_GUI_A\",\n            \"value\": \"3\"") != std::string::npos);
@@ -307,6 +310,29 @@ private slots:
         QCOMPARE(fresh.value(), std::string("caf\xc3\xa9\nline"));
         QTest::keyClick(fresh.name_field(), Qt::Key_Return);
         QCOMPARE(fresh.result(), int(QDialog::Accepted));
+    }
+
+    // The filter matches names and values in any letter case; "Stored only"
+    // keeps the store's variables and the pending ones.
+    void filterAndStoredOnly() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "needle"), 1);
+        setenv("tw_gui_b", "Needle in the environment", 1);
+        main_window w;
+        QVERIFY(w.set_variable("TW_GUI_NEW", "x"));
+        auto *table = w.findChild<QTableView *>("variables");
+        auto names = [table] {
+            QStringList out;
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                out << table->model()->index(r, 0).data().toString();
+            out.sort();
+            return out;
+        };
+        QTest::keyClicks(w.findChild<QLineEdit *>(), "NEEDLE");
+        QCOMPARE(names(), (QStringList{"TW_GUI_A", "tw_gui_b"}));
+        w.findChild<QLineEdit *>()->clear();
+        w.findChild<QCheckBox *>()->setChecked(true);
+        QCOMPARE(names(), (QStringList{"TW_GUI_A", "TW_GUI_NEW"}));
     }
 
     // A stored name renamed in the dialog goes from the store; one that
@@ -552,6 +578,9 @@ private slots:
                  QString("loaded by login-sh, login-bash, bash and the session"));
         QVERIFY(w.enable_desktop_session());
         QVERIFY(w.message().startsWith("The session already reads "));
+        QVERIFY(w.set_variable("TW_GUI_A", "2"));
+        QVERIFY(w.apply());
+        QCOMPARE(w.message(), QString("Applied 1 change."));  // and something loads it
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <algorithm>
 #include <cstring>
 
 #include <QAbstractItemView>
@@ -379,13 +380,20 @@ bool main_window::apply() {
     if (pending_.empty()) return true;
     if (!store_problem_.isEmpty()) return false;  // the store stays as it is
     if (env_apply(scope(), changes_json().c_str()) != 1) {
-        show_message(QString::fromUtf8(env_last_error()));
+        show_message(last_error());
         return false;
     }
+    const QString applied = pending_.size() == 1 ? tr("Applied 1 change.")
+                                                 : tr("Applied %1 changes.").arg(pending_.size());
     pending_.clear();
-    pending_changed();
-    show_message({});
     reload();
+    // What a new user trips on: the change is stored, but nothing loads it.
+    const bool loaded = std::any_of(reach_.loaders.begin(), reach_.loaders.end(),
+                                    [](const reach_loader &l) { return l.loads; });
+    show_message(loaded ? applied
+                        : applied + ' ' +
+                              tr("No shell or session loads the exports yet: Loaded by (Ctrl+3) "
+                                 "shows the line to add."));
     return true;
 }
 
