@@ -1,6 +1,6 @@
-// The window's start-up: constructed over a store of N variables, shown and
-// painted once, with the offscreen platform.  What a user waits for between
-// starting tarnwick-env-gui and a filled window.
+// The window over a store of N variables, with the offscreen platform: its
+// start-up (constructed, shown and painted once: what a user waits for
+// between starting tarnwick-env-gui and a filled window), and one edit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +25,23 @@ void BM_gui_startup(benchmark::State &st) {
 }
 
 BENCHMARK(BM_gui_startup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One pending edit in a shown window: the library's check of all pending
+// edits, the table laid over again and repainted.
+void BM_gui_edit(benchmark::State &st) {
+    prepare({static_cast<int>(st.range(0)), 50, 10, media::disk});
+    main_window w;
+    w.show();
+    QApplication::processEvents();
+    auto *table = w.findChild<QTableView *>("variables");
+    int n = 0;
+    for (auto _ : st) {
+        w.set_variable("BENCH_EDIT", std::to_string(++n));
+        table->viewport()->repaint();
+    }
+}
+
+BENCHMARK(BM_gui_edit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // --help and --version answer before Qt starts, so they work without a
 // display.
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,6 +55,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName("tarnwick-env-gui");
     QApplication::setApplicationVersion(TARNWICK_ENV_VERSION);
     QApplication::setDesktopFileName("org.tarnwick.EnvEditor");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.tarnwick.EnvEditor"));
     main_window window(scope);
     window.show();
     return QApplication::exec();
