@@ -1,7 +1,10 @@
 // The window through the real library in a temporary HOME, with the
-// offscreen platform: what it lists, and pending edits applied as one change
-// (one backup), discarded (nothing written) or refused (kept, the library's
-// message shown).
+// offscreen platform: pending edits applied as one change (one backup, the
+// files the tool would write), discarded (nothing written) or refused (kept,
+// the library's message shown); the PATH page's keys and drops; the reach
+// column and Loaded by; backups; changes from outside; the questions before
+// pending edits are lost; accessible names.  The command-line tool, run as
+// another program, is TW_TOOL.
 #include <QApplication>
 #include <QtTest>
 
