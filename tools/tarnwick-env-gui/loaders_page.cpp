@@ -40,6 +40,8 @@ void main_window::build_loaders_page(QWidget *page) {
     loaders_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     loaders_view_->setWordWrap(false);
     loaders_view_->verticalHeader()->hide();
+    loaders_view_->verticalHeader()->setDefaultSectionSize(loaders_view_->fontMetrics().height() +
+                                                           8);
     QHeaderView *header = loaders_view_->horizontalHeader();
     for (const auto &[col, width] :
          {std::pair{loader_name, 90}, {loads_col, 170}, {dropped_col, 150}, {overrides_col, 200}})

@@ -58,6 +58,7 @@ void main_window::build_variables_page(QWidget *page) {
     // One line a row, whatever a value holds; the value takes the room.
     table_->setWordWrap(false);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->verticalHeader()->hide();
     // The value takes the room left; the others start wide enough for the
     // usual names, sources and reach lines (measuring 10,000 rows would
