@@ -464,9 +464,14 @@ private slots:
                 unnamed << QString(c->metaObject()->className()) + " " + c->objectName();
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        QVERIFY(!w.path_add("relative"));  // a message in the message bar
+        int named_by_text = 0;
         for (QLabel *label : w.findChildren<QLabel *>())
-            if (label->text() == "1 pending change")
+            if (label->text() == "1 pending change" || label->text() == w.message()) {
                 QCOMPARE(label->accessibleName(), label->text());
+                ++named_by_text;
+            }
+        QCOMPARE(named_by_text, 2);
     }
 
     // Closing the window, or switching scope, with pending edits asks
