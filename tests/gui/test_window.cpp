@@ -370,6 +370,10 @@ private slots:
         QVERIFY(w.path_move(bin, 0));
         QVERIFY(w.path_clean());
         QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
+        // A refused edit of a name leaves that name's earlier edit pending.
+        QVERIFY(!w.set_variable("PATH", ":"));
+        QCOMPARE(w.pending_count(), size_t{2});
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
         QCOMPARE(w.model().value_at(row_of(w, "PATH")), bin + ":/usr/bin");  // the table agrees
         QVERIFY(w.path_add("/opt/tw", 1));
         QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/opt/tw", "/usr/bin"}));

@@ -3,8 +3,6 @@
 // as any host would.
 #include "main_window.hpp"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <algorithm>
 #include <cstring>
 
@@ -182,10 +180,7 @@ bool main_window::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QString main_window::review_text() const {
-    if (pending_.empty()) return tr("No changes.");
-    char *text = env_apply_preview(scope(), changes_json().c_str());
-    if (text == nullptr) return QString::fromUtf8(env_last_error());
-    return change_lines(take(text));
+    return pending_.review(scope());
 }
 
 const char *main_window::scope() const {
@@ -283,34 +278,12 @@ void main_window::closeEvent(QCloseEvent *event) {
         event->ignore();
 }
 
-void main_window::drop_pending(const std::string &name) {
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (env_name_casecmp(it->name.c_str(), name.c_str()) == 0)
-            it = pending_.erase(it);
-        else
-            ++it;
-    }
-}
-
-namespace {
-
-pending_edit variable_edit(pending_edit::kind what, const std::string &name,
-                           const std::string &value = {}) {
-    pending_edit e;
-    e.what = what;
-    e.name = name;
-    e.value = value;
-    return e;
-}
-
-}  // namespace
-
 bool main_window::set_variable(const std::string &name, const std::string &value) {
-    return pend({name}, {variable_edit(pending_edit::kind::set, name, value)});
+    return pend({name}, {pending_edit::of_variable(pending_edit::kind::set, name, value)});
 }
 
 bool main_window::delete_variable(const std::string &name) {
-    return pend({name}, {variable_edit(pending_edit::kind::del, name)});
+    return pend({name}, {pending_edit::of_variable(pending_edit::kind::del, name)});
 }
 
 bool main_window::rename_variable(const std::string &old_name, const std::string &name,
@@ -319,73 +292,30 @@ bool main_window::rename_variable(const std::string &old_name, const std::string
     // Only the store's own names can go; one that is only pending just
     // stops being pending, and one from the environment stays there.
     if (model_.listed_in_store(old_name))
-        edits.push_back(variable_edit(pending_edit::kind::del, old_name));
-    edits.push_back(variable_edit(pending_edit::kind::set, name, value));
+        edits.push_back(pending_edit::of_variable(pending_edit::kind::del, old_name));
+    edits.push_back(pending_edit::of_variable(pending_edit::kind::set, name, value));
     return pend({old_name, name}, edits);
 }
 
 bool main_window::pend(const std::vector<std::string> &replaced,
                        const std::vector<pending_edit> &added) {
-    std::vector<pending_edit> before = pending_;
-    for (const std::string &name : replaced) drop_pending(name);
-    pending_.insert(pending_.end(), added.begin(), added.end());
-    char *preview = env_apply_preview(scope(), changes_json().c_str());
-    const bool accepted = preview != nullptr;
-    const QString why = last_error();
-    env_free_string(preview);
-    QString reason;
-    if (!accepted && refused_change(why, reason) > pending_.size() - added.size()) {
-        pending_ = std::move(before);  // a new edit is refused: none of them waits
-        show_message(reason);
-        return false;
-    }
-    // Otherwise an earlier edit no longer fits a store changed outside, or
-    // the store cannot be read: the new edits wait with the others, and the
-    // message says what Apply would refuse.
-    show_message(accepted ? QString() : why);
-    pending_changed();
-    return true;
-}
-
-std::string main_window::changes_json() const {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> w(out);
-    w.StartArray();
-    auto text = [&w](const char *key, const std::string &s) {
-        w.Key(key);
-        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-    };
-    static const char *const k_ops[] = {"set", "del", "path_add", "path_del", "path_move"};
-    for (const pending_edit &e : pending_) {
-        w.StartObject();
-        w.Key("op");
-        w.String(k_ops[static_cast<int>(e.what)]);
-        if (e.what == pending_edit::kind::set || e.what == pending_edit::kind::del) {
-            text("name", e.name);
-            if (e.what == pending_edit::kind::set) text("value", e.value);
-        } else {
-            text("entry", e.entry);
-            if (e.what != pending_edit::kind::path_del && e.index >= 0) {
-                w.Key("index");
-                w.Int(e.index);
-            }
-        }
-        w.EndObject();
-    }
-    w.EndArray();
-    return std::string(out.GetString(), out.GetSize());
+    QString message;
+    const bool kept = pending_.add(scope(), replaced, added, message);
+    show_message(message);
+    if (kept) pending_changed();
+    return kept;
 }
 
 bool main_window::apply() {
     if (pending_.empty()) return true;
     if (!store_problem_.isEmpty()) return false;  // the store stays as it is
-    if (env_apply(scope(), changes_json().c_str()) != 1) {
-        show_message(last_error());
-        return false;
-    }
     const QString applied = pending_.size() == 1 ? tr("Applied 1 change.")
                                                  : tr("Applied %1 changes.").arg(pending_.size());
-    pending_.clear();
+    QString why;
+    if (!pending_.apply(scope(), why)) {
+        show_message(why);
+        return false;
+    }
     reload();
     // What a new user trips on: the change is stored, but nothing loads it.
     const bool loaded = std::any_of(reach_.loaders.begin(), reach_.loaders.end(),

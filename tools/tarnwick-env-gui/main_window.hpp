@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "line_list.hpp"
+#include "pending_edits.hpp"
 #include "reach_report.hpp"
 #include "variables_model.hpp"
 
@@ -98,8 +99,6 @@ public:
     size_t pending_count() const { return pending_.size(); }
     QString message() const;
     variables_model &model() { return model_; }
-    // The changes document of the pending edits.
-    std::string changes_json() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -123,11 +122,9 @@ private:
     void watch_data_dir();
     void watch_data_files();
 
-    // Pending edits (main_window.cpp).  pend drops the pending edits of the
-    // replaced names and adds the new edits, kept when the library accepts
-    // them after the others.
+    // Pending edits (main_window.cpp): pending_edits::add, with its message
+    // shown and the pages brought up to date.
     bool pend(const std::vector<std::string> &replaced, const std::vector<pending_edit> &added);
-    void drop_pending(const std::string &name);  // in any letter case
     void pending_changed();
 
     // The Variables page (variables_page.cpp).
@@ -150,8 +147,6 @@ private:
     // repeats an entry before it.
     bool remove_path_row(int row);
     bool move_path_row(int from, int to);
-    // With pending edits of PATH, the PATH the library says they leave.
-    std::optional<std::vector<std::string>> pending_path() const;
     // The listing's PATH entries of one source ("path", "profile", "bashrc"),
     // read once a reload.
     void read_listed_path();
@@ -175,7 +170,7 @@ private:
     std::string data_dir_;  // empty when it cannot be found
 
     // The edits.
-    std::vector<pending_edit> pending_;
+    pending_edits pending_;
     std::vector<std::string> path_now_;  // PATH as the pending edits leave it
     int shown_scope_ = 0;                // the scope the pending edits belong to
 

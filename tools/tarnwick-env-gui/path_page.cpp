@@ -104,29 +104,6 @@ bool main_window::move_path_row(int from, int to) {
     return set_variable("PATH", join_path(next));
 }
 
-std::optional<std::vector<std::string>> main_window::pending_path() const {
-    // A preview loads the whole store, so edits of other names do not ask
-    // for one.
-    const bool touches_path =
-        std::any_of(pending_.begin(), pending_.end(), [](const pending_edit &e) {
-            return (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) ||
-                   env_name_casecmp(e.name.c_str(), "PATH") == 0;
-        });
-    if (touches_path) {
-        char *text = env_apply_preview(scope(), changes_json().c_str());
-        if (text != nullptr) {
-            rapidjson::Document d;
-            const std::string preview = take(text);
-            d.Parse(preview.c_str(), preview.size());
-            for (const auto &c : json_array(d, "changes").GetArray())
-                if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
-                    json_string(c, "change") != "removed")
-                    return split_path(json_string(c, "new"));
-        }
-    }
-    return std::nullopt;
-}
-
 void main_window::read_listed_path() {
     listed_path_.clear();
     rapidjson::Document d;
@@ -145,9 +122,10 @@ std::vector<std::string> main_window::listed_path(const char *source) const {
 
 void main_window::refresh_path() {
     const std::vector<std::string> stored = listed_path("path");
-    const std::optional<std::vector<std::string>> pending = pending_path();
+    const std::optional<std::vector<std::string>> pending = pending_.path(scope());
     path_now_ = pending ? *pending : stored;
-    model_.set_pending(pending_, pending ? std::optional(join_path(*pending)) : std::nullopt);
+    model_.set_pending(pending_.list(),
+                       pending ? std::optional(join_path(*pending)) : std::nullopt);
     std::unordered_set<std::string> seen;
     std::vector<QString> lines;
     for (const std::string &entry : path_entries()) {
@@ -177,11 +155,7 @@ void main_window::refresh_path() {
 }
 
 bool main_window::push_path_edit(pending_edit::kind what, const std::string &entry, int index) {
-    pending_edit e;
-    e.what = what;
-    e.entry = entry;
-    e.index = index;
-    return pend({}, {e});
+    return pend({}, {pending_edit::of_path(what, entry, index)});
 }
 
 bool main_window::path_add(const std::string &entry, int index) {

@@ -47,7 +47,7 @@ std::vector<variables_model::row> variables_model::laid_over() const {
     std::unordered_map<std::string, size_t> at;
     for (size_t i = 0; i < rows.size(); ++i) at.emplace(folded_name(rows[i].name), i);
     for (const pending_edit &e : pending_) {
-        if (e.what != pending_edit::kind::set && e.what != pending_edit::kind::del) continue;
+        if (!e.is_variable()) continue;
         auto found = at.find(folded_name(e.name));
         if (found == at.end()) {
             if (e.what == pending_edit::kind::del) continue;

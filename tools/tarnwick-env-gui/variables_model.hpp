@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-// One pending edit: of a variable (a set, or a delete), or of PATH.
-struct pending_edit {
-    enum class kind { set, del, path_add, path_del, path_move };
-    kind what = kind::set;
-    std::string name;   // set, del
-    std::string value;  // set
-    std::string entry;  // path_*
-    int index = -1;     // path_add (-1: the end), path_move
-};
+#include "pending_edits.hpp"
 
 struct reach_report;
 

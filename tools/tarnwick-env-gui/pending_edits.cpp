@@ -1,0 +1,121 @@
+// The pending edits, checked and applied through the library.
+#include "pending_edits.hpp"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <QObject>
+#include <algorithm>
+
+#include "library_text.hpp"
+#include "tarnwick_env.h"
+
+pending_edit pending_edit::of_variable(kind what, const std::string &name,
+                                       const std::string &value) {
+    pending_edit e;
+    e.what = what;
+    e.name = name;
+    e.value = value;
+    return e;
+}
+
+pending_edit pending_edit::of_path(kind what, const std::string &entry, int index) {
+    pending_edit e;
+    e.what = what;
+    e.entry = entry;
+    e.index = index;
+    return e;
+}
+
+void pending_edits::drop(const std::string &name) {
+    edits_.erase(std::remove_if(edits_.begin(), edits_.end(),
+                                [&name](const pending_edit &e) {
+                                    return e.is_variable() &&
+                                           env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
+                                }),
+                 edits_.end());
+}
+
+bool pending_edits::add(const char *scope, const std::vector<std::string> &replaced,
+                        const std::vector<pending_edit> &added, QString &message) {
+    std::vector<pending_edit> before = edits_;
+    for (const std::string &name : replaced) drop(name);
+    edits_.insert(edits_.end(), added.begin(), added.end());
+    char *preview = env_apply_preview(scope, changes_json().c_str());
+    const bool accepted = preview != nullptr;
+    const QString why = last_error();
+    env_free_string(preview);
+    QString reason;
+    if (!accepted && refused_change(why, reason) > edits_.size() - added.size()) {
+        edits_ = std::move(before);  // a new edit is refused: none of them waits
+        message = reason;
+        return false;
+    }
+    message = accepted ? QString() : why;
+    return true;
+}
+
+std::string pending_edits::changes_json() const {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    auto text = [&w](const char *key, const std::string &s) {
+        w.Key(key);
+        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    };
+    static const char *const k_ops[] = {"set", "del", "path_add", "path_del", "path_move"};
+    w.StartArray();
+    for (const pending_edit &e : edits_) {
+        w.StartObject();
+        w.Key("op");
+        w.String(k_ops[static_cast<int>(e.what)]);
+        if (e.is_variable()) {
+            text("name", e.name);
+            if (e.what == pending_edit::kind::set) text("value", e.value);
+        } else {
+            text("entry", e.entry);
+            if (e.what != pending_edit::kind::path_del && e.index >= 0) {
+                w.Key("index");
+                w.Int(e.index);
+            }
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+    return std::string(out.GetString(), out.GetSize());
+}
+
+std::optional<std::vector<std::string>> pending_edits::path(const char *scope) const {
+    // A preview loads the whole store, so edits of other names do not ask
+    // for one.
+    const bool touches_path = std::any_of(edits_.begin(), edits_.end(), [](const pending_edit &e) {
+        return !e.is_variable() || env_name_casecmp(e.name.c_str(), "PATH") == 0;
+    });
+    if (!touches_path) return std::nullopt;
+    const std::string preview = take(env_apply_preview(scope, changes_json().c_str()));
+    rapidjson::Document d;
+    d.Parse(preview.c_str(), preview.size());
+    if (d.HasParseError() || !d.IsObject()) return std::nullopt;
+    for (const auto &c : json_array(d, "changes").GetArray())
+        if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
+            json_string(c, "change") != "removed")
+            return split_path(json_string(c, "new"));
+    return std::nullopt;
+}
+
+QString pending_edits::review(const char *scope) const {
+    if (edits_.empty()) return QObject::tr("No changes.");
+    char *text = env_apply_preview(scope, changes_json().c_str());
+    if (text == nullptr) return last_error();
+    return change_lines(take(text));
+}
+
+bool pending_edits::apply(const char *scope, QString &why) {
+    if (edits_.empty()) return true;
+    if (env_apply(scope, changes_json().c_str()) != 1) {
+        why = last_error();
+        return false;
+    }
+    edits_.clear();
+    return true;
+}

@@ -1,0 +1,58 @@
+// The edits that wait for Apply, in the order they were made, and what the
+// library says of them: each new edit is checked with the ones before it,
+// the whole list is what Review previews and what Apply applies as one
+// change.  No widget here; the window shows what it answers.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One pending edit: of a variable (a set, or a delete), or of PATH.
+struct pending_edit {
+    enum class kind { set, del, path_add, path_del, path_move };
+    kind what = kind::set;
+    std::string name;   // set, del
+    std::string value;  // set
+    std::string entry;  // path_*
+    int index = -1;     // path_add (-1: the end), path_move
+
+    static pending_edit of_variable(kind what, const std::string &name,
+                                    const std::string &value = {});
+    static pending_edit of_path(kind what, const std::string &entry, int index = -1);
+    bool is_variable() const { return what == kind::set || what == kind::del; }
+};
+
+class pending_edits {
+public:
+    const std::vector<pending_edit> &list() const { return edits_; }
+    size_t size() const { return edits_.size(); }
+    bool empty() const { return edits_.empty(); }
+    void clear() { edits_.clear(); }
+
+    // Drops the edits of the replaced names (in any letter case) and adds
+    // the new ones, checked by the library after the others against the
+    // scope's store.  A new edit refused leaves the list as it was: false,
+    // and the library's reason (without its "change N: ", a number the user
+    // never sees) in message.  An earlier edit the store no longer takes (it
+    // changed outside), or a store that cannot be read, keeps them, with
+    // what Apply would say in message.
+    bool add(const char *scope, const std::vector<std::string> &replaced,
+             const std::vector<pending_edit> &added, QString &message);
+    // The edits as env_apply takes them.
+    std::string changes_json() const;
+    // With edits of PATH among them, the PATH the library says they leave.
+    std::optional<std::vector<std::string>> path(const char *scope) const;
+    // What Apply would change, one line a change ("No changes." for none),
+    // or the library's message.
+    QString review(const char *scope) const;
+    // One env_apply of them all; true and the list emptied, or false with
+    // the library's message in why and the list kept.
+    bool apply(const char *scope, QString &why);
+
+private:
+    void drop(const std::string &name);
+
+    std::vector<pending_edit> edits_;
+};
