@@ -14,22 +14,33 @@
 
 namespace {
 
-// Filters on the name and value, and on "stored only".
+// Filters on the name and the value as shown (plain text, any letter
+// case), and on "stored only".
 class variables_filter : public QSortFilterProxyModel {
 public:
-    bool stored_only = false;
-    using QSortFilterProxyModel::invalidateFilter;
+    void set_text(const QString &text) {
+        text_ = text;
+        invalidateFilter();
+    }
+    void set_stored_only(bool on) {
+        stored_only_ = on;
+        invalidateFilter();
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
         const auto *m = static_cast<const variables_model *>(sourceModel());
-        if (stored_only && !m->stored_at(row)) return false;
-        const QRegularExpression &re = filterRegularExpression();
-        if (re.pattern().isEmpty()) return true;
+        if (stored_only_ && !m->stored_at(row)) return false;
+        if (text_.isEmpty()) return true;
         for (int c : {variables_model::name_col, variables_model::value_col})
-            if (m->index(row, c, parent).data().toString().contains(re)) return true;
+            if (m->index(row, c, parent).data().toString().contains(text_, Qt::CaseInsensitive))
+                return true;
         return false;
     }
+
+private:
+    QString text_;
+    bool stored_only_ = false;
 };
 
 }  // namespace
@@ -48,7 +59,6 @@ void main_window::build_variables_page(QWidget *page) {
     auto *proxy = new variables_filter;
     proxy->setParent(page);
     proxy->setSourceModel(&model_);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy_ = proxy;
     table_ = new QTableView(page);
     table_->setModel(proxy_);
@@ -76,15 +86,10 @@ void main_window::build_variables_page(QWidget *page) {
     table_->setSortingEnabled(true);
     layout->addWidget(table_, 1);
 
-    connect(filter_, &QLineEdit::textChanged, this, [proxy](const QString &text) {
-        proxy->setFilterRegularExpression(QRegularExpression(
-            QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
-    });
-    connect(stored_only_, &QCheckBox::toggled, this, [proxy](bool on) {
-        proxy->stored_only = on;
-        proxy->invalidateFilter();
-    });
+    connect(filter_, &QLineEdit::textChanged, proxy, &variables_filter::set_text);
+    connect(stored_only_, &QCheckBox::toggled, proxy, &variables_filter::set_stored_only);
 }
+
 int main_window::selected_row() const {
     const QModelIndex current = table_->currentIndex();
     return current.isValid() ? proxy_->mapToSource(current).row() : -1;
