@@ -315,6 +315,24 @@ private slots:
         QCOMPARE(fresh.result(), int(QDialog::Accepted));
     }
 
+    // The system scope, from --scope or the switch: its own store, one
+    // backup, the user store untouched.
+    void theSystemScope() {
+        home h;
+        main_window w("system");
+        QCOMPARE(QString(w.scope()), QString("system"));
+        QVERIFY(w.set_variable("TW_GUI_S", "s"));
+        const size_t before = dir_names(h.backups()).size();
+        QVERIFY(w.apply());
+        QCOMPARE(dir_names(h.backups()).size(), before + 1);
+        QVERIFY(read_text(h.data() + "/system-env.json").value().find("TW_GUI_S") !=
+                std::string::npos);
+        QVERIFY(!QFile::exists(QString::fromStdString(h.store())));
+        w.findChild<QComboBox *>()->setCurrentIndex(0);  // nothing pending: no question
+        QCOMPARE(QString(w.scope()), QString("user"));
+        QCOMPARE(row_of(w, "TW_GUI_S"), -1);
+    }
+
     // The filter matches names and values in any letter case; "Stored only"
     // keeps the store's variables and the pending ones.
     void filterAndStoredOnly() {
