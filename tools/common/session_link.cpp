@@ -10,14 +10,10 @@
 #include <cstring>
 
 #include "escape.hpp"
+#include "json_member.hpp"
 #include "take.hpp"
 
 namespace {
-
-std::string string_member(const rapidjson::Value &v, const char *key) {
-    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
-    return std::string(v[key].GetString(), v[key].GetStringLength());
-}
 
 // The session file and the path to link it as, from the scope's reach report.
 bool find_session_paths(const char *scope, session_link_result &r) {
@@ -29,10 +25,9 @@ bool find_session_paths(const char *scope, session_link_result &r) {
     rapidjson::Document d;
     d.Parse(text.c_str(), text.size());
     if (d.HasParseError() || !d.IsObject()) return false;
-    r.file = string_member(d, "session_file");
-    if (d.HasMember("loaders") && d["loaders"].IsArray())
-        for (const auto &l : d["loaders"].GetArray())
-            if (string_member(l, "loader") == "session") r.link = string_member(l, "add");
+    r.file = json_string(d, "session_file");
+    for (const auto &l : json_array(d, "loaders").GetArray())
+        if (json_string(l, "loader") == "session") r.link = json_string(l, "add");
     if (r.file.empty() || r.link.empty())
         r.message = "cannot find where the session reads its environment (is HOME set?)";
     return r.message.empty();

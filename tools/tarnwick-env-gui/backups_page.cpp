@@ -79,7 +79,7 @@ QString main_window::backup_line(size_t i) const {
 QString main_window::backup_diff_text(size_t i) const {
     if (i >= backup_paths_.size()) return {};
     char *diff = env_backup_diff(backup_paths_[i].c_str());
-    if (diff == nullptr) return QString::fromUtf8(env_last_error());
+    if (diff == nullptr) return last_error();
     return change_lines(take(diff));
 }
 
@@ -91,7 +91,7 @@ bool main_window::restore_backup(size_t i, bool confirm) {
                                              first_lines(changes, 20)) != QMessageBox::Yes)
         return false;
     if (env_restore(backup_paths_[i].c_str()) != 1) {
-        show_message(QString::fromUtf8(env_last_error()));
+        show_message(last_error());
         return false;
     }
     show_message({});

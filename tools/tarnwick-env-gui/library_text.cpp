@@ -49,20 +49,6 @@ std::string folded_name(const std::string &name) {
     return key;
 }
 
-std::string json_string(const rapidjson::Value &v, const char *key) {
-    if (!v.IsObject() || !v.HasMember(key) || !v[key].IsString()) return {};
-    return std::string(v[key].GetString(), v[key].GetStringLength());
-}
-
-int json_int(const rapidjson::Value &v, const char *key) {
-    return v.IsObject() && v.HasMember(key) && v[key].IsInt() ? v[key].GetInt() : 0;
-}
-
-const rapidjson::Value &json_array(const rapidjson::Value &v, const char *key) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    return v.IsObject() && v.HasMember(key) && v[key].IsArray() ? v[key] : empty;
-}
-
 std::string join_path(const std::vector<std::string> &entries) {
     std::string joined;
     for (size_t i = 0; i < entries.size(); ++i) joined += (i ? ":" : "") + entries[i];

@@ -1,12 +1,11 @@
 // The library's texts as the window reads them: released, parsed, shown.
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "json_member.hpp"
 #include "take.hpp"
 
 // The "changes" of a preview or a backup diff, one line each: "+ NAME=NEW",
@@ -21,10 +20,5 @@ size_t refused_change(const QString &message, QString &reason);
 // name with ASCII letters in lower case: the key names compare by, as the
 // library compares them.
 std::string folded_name(const std::string &name);
-// A member of a JSON object: a string's bytes, an integer, an array; empty,
-// 0 or an empty array when the member is missing or of another type.
-std::string json_string(const rapidjson::Value &v, const char *key);
-int json_int(const rapidjson::Value &v, const char *key);
-const rapidjson::Value &json_array(const rapidjson::Value &v, const char *key);
 // The library's last message, as text.
 QString last_error();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "json_member.hpp"
 #include "tarnwick_env.h"
 
 namespace {
@@ -31,12 +32,6 @@ void put(json_out &w, const std::string &s) {
 void put(json_out &w, const char *key, const std::string &s) {
     w.Key(key);
     put(w, s);
-}
-
-std::string member(const rapidjson::Value &v, const char *key) {
-    auto it = v.FindMember(key);
-    if (it == v.MemberEnd() || !it->value.IsString()) return "";
-    return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
 // True when the library reads NAME="" back as the same name: it is the
@@ -164,8 +159,8 @@ std::vector<stored_var> set_edits_of(const std::string &changes) {
     d.Parse(changes.c_str());
     if (d.HasParseError() || !d.IsArray()) return sets;
     for (const auto &e : d.GetArray())
-        if (e.IsObject() && member(e, "op") == "set")
-            sets.push_back({member(e, "name"), member(e, "value")});
+        if (e.IsObject() && json_string(e, "op") == "set")
+            sets.push_back({json_string(e, "name"), json_string(e, "value")});
     return sets;
 }
 

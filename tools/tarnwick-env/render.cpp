@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "json_member.hpp"
 #include "tarnwick_env.h"
 
 namespace {
@@ -19,75 +20,57 @@ std::string paint(const style &st, const char *code, const std::string &text) {
     return st.colour ? code + text + k_reset : text;
 }
 
-std::string str(const rapidjson::Value &v, const char *key) {
-    if (!v.IsObject()) return "";
-    auto it = v.FindMember(key);
-    if (it == v.MemberEnd() || !it->value.IsString()) return "";
-    return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-int integer(const rapidjson::Value &v, const char *key) {
-    auto it = v.FindMember(key);
-    return it != v.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
-}
-
-const rapidjson::Value &array(const rapidjson::Value &v, const char *key) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    auto it = v.FindMember(key);
-    return it != v.MemberEnd() && it->value.IsArray() ? it->value : empty;
-}
-
 }  // namespace
-
 
 std::string render_listing(const char *json, const style &st, bool stored_only) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
     std::string out;
-    out +=
-        paint(st, k_bold, str(d, "scope") + " scope") + " (" + escaped(str(d, "platform")) + ")\n";
-    const std::string script = str(d, "export_file");
+    out += paint(st, k_bold, json_string(d, "scope") + " scope") + " (" +
+           escaped(json_string(d, "platform")) + ")\n";
+    const std::string script = json_string(d, "export_file");
     if (!script.empty()) out += "export script: " + escaped(script) + "\n";
 
     std::string lines;
     size_t shown = 0;
-    for (const auto &v : array(d, "vars").GetArray()) {
-        if (stored_only && str(v, "source") != "overlay") continue;
-        const std::string value = str(v, "value"), expanded = str(v, "expanded");
-        lines += "  " + paint(st, k_cyan, escaped(str(v, "name"))) + "=" + escaped(value) + "  " +
-                 paint(st, k_dim, "[" + escaped(str(v, "source")) + "]") + "\n";
+    for (const auto &v : json_array(d, "vars").GetArray()) {
+        if (stored_only && json_string(v, "source") != "overlay") continue;
+        const std::string value = json_string(v, "value"), expanded = json_string(v, "expanded");
+        lines += "  " + paint(st, k_cyan, escaped(json_string(v, "name"))) + "=" + escaped(value) +
+                 "  " + paint(st, k_dim, "[" + escaped(json_string(v, "source")) + "]") + "\n";
         if (expanded != value) lines += "      -> " + escaped(expanded) + "\n";
         ++shown;
     }
     out += "\n" + paint(st, k_bold, "Variables (" + std::to_string(shown) + ")") + "\n" + lines;
     if (stored_only) return out;
 
-    const auto &path = array(d, "path");
+    const auto &path = json_array(d, "path");
     out +=
         "\n" + paint(st, k_bold, "PATH (" + counted(path.Size(), "entry", "entries") + ")") + "\n";
     // The index column is as wide as the largest index, so entries line up.
     const size_t width = std::to_string(path.Empty() ? 0 : path.Size() - 1).size();
     rapidjson::SizeType i = 0;
     for (const auto &e : path.GetArray()) {
-        const std::string entry = str(e, "entry"), source = str(e, "source");
+        const std::string entry = json_string(e, "entry"), source = json_string(e, "source");
         std::string marks;
-        if (!integer(e, "exists")) marks += "  " + paint(st, k_red, "missing");
-        if (integer(e, "dup")) marks += "  " + paint(st, k_yellow, "repeat");
+        if (!json_int(e, "exists")) marks += "  " + paint(st, k_red, "missing");
+        if (json_int(e, "dup")) marks += "  " + paint(st, k_yellow, "repeat");
         if (source != "path") marks += "  " + paint(st, k_dim, "from ~/." + escaped(source));
         std::string index = std::to_string(i++);
         index.insert(0, width - index.size(), ' ');
         out += "  " + index + "  " + (entry.empty() ? "(empty)" : escaped(entry)) + marks + "\n";
     }
 
-    const auto &warnings = array(d, "warnings");
+    const auto &warnings = json_array(d, "warnings");
     out += "\n" + paint(st, k_bold, "Warnings (" + std::to_string(warnings.Size()) + ")") + "\n";
     for (const auto &w : warnings.GetArray()) {
-        std::string subject = w.HasMember("entry") ? str(w, "entry") : str(w, "name");
+        std::string subject =
+            w.HasMember("entry") ? json_string(w, "entry") : json_string(w, "name");
         if (w.HasMember("length"))
-            subject += " (" + std::to_string(integer(w, "length")) + " bytes)";
-        out +=
-            "  " + paint(st, k_yellow, escaped(str(w, "message"))) + ": " + escaped(subject) + "\n";
+            subject += " (" + std::to_string(json_int(w, "length")) + " bytes)";
+        out += "  " + paint(st, k_yellow, escaped(json_string(w, "message"))) + ": " +
+               escaped(subject) + "\n";
     }
     return out;
 }
@@ -104,7 +87,7 @@ void backup_facts(const std::string &path, std::string &scope, std::string &vars
     d.Parse(text, len);
     env_free_string(text);
     if (d.HasParseError() || !d.IsObject()) return;
-    scope = str(d, "scope").empty() ? "user" : escaped(str(d, "scope"));
+    scope = json_string(d, "scope").empty() ? "user" : escaped(json_string(d, "scope"));
     auto it = d.FindMember("vars");
     if (it != d.MemberEnd() && it->value.IsArray()) vars = std::to_string(it->value.Size());
 }
@@ -128,9 +111,9 @@ std::string render_backups(const char *json, const style &st) {
     std::string out = paint(st, k_bold, "TIME                     SCOPE   VARS  PATH") + "\n";
     for (const auto &b : d.GetArray()) {
         std::string scope, vars;
-        backup_facts(str(b, "path"), scope, vars);
-        out += padded(escaped(str(b, "ts")), 24) + " " + padded(scope, 7) + " " + padded(vars, 5) +
-               " " + escaped(str(b, "path")) + "\n";
+        backup_facts(json_string(b, "path"), scope, vars);
+        out += padded(escaped(json_string(b, "ts")), 24) + " " + padded(scope, 7) + " " +
+               padded(vars, 5) + " " + escaped(json_string(b, "path")) + "\n";
     }
     return out;
 }
@@ -139,18 +122,19 @@ std::string render_diff(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
-    const auto &changes = array(d, "changes");
+    const auto &changes = json_array(d, "changes");
     if (changes.Empty()) return "No changes.\n";
     std::string out;
     for (const auto &c : changes.GetArray()) {
-        const std::string name = escaped(str(c, "name")), change = str(c, "change");
+        const std::string name = escaped(json_string(c, "name")), change = json_string(c, "change");
         if (change == "added")
-            out += paint(st, k_cyan, "+ " + name) + "=" + escaped(str(c, "new")) + "\n";
+            out += paint(st, k_cyan, "+ " + name) + "=" + escaped(json_string(c, "new")) + "\n";
         else if (change == "changed")
-            out += paint(st, k_yellow, "~ " + name) + "=" + escaped(str(c, "new")) + " (was " +
-                   escaped(str(c, "old")) + ")\n";
+            out += paint(st, k_yellow, "~ " + name) + "=" + escaped(json_string(c, "new")) +
+                   " (was " + escaped(json_string(c, "old")) + ")\n";
         else
-            out += paint(st, k_red, "- " + name) + " (was " + escaped(str(c, "old")) + ")\n";
+            out +=
+                paint(st, k_red, "- " + name) + " (was " + escaped(json_string(c, "old")) + ")\n";
     }
     return out;
 }
@@ -158,41 +142,42 @@ std::string render_diff(const char *json, const style &st) {
 size_t change_count(const char *json) {
     rapidjson::Document d;
     d.Parse(json);
-    return d.HasParseError() || !d.IsObject() ? 0 : array(d, "changes").Size();
+    return d.HasParseError() || !d.IsObject() ? 0 : json_array(d, "changes").Size();
 }
 
 std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
-    std::string out = paint(st, k_bold, "Who loads the " + str(d, "scope") + " exports") + "\n";
+    std::string out =
+        paint(st, k_bold, "Who loads the " + json_string(d, "scope") + " exports") + "\n";
     // A system export script only root can read reaches no other user.
-    if (str(d, "scope") == "system" && integer(d, "private"))
+    if (json_string(d, "scope") == "system" && json_int(d, "private"))
         out += paint(st, k_yellow,
                      "Other users cannot read these files: their shells will not load them.") +
                "\n";
     const std::string indent(14, ' ');
-    for (const auto &l : array(d, "loaders").GetArray()) {
-        const std::string name = str(l, "loader"), add = pasteable(str(l, "add"));
+    for (const auto &l : json_array(d, "loaders").GetArray()) {
+        const std::string name = json_string(l, "loader"), add = pasteable(json_string(l, "add"));
         const bool session = name == "session";
         out += "  " + padded(name, 11) + " ";
-        const auto &files = array(l, "files");
-        if (integer(l, "loads")) {
-            out += paint(st, k_cyan, "loads them") + " at " + escaped(str(l, "file"));
-            if (!session) out += ":" + std::to_string(integer(l, "line"));
+        const auto &files = json_array(l, "files");
+        if (json_int(l, "loads")) {
+            out += paint(st, k_cyan, "loads them") + " at " + escaped(json_string(l, "file"));
+            if (!session) out += ":" + std::to_string(json_int(l, "line"));
             out += "\n";
         } else {
             out += paint(st, k_yellow, "does not load them") + "\n";
             if (session && !add.empty()) {
                 out += indent + "link the session file:  ln -s " +
-                       pasteable(shell_quoted(str(d, "session_file"))) + " " +
-                       pasteable(shell_quoted(str(l, "add"))) + "\n";
+                       pasteable(shell_quoted(json_string(d, "session_file"))) + " " +
+                       pasteable(shell_quoted(json_string(l, "add"))) + "\n";
             } else if (!add.empty() && !files.Empty() && files[0].IsString()) {
                 out += indent + "add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
             }
         }
         std::string dropped;
-        for (const auto &e : array(l, "path_dropped").GetArray())
+        for (const auto &e : json_array(l, "path_dropped").GetArray())
             if (e.IsString())
                 dropped += (dropped.empty() ? "" : ", ") +
                            escaped(std::string(e.GetString(), e.GetStringLength()));
@@ -200,18 +185,20 @@ std::string render_reach(const char *json, const style &st) {
             out += indent + paint(st, k_yellow, "drops from PATH:") + " " + dropped + "\n";
     }
     std::string overrides;
-    for (const auto &v : array(d, "vars").GetArray())
-        for (const auto &o : array(v, "overridden").GetArray())
-            overrides += "  " + paint(st, k_yellow, escaped(str(v, "name"))) + ": " +
-                         escaped(str(o, "loader")) + " sets it again at " +
-                         escaped(str(o, "file")) + ":" + std::to_string(integer(o, "line")) + "\n";
+    for (const auto &v : json_array(d, "vars").GetArray())
+        for (const auto &o : json_array(v, "overridden").GetArray())
+            overrides += "  " + paint(st, k_yellow, escaped(json_string(v, "name"))) + ": " +
+                         escaped(json_string(o, "loader")) + " sets it again at " +
+                         escaped(json_string(o, "file")) + ":" +
+                         std::to_string(json_int(o, "line")) + "\n";
     if (!overrides.empty())
         out += "\n" + paint(st, k_bold, "Overridden after loading") + "\n" + overrides;
-    const auto &left_out = array(d, "left_out");
+    const auto &left_out = json_array(d, "left_out");
     if (!left_out.Empty()) {
         out += "\n" + paint(st, k_bold, "Left out of the session file") + "\n";
         for (const auto &x : left_out.GetArray())
-            out += "  " + escaped(str(x, "name")) + ": " + escaped(str(x, "reason")) + "\n";
+            out += "  " + escaped(json_string(x, "name")) + ": " +
+                   escaped(json_string(x, "reason")) + "\n";
     }
     return out;
 }
@@ -222,14 +209,15 @@ std::string completion_words(const char *json, const std::string &kind) {
     if (d.HasParseError()) return "";
     std::string out;
     if (kind == "backups" && d.IsArray()) {
-        for (const auto &b : d.GetArray()) out += str(b, "path") + "\n";
+        for (const auto &b : d.GetArray()) out += json_string(b, "path") + "\n";
     } else if (kind == "names" && d.IsObject()) {
-        for (const auto &v : array(d, "vars").GetArray())
-            if (str(v, "source") == "overlay") out += str(v, "name") + "\n";
+        for (const auto &v : json_array(d, "vars").GetArray())
+            if (json_string(v, "source") == "overlay") out += json_string(v, "name") + "\n";
     } else if (kind == "entries" && d.IsObject()) {
-        for (const auto &e : array(d, "path").GetArray())
-            if (str(e, "source") == "path" && !integer(e, "dup") && !str(e, "entry").empty())
-                out += str(e, "entry") + "\n";
+        for (const auto &e : json_array(d, "path").GetArray())
+            if (json_string(e, "source") == "path" && !json_int(e, "dup") &&
+                !json_string(e, "entry").empty())
+                out += json_string(e, "entry") + "\n";
     }
     return out;
 }
@@ -250,23 +238,23 @@ listing_doc::listing_doc(const std::string &json) {
 }
 
 std::optional<listing_var> listing_doc::var(const std::string &name) const {
-    for (const auto &v : array(doc_, "vars").GetArray()) {
-        const std::string n = str(v, "name");
+    for (const auto &v : json_array(doc_, "vars").GetArray()) {
+        const std::string n = json_string(v, "name");
         if (env_name_casecmp(n.c_str(), name.c_str()) == 0)
-            return listing_var{n, str(v, "value"), str(v, "source")};
+            return listing_var{n, json_string(v, "value"), json_string(v, "source")};
     }
     return std::nullopt;
 }
 
 std::string listing_doc::export_file() const {
-    return str(doc_, "export_file");
+    return json_string(doc_, "export_file");
 }
 
 std::string listing_doc::export_warning(const std::string &name) const {
-    for (const auto &w : array(doc_, "warnings").GetArray())
-        if (str(w, "code") == "export" &&
-            env_name_casecmp(str(w, "entry").c_str(), name.c_str()) == 0)
-            return str(w, "message");
+    for (const auto &w : json_array(doc_, "warnings").GetArray())
+        if (json_string(w, "code") == "export" &&
+            env_name_casecmp(json_string(w, "entry").c_str(), name.c_str()) == 0)
+            return json_string(w, "message");
     return "";
 }
 
@@ -274,7 +262,7 @@ std::vector<std::string> listing_doc::stored_path() const {
     std::vector<std::string> entries;
     const std::optional<listing_var> path = var("PATH");
     if (!path || path->source != "overlay") return entries;
-    const std::string sep = str(doc_, "path_sep");
+    const std::string sep = json_string(doc_, "path_sep");
     const char separator = sep.size() == 1 ? sep[0] : ':';
     size_t from = 0;
     for (size_t at; (at = path->value.find(separator, from)) != std::string::npos; from = at + 1)
@@ -285,9 +273,9 @@ std::vector<std::string> listing_doc::stored_path() const {
 
 std::optional<size_t> listing_doc::path_position(const std::string &entry) const {
     size_t at = 0;
-    for (const auto &e : array(doc_, "path").GetArray()) {
-        if (str(e, "source") != "path") continue;
-        if (str(e, "entry") == entry) return at;
+    for (const auto &e : json_array(doc_, "path").GetArray()) {
+        if (json_string(e, "source") != "path") continue;
+        if (json_string(e, "entry") == entry) return at;
         ++at;
     }
     return std::nullopt;
@@ -295,17 +283,18 @@ std::optional<size_t> listing_doc::path_position(const std::string &entry) const
 
 std::vector<listing_var> listing_doc::stored_vars() const {
     std::vector<listing_var> vars;
-    for (const auto &v : array(doc_, "vars").GetArray())
-        if (str(v, "source") == "overlay")
-            vars.push_back({str(v, "name"), str(v, "value"), "overlay"});
+    for (const auto &v : json_array(doc_, "vars").GetArray())
+        if (json_string(v, "source") == "overlay")
+            vars.push_back({json_string(v, "name"), json_string(v, "value"), "overlay"});
     return vars;
 }
 
 std::vector<listing_path_entry> listing_doc::own_path() const {
     std::vector<listing_path_entry> entries;
-    for (const auto &e : array(doc_, "path").GetArray())
-        if (str(e, "source") == "path")
-            entries.push_back({str(e, "entry"), integer(e, "exists") != 0, integer(e, "dup") != 0});
+    for (const auto &e : json_array(doc_, "path").GetArray())
+        if (json_string(e, "source") == "path")
+            entries.push_back(
+                {json_string(e, "entry"), json_int(e, "exists") != 0, json_int(e, "dup") != 0});
     return entries;
 }
 
@@ -314,18 +303,18 @@ reach_doc::reach_doc(const std::string &json) {
 }
 
 std::string reach_doc::member(const char *key) const {
-    return str(doc_, key);
+    return json_string(doc_, key);
 }
 
 std::string reach_doc::loader_member(const char *loader, const char *key) const {
-    for (const auto &l : array(doc_, "loaders").GetArray())
-        if (str(l, "loader") == loader) return str(l, key);
+    for (const auto &l : json_array(doc_, "loaders").GetArray())
+        if (json_string(l, "loader") == loader) return json_string(l, key);
     return "";
 }
 
 std::vector<std::string> reach_doc::stored_names() const {
     std::vector<std::string> names;
-    for (const auto &v : array(doc_, "vars").GetArray())
-        if (integer(v, "stored")) names.push_back(str(v, "name"));
+    for (const auto &v : json_array(doc_, "vars").GetArray())
+        if (json_int(v, "stored")) names.push_back(json_string(v, "name"));
     return names;
 }
