@@ -188,17 +188,22 @@ const char *main_window::scope() const {
 }
 
 void main_window::reload() {
-    const std::string current = current_name();
     env_clear_error();
     char *listing = env_list(scope());
+    show_listing(listing, last_error());
+}
+
+void main_window::show_listing(char *listing, const QString &problem) {
+    const std::string current = current_name();
     // A store that cannot be read still gives a listing, with its message;
     // until it is fixed nothing is applied over it.
-    store_problem_ = last_error();
+    store_problem_ = problem;
     if (listing == nullptr) {
         show_message(store_problem_);
         return;
     }
     listing_ = take(listing);
+    pending_.recheck(scope());  // against the store as it is now
     model_.load_listing(listing_);
     read_listed_path();
     refresh_reach();
@@ -248,9 +253,13 @@ void main_window::watch_data_files() {
 
 bool main_window::check_outside_change() {
     env_clear_error();
-    const std::string listing = take(env_list(scope()));
-    if (listing == listing_ && last_error() == store_problem_) return false;
-    reload();
+    char *listing = env_list(scope());
+    const QString problem = last_error();
+    if (listing != nullptr && listing_ == listing && problem == store_problem_) {
+        env_free_string(listing);
+        return false;
+    }
+    show_listing(listing, problem);
     if (!pending_.empty())
         show_message(
             tr("The stored variables changed outside this window — review before "

@@ -115,6 +115,9 @@ private:
     void add_shortcuts();
     void show_page(int index);
     void show_files();
+    // Shows a listing env_list returned (taking it; null when there is none)
+    // with the message it left: the pages read again, the edits over them.
+    void show_listing(char *listing, const QString &problem);
     void show_message(const QString &text);
     QString pending_text() const;  // "N pending changes"
 

@@ -122,7 +122,7 @@ std::vector<std::string> main_window::listed_path(const char *source) const {
 
 void main_window::refresh_path() {
     const std::vector<std::string> stored = listed_path("path");
-    const std::optional<std::vector<std::string>> pending = pending_.path(scope());
+    const std::optional<std::vector<std::string>> pending = pending_.path();
     path_now_ = pending ? *pending : stored;
     model_.set_pending(pending_.list(),
                        pending ? std::optional(join_path(*pending)) : std::nullopt);

@@ -40,15 +40,15 @@ void pending_edits::drop(const std::string &name) {
 bool pending_edits::add(const char *scope, const std::vector<std::string> &replaced,
                         const std::vector<pending_edit> &added, QString &message) {
     std::vector<pending_edit> before = edits_;
+    std::string before_preview = preview_;
     for (const std::string &name : replaced) drop(name);
     edits_.insert(edits_.end(), added.begin(), added.end());
-    char *preview = env_apply_preview(scope, changes_json().c_str());
-    const bool accepted = preview != nullptr;
+    const bool accepted = preview(scope);
     const QString why = last_error();
-    env_free_string(preview);
     QString reason;
     if (!accepted && refused_change(why, reason) > edits_.size() - added.size()) {
         edits_ = std::move(before);  // a new edit is refused: none of them waits
+        preview_ = std::move(before_preview);
         message = reason;
         return false;
     }
@@ -85,16 +85,22 @@ std::string pending_edits::changes_json() const {
     return std::string(out.GetString(), out.GetSize());
 }
 
-std::optional<std::vector<std::string>> pending_edits::path(const char *scope) const {
-    // A preview loads the whole store, so edits of other names do not ask
-    // for one.
-    const bool touches_path = std::any_of(edits_.begin(), edits_.end(), [](const pending_edit &e) {
-        return !e.is_variable() || env_name_casecmp(e.name.c_str(), "PATH") == 0;
-    });
-    if (!touches_path) return std::nullopt;
-    const std::string preview = take(env_apply_preview(scope, changes_json().c_str()));
+bool pending_edits::preview(const char *scope) {
+    preview_.clear();
+    if (edits_.empty()) return true;
+    char *text = env_apply_preview(scope, changes_json().c_str());
+    if (text == nullptr) return false;
+    preview_ = take(text);
+    return true;
+}
+
+void pending_edits::recheck(const char *scope) {
+    preview(scope);
+}
+
+std::optional<std::vector<std::string>> pending_edits::path() const {
     rapidjson::Document d;
-    d.Parse(preview.c_str(), preview.size());
+    d.Parse(preview_.c_str(), preview_.size());
     if (d.HasParseError() || !d.IsObject()) return std::nullopt;
     for (const auto &c : json_array(d, "changes").GetArray())
         if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
@@ -116,6 +122,6 @@ bool pending_edits::apply(const char *scope, QString &why) {
         why = last_error();
         return false;
     }
-    edits_.clear();
+    clear();
     return true;
 }

@@ -29,7 +29,10 @@ public:
     const std::vector<pending_edit> &list() const { return edits_; }
     size_t size() const { return edits_.size(); }
     bool empty() const { return edits_.empty(); }
-    void clear() { edits_.clear(); }
+    void clear() {
+        edits_.clear();
+        preview_.clear();
+    }
 
     // Drops the edits of the replaced names (in any letter case) and adds
     // the new ones, checked by the library after the others against the
@@ -42,8 +45,11 @@ public:
              const std::vector<pending_edit> &added, QString &message);
     // The edits as env_apply takes them.
     std::string changes_json() const;
-    // With edits of PATH among them, the PATH the library says they leave.
-    std::optional<std::vector<std::string>> path(const char *scope) const;
+    // Previews them again, against the store as it is now (after a reload).
+    void recheck(const char *scope);
+    // With edits of PATH among them, the PATH the library's last preview
+    // says they leave.
+    std::optional<std::vector<std::string>> path() const;
     // What Apply would change, one line a change ("No changes." for none),
     // or the library's message.
     QString review(const char *scope) const;
@@ -53,6 +59,10 @@ public:
 
 private:
     void drop(const std::string &name);
+    // env_apply_preview of the edits: true and its document kept, or false
+    // with none kept.
+    bool preview(const char *scope);
 
     std::vector<pending_edit> edits_;
+    std::string preview_;  // the last preview of edits_, empty when it failed
 };
