@@ -64,3 +64,7 @@ session_link_result enable_session(const char *scope) {
     r.what = session_link_result::outcome::linked;
     return r;
 }
+
+std::string link_command(const std::string &file, const std::string &link) {
+    return "ln -s " + pasteable(shell_quoted(file)) + " " + pasteable(shell_quoted(link));
+}

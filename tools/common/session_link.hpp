@@ -15,3 +15,6 @@ struct session_link_result {
 };
 
 session_link_result enable_session(const char *scope);
+
+// The command that links file as link, quoted to be pasted into a shell.
+std::string link_command(const std::string &file, const std::string &link);

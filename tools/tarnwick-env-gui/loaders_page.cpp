@@ -66,8 +66,7 @@ QString main_window::line_to_add(int row) const {
     const reach_loader &l = reach_.loaders[static_cast<size_t>(row)];
     if (l.add.empty()) return {};
     if (l.name != "session") return QString::fromStdString(pasteable(l.add));
-    return QString::fromStdString("ln -s " + pasteable(shell_quoted(reach_.session_file)) + " " +
-                                  pasteable(shell_quoted(l.add)));
+    return QString::fromStdString(link_command(reach_.session_file, l.add));
 }
 
 void main_window::refresh_reach() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "json_member.hpp"
+#include "session_link.hpp"
 #include "tarnwick_env.h"
 
 namespace {
@@ -169,9 +170,8 @@ std::string render_reach(const char *json, const style &st) {
         } else {
             out += paint(st, k_yellow, "does not load them") + "\n";
             if (session && !add.empty()) {
-                out += indent + "link the session file:  ln -s " +
-                       pasteable(shell_quoted(json_string(d, "session_file"))) + " " +
-                       pasteable(shell_quoted(json_string(l, "add"))) + "\n";
+                out += indent + "link the session file:  " +
+                       link_command(json_string(d, "session_file"), json_string(l, "add")) + "\n";
             } else if (!add.empty() && !files.Empty() && files[0].IsString()) {
                 out += indent + "add to " + escaped(files[0].GetString()) + ":  " + add + "\n";
             }
