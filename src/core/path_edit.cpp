@@ -120,3 +120,8 @@ int edited_path(const char *path, const char *entry, path_edit op, int32_t index
     out = static_cast<owned_str &&>(joined);
     return 0;
 }
+
+bool is_path_reference(const char *entry, size_t len) noexcept {
+    return (len == 5 && std::memcmp(entry, "$PATH", 5) == 0) ||
+           (len == 7 && std::memcmp(entry, "${PATH}", 7) == 0);
+}

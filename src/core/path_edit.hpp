@@ -1,6 +1,7 @@
 // The PATH edits of a scope: add, remove or move an entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "../util/scope.hpp"
@@ -25,3 +26,8 @@ int edited_path(const char *path, const char *entry, path_edit op, int32_t index
 // with "refused: PATH would have no entries — an empty PATH bricks shells"
 // (a shell then finds no command, or searches the current directory).
 int check_path_has_entries(const char *value) noexcept;
+
+// True for a PATH entry that is exactly "$PATH" or "${PATH}": it stands for
+// the PATH the shell or session loading the generated files already has.
+// Only a whole entry counts; "$PATH" inside a longer entry is literal text.
+bool is_path_reference(const char *entry, size_t len) noexcept;
