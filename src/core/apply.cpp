@@ -66,19 +66,29 @@ int numbered_failure(size_t position) noexcept {
 
 // The loaded store under edit: each name's live records by index (names
 // folded as env_name_casecmp folds them), deleted records marked until the
-// end, and what each edit does to the process, replayed once the store is
-// saved.  Allocation failures throw std::bad_alloc, which run_edits turns
-// into "out of memory".
+// end, the values the edits replaced (to tell a change that changes nothing),
+// and what each edit does to the process, replayed once the store is saved.
+// Allocation failures throw std::bad_alloc, which run_edits turns into "out
+// of memory".
 class store_editor {
 public:
-    explicit store_editor(store_change &change) : change_(change), dead_(change.store.count) {
+    explicit store_editor(store_change &change)
+        : change_(change),
+          dead_(change.store.count),
+          loaded_count_(change.store.count),
+          originals_(change.store.count, nullptr) {
         index_all();
     }
+    store_editor(const store_editor &) = delete;
+    store_editor &operator=(const store_editor &) = delete;
+    ~store_editor() { forget_originals(); }
 
-    // 0, or -1 with the edit's message.
-    int apply(const edit &e) {
+    // 0, or -1 with the edit's message; position is the edit's place in its
+    // batch.
+    int apply(const edit &e, size_t position) {
         switch (e.op) {
             case edit_op::set:
+                if (check_one_spelling(e.name, position) != 0) return -1;
                 set(e.name, e.value);
                 process_.push_back({e.op, spelling_of(e.name), e.value, {}});
                 return 0;
@@ -91,13 +101,32 @@ public:
             case edit_op::path_move:
                 return edit_path_value(e, path_edit::move);
             case edit_op::replace_all:
+                replaced_ = replaced_ || !same_records(change_.store, *e.vars);
                 change_.store = static_cast<kv_list &&>(*e.vars);
-                dead_.assign(change_.store.count, false);
+                forget_originals();
+                loaded_count_ = change_.store.count;
+                originals_.assign(loaded_count_, nullptr);
+                dead_.assign(loaded_count_, false);
                 index_all();
                 process_.push_back({e.op, {}, nullptr, {}});
                 return 0;
         }
         return -1;
+    }
+
+    // True when the edits leave the store other than it was loaded: a
+    // change that changes nothing writes nothing, not even a backup.
+    bool changed() const noexcept {
+        if (replaced_) return true;
+        const kv_list &store = change_.store;
+        for (size_t i = 0; i < store.count; ++i) {
+            const bool loaded = i < loaded_count_;
+            if (loaded == dead_[i]) return true;  // a loaded record gone, or a new one kept
+            if (loaded && originals_[i] != nullptr &&
+                std::strcmp(originals_[i], store.items[i].value) != 0)
+                return true;
+        }
+        return false;
     }
 
     // Drops the deleted records; the rest keep their order.
@@ -128,10 +157,32 @@ private:
         std::vector<std::string> dropped;  // del: the spellings of the records removed
     };
 
+    // The first spelling a batch set a name with, and where.
+    struct batch_spelling {
+        const char *name;
+        size_t position;
+    };
+
     static std::string fold(const char *name) {
         std::string key(name);
         for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return key;
+    }
+
+    static bool same_records(const kv_list &a, const kv_list &b) noexcept {
+        if (a.count != b.count) return false;
+        for (size_t i = 0; i < a.count; ++i)
+            if (std::strcmp(a.items[i].name, b.items[i].name) != 0 ||
+                std::strcmp(a.items[i].value, b.items[i].value) != 0)
+                return false;
+        return true;
+    }
+
+    void forget_originals() noexcept {
+        for (char *&value : originals_) {
+            std::free(value);
+            value = nullptr;
+        }
     }
 
     void index_all() {
@@ -144,16 +195,38 @@ private:
         return change_.store.items[names_[fold(name)].front()].name;
     }
 
+    // Names compare without regard to letter case, so a batch that sets
+    // two spellings of one name would silently keep only one of them.
+    int check_one_spelling(const char *name, size_t position) {
+        auto [it, first] = batch_spellings_.try_emplace(fold(name), batch_spelling{name, position});
+        if (first || std::strcmp(it->second.name, name) == 0) return 0;
+        env_set_error(
+            "%s and %s (change %zu) are one variable here: names compare without regard to "
+            "letter case",
+            name, it->second.name, it->second.position + 1);
+        return -1;
+    }
+
     // The first live record of the name takes the value and keeps its
-    // spelling and place; with none, the record is appended.
+    // spelling and place, and any other record of it goes (every reader
+    // takes one value per name); with none, the record is appended.
     void set(const char *name, const char *value) {
         std::vector<size_t> &records = names_[fold(name)];
         kv_list &store = change_.store;
         if (!records.empty()) {
+            const size_t at = records.front();
+            for (size_t i = 1; i < records.size(); ++i) dead_[records[i]] = true;
+            records.resize(1);
             char *copy = env_strdup(value);
             if (copy == nullptr) throw std::bad_alloc();
-            std::free(store.items[records.front()].value);
-            store.items[records.front()].value = copy;
+            char *old = store.items[at].value;
+            store.items[at].value = copy;
+            // The loaded value is kept until the end, to tell whether the
+            // change changed anything.
+            if (at < loaded_count_ && originals_[at] == nullptr)
+                originals_[at] = old;
+            else
+                std::free(old);
             return;
         }
         dead_.push_back(false);
@@ -178,28 +251,37 @@ private:
         return 0;
     }
 
-    // The PATH this edit builds on: the stored one as the edits before it
-    // left it (its last record, as the merged view takes it), else the
-    // scope's native PATH or a login's.
-    const char *current_path() {
+    // The stored PATH as the edits before this one left it (its last
+    // record, as the merged view takes it), or null when none is stored.
+    const char *stored_path() {
         auto found = names_.find("path");
-        if (found != names_.end() && !found->second.empty())
-            return change_.store.items[found->second.back()].value;
-        if (native_path_ == nullptr) {
+        if (found == names_.end() || found->second.empty()) return nullptr;
+        return change_.store.items[found->second.back()].value;
+    }
+
+    // The PATH a $PATH entry stands for: the scope's native PATH, else a
+    // login's.  Null with the message when it cannot be read.
+    const char *inherited_path() {
+        if (inherited_path_ == nullptr) {
             kv_list none;
             char *raw = nullptr;
             if (logical_path(change_.ctx.scope, none, &raw) != 0) return nullptr;
-            native_path_.reset(raw);
+            inherited_path_.reset(raw);
         }
-        return native_path_.get();
+        return inherited_path_.get();
     }
 
-    // A PATH edit; the process PATH is protected, so it changes the store only.
+    // A PATH edit; the process PATH is protected, so it changes the store
+    // only.  With no PATH stored the edit builds on the inherited one, so
+    // that what login shells add to PATH later still reaches them.
     int edit_path_value(const edit &e, path_edit op) {
-        const char *path = current_path();
-        if (path == nullptr) return -1;
+        const char *stored = stored_path();
+        const char *path = stored != nullptr ? stored : "$PATH";
+        const char *inherited = nullptr;
+        if (holds_path_reference(path) && (inherited = inherited_path()) == nullptr) return -1;
         owned_str joined;
-        if (edited_path(path, e.entry, op, e.index, joined) != 0) return -1;
+        if (edited_path(path, inherited, e.entry, op, e.index, joined) != 0) return -1;
+        if (stored == nullptr && std::strcmp(joined.get(), path) == 0) return 0;
         set("PATH", joined.get());
         return 0;
     }
@@ -211,9 +293,13 @@ private:
 
     store_change &change_;
     std::vector<bool> dead_;
+    size_t loaded_count_;            // records [0, loaded_count_) came from the loaded store
+    std::vector<char *> originals_;  // a loaded record's value before its first set, else null
+    bool replaced_ = false;          // a restore replaced the store with other records
     std::unordered_map<std::string, std::vector<size_t>> names_;
+    std::unordered_map<std::string, batch_spelling> batch_spellings_;
     std::vector<process_step> process_;
-    owned_str native_path_;
+    owned_str inherited_path_;
 };
 
 int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &names) {
@@ -294,9 +380,8 @@ char *write_preview(scope_id scope, const kv_list &before, const kv_list &after)
 }
 
 // Writes what the edited store holds, in the order every change keeps.
-int commit(store_change &change, store_editor &editor, const pending_backup &backup,
-           bool backup_written) noexcept {
-    if (!backup_written && write_backup(backup, change.ctx.backup_dir.get()) != 0) return -1;
+int commit(store_change &change, store_editor &editor, const pending_backup &backup) noexcept {
+    if (write_backup(backup, change.ctx.backup_dir.get()) != 0) return -1;
     if (store_save(change.ctx, change.store) != 0) return -1;
     if (editor.change_process() != 0) return -1;
     return finish_change(change);
@@ -309,12 +394,12 @@ int run_opened(store_change &change, const edit *edits, size_t count, const run_
     if (preview != nullptr ? copy_store(change.store, before) != 0
                            : prepare_backup(change.ctx.scope, change.store, backup) != 0)
         return -1;
-    if (options.backup_first && write_backup(backup, change.ctx.backup_dir.get()) != 0) return -1;
     store_editor editor(change);
     for (size_t i = 0; i < count; ++i)
-        if (editor.apply(edits[i]) != 0) return options.numbered ? numbered_failure(i) : -1;
+        if (editor.apply(edits[i], i) != 0) return options.numbered ? numbered_failure(i) : -1;
+    const bool changed = editor.changed() || change.kept_aside;
     editor.compact();
-    if (preview == nullptr) return commit(change, editor, backup, options.backup_first);
+    if (preview == nullptr) return changed ? commit(change, editor, backup) : 0;
     *preview = write_preview(change.ctx.scope, before, change.store);
     return *preview != nullptr ? 0 : -1;
 }

@@ -29,12 +29,11 @@ struct run_options {
     damaged_store policy = damaged_store::refuse;
     // "change N: " before the message of a refused edit (a batch says which).
     bool numbered = false;
-    // The backup is written before the edits, so that a refused edit still
-    // leaves it (the one-edit delete has always done so).
-    bool backup_first = false;
 };
 
-// Runs the edits as one change.  0, or -1 with the message.  With preview,
+// Runs the edits as one change; edits that leave the store as it was
+// write nothing (no backup, no file, the process untouched).  0, or -1 with
+// the message.  With preview,
 // nothing is written and *preview gets the compact JSON {"scope",
 // "changes"} of what the change would do (an owned string).
 int run_edits(scope_id scope, const edit *edits, size_t count, const run_options &options,

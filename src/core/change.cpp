@@ -75,8 +75,10 @@ int open_change(store_change &change, scope_id scope, damaged_store policy) noex
     sweep_stale_temporaries(change.ctx);
     store_problem problem;
     const status st = store_read(change.ctx, change.store, problem);
-    if (st == status::damaged && policy == damaged_store::keep_aside)
+    if (st == status::damaged && policy == damaged_store::keep_aside) {
+        change.kept_aside = true;
         return keep_damaged_store(change.ctx);
+    }
     report_store_problem(change.ctx, st, problem);
     return st == status::ok || st == status::missing ? 0 : -1;
 }

@@ -21,6 +21,7 @@ struct store_change {
     op_context ctx;
     data_dir_lock lock;
     kv_list store;
+    bool kept_aside = false;  // a damaged store was moved aside: the change starts from none
 };
 
 // Opens a change: files and backup directory ("cannot create backup

@@ -4,6 +4,8 @@
 // the data and exports directories it may create.
 #include "listing.hpp"
 
+#include <vector>
+
 #include "expand.hpp"
 #include "export_script.hpp"
 #include "internal.hpp"
@@ -11,6 +13,7 @@
 #include "merged_view.hpp"
 #include "names.hpp"
 #include "path_analysis.hpp"
+#include "path_edit.hpp"
 #include "store.hpp"
 
 namespace {
@@ -34,7 +37,9 @@ struct listing_parts {
     kv_list merged;
     string_index names{kv_name_key, true};
     const env_kv *path = nullptr;  // the first record named PATH in any case
+    owned_str path_expanded;       // a stored PATH holding $PATH, as the loading shell gets it
     path_list entries;
+    std::vector<int32_t> inherited;  // parallel to entries
     rc_meta_arrays rc;
 };
 
@@ -51,7 +56,19 @@ int gather(scope_id scope, listing_parts &parts) noexcept {
     if (merge_view_taking(scope, store, parts.merged, &parts.names) != 0) return -1;
     const size_t path_at = parts.names.find(parts.merged.items, "PATH");
     if (path_at != string_index::npos) parts.path = &parts.merged.items[path_at];
-    if (build_path_entries(parts.path, scope, env_plat_path_sep(), parts.entries) != 0) return -1;
+    owned_str inherited;
+    if (parts.path != nullptr && holds_path_reference(parts.path->value)) {
+        char *raw = nullptr;
+        if (logical_path(scope, kv_list{}, &raw) != 0) return -1;
+        inherited.reset(raw);
+    }
+    const char sep = env_plat_path_sep();
+    if (build_path_entries(parts.path, inherited.get(), scope, sep, parts.entries,
+                           parts.inherited) != 0)
+        return -1;
+    if (inherited != nullptr &&
+        expand_path_text(parts.path->value, inherited.get(), sep, parts.path_expanded) != 0)
+        return -1;
     return env_plat_rc_meta(&parts.rc.paths, &parts.rc.written, &parts.rc.count);
 }
 
@@ -83,7 +100,11 @@ int write_vars(json_writer &w, const listing_parts &parts) noexcept {
     w.begin_array();
     for (size_t i = 0; i < merged.count; ++i) {
         const env_kv &kv = merged.items[i];
-        owned_str expanded(expand_value(kv.value, merged.items, merged.count, &parts.names));
+        // A PATH standing on $PATH shows what the loading shell gets, not
+        // the reference expanded against itself.
+        owned_str expanded(&kv == parts.path && parts.path_expanded != nullptr
+                               ? env_strdup(parts.path_expanded.get())
+                               : expand_value(kv.value, merged.items, merged.count, &parts.names));
         if (expanded == nullptr) return fail_oom();
         w.begin_object();
         w.key("name");
@@ -129,7 +150,8 @@ char *build_listing(scope_id scope) noexcept {
     w.begin_object();
     write_header(w, scope, parts.ctx);
     if (write_vars(w, parts) != 0) return nullptr;
-    write_path_and_warnings(w, parts.entries, parts.path, parts.merged, parts.skipped);
+    write_path_and_warnings(w, parts.entries, parts.inherited, parts.path, parts.merged,
+                            parts.skipped);
     write_protected_and_rc(w, parts.rc);
     w.end_object();
     return w.finish(nullptr, "failed to serialize list JSON");

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "internal.hpp"
 #include "json.hpp"
+#include "path_edit.hpp"
 
 namespace {
 
@@ -57,9 +59,21 @@ void length_warning(json_writer &w, const char *name, size_t len, const char *me
 
 }  // namespace
 
-int build_path_entries(const env_kv *path, scope_id scope, char sep, path_list &out) noexcept {
+int build_path_entries(const env_kv *path, const char *inherited, scope_id scope, char sep,
+                       path_list &out, std::vector<int32_t> &inherited_flags) noexcept {
     out.clear();
-    if (path_split(path != nullptr ? path->value : "", sep, out) != 0) return fail_oom();
+    inherited_flags.clear();
+    if (path != nullptr && std::strcmp(path->source, "overlay") == 0) {
+        if (expand_path_entries(path->value, inherited, sep, out, inherited_flags) != 0) return -1;
+    } else {
+        // Nothing stored: every entry is the scope's own PATH, inherited.
+        if (path_split(path != nullptr ? path->value : "", sep, out) != 0) return fail_oom();
+        try {
+            inherited_flags.assign(out.count, 1);
+        } catch (const std::bad_alloc &) {
+            return out.clear(), fail_oom();
+        }
+    }
 
     // The index keeps the first record of each text: a later equal one is a repeat.
     string_index seen(path_entry_key, false);
@@ -79,6 +93,11 @@ int build_path_entries(const env_kv *path, scope_id scope, char sep, path_list &
         }
     }
 
+    try {
+        inherited_flags.resize(out.count, 0);  // the start-up files' entries are their own
+    } catch (const std::bad_alloc &) {
+        return out.clear(), fail_oom();
+    }
     for (size_t i = 0; i < out.count; ++i) {
         path_entry &e = out.items[i];
         e.exists = e.entry[0] != '\0' && env_is_dir(e.entry) ? 1 : 0;
@@ -89,7 +108,8 @@ int build_path_entries(const env_kv *path, scope_id scope, char sep, path_list &
 
 namespace {
 
-void write_entries(json_writer &w, const path_list &entries) noexcept {
+void write_entries(json_writer &w, const path_list &entries,
+                   const std::vector<int32_t> &inherited) noexcept {
     w.key("path");
     w.begin_array();
     for (size_t i = 0; i < entries.count; ++i) {
@@ -103,6 +123,8 @@ void write_entries(json_writer &w, const path_list &entries) noexcept {
         w.integer(e.dup);
         w.key("source");
         w.string(e.source);
+        w.key("inherited");
+        w.integer(inherited[i]);
         w.end_object();
     }
     w.end_array();
@@ -149,9 +171,10 @@ void write_variable_warnings(json_writer &w, const kv_list &merged) noexcept {
 
 }  // namespace
 
-void write_path_and_warnings(json_writer &w, const path_list &entries, const env_kv *path,
+void write_path_and_warnings(json_writer &w, const path_list &entries,
+                             const std::vector<int32_t> &inherited, const env_kv *path,
                              const kv_list &merged, const kv_list &not_exported) noexcept {
-    write_entries(w, entries);
+    write_entries(w, entries, inherited);
     w.key("warnings");
     w.begin_array();
     write_path_warnings(w, entries, path);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "../util/scope.hpp"
 #include "internal.hpp"
@@ -15,12 +16,30 @@ enum class path_edit { add, del, move };
 // message.
 int check_path_edit(const char *entry, path_edit op, int32_t index) noexcept;
 
-// path with the edit made: add inserts at index (0..n; anything else
-// appends) and refuses a repeat, del removes every occurrence, move moves
-// the first to index (past the end: the end); the result must keep an entry
-// and fit a process.  0 with the new PATH in out, or -1 with the message.
-int edited_path(const char *path, const char *entry, path_edit op, int32_t index,
-                owned_str &out) noexcept;
+// path with the edit made, positions counting over its entries as the
+// listing shows them (each $PATH or ${PATH} entry replaced by inherited's
+// entries): add inserts at index (0..n; anything else appends) and refuses a
+// repeat, del removes every occurrence, move moves the first to index (past
+// the end: the end).  The result keeps each reference where it stands while
+// the edit leaves its entries whole and in order; an edit that touches one
+// of them stores every entry instead.  The result must keep an entry and fit
+// a process.  0 with the new PATH in out, or -1 with the message.
+int edited_path(const char *path, const char *inherited, const char *entry, path_edit op,
+                int32_t index, owned_str &out) noexcept;
+
+// The entries of path with each reference replaced by inherited's entries
+// (flag 1 in inherited_flags, parallel to out; 0 for path's own entries).
+// 0, or -1 with "out of memory" and both lists empty.
+int expand_path_entries(const char *path, const char *inherited, char sep, path_list &out,
+                        std::vector<int32_t> &inherited_flags) noexcept;
+
+// path as the loading shell gets it: each reference replaced by inherited,
+// with no empty entry where inherited is empty.  0, or -1 with "out of
+// memory".
+int expand_path_text(const char *path, const char *inherited, char sep, owned_str &out) noexcept;
+
+// True when one of path's entries is a reference (see is_path_reference).
+bool holds_path_reference(const char *path) noexcept;
 
 // 0 when a PATH value holds at least one entry that is not empty; else -1
 // with "refused: PATH would have no entries — an empty PATH bricks shells"

@@ -25,6 +25,7 @@
 #include "export_script.hpp"
 #include "internal.hpp"
 #include "json.hpp"
+#include "path_edit.hpp"
 #include "session_file.hpp"
 #include "store.hpp"
 
@@ -564,7 +565,8 @@ private:
         const env_kv *path = nullptr;
         for (size_t i = 0; i < store_.count && path == nullptr; ++i)
             if (std::strcmp(store_.items[i].name, "PATH") == 0) path = &store_.items[i];
-        if (path == nullptr) return;
+        // A PATH that stands on $PATH keeps what the start-up files added.
+        if (path == nullptr || holds_path_reference(path->value)) return;
         const bool in_script = export_skip_reason(*path) == nullptr;
         const bool in_session = session_skip_reason(*path) == nullptr;
         std::unordered_set<std::string> kept;

@@ -15,10 +15,7 @@ int set_variable(scope_id scope, const char *name, const char *value) noexcept {
 int delete_variable(scope_id scope, const char *name) noexcept {
     edit e{edit_op::del};
     e.name = name;
-    // A delete that finds nothing still leaves its backup, as it always has.
-    run_options options;
-    options.backup_first = true;
-    return run_edits(scope, &e, 1, options);
+    return run_edits(scope, &e, 1, run_options{});
 }
 
 int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept {

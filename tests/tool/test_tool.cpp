@@ -324,9 +324,15 @@ TEST_F(Tool, ManyAssignmentsOrNamesAreOneChange) {
     EXPECT_TRUE(contains(script, "export TW_A='1'\nexport TW_B='x=y'\nexport TW_C=''\n")) << script;
     EXPECT_EQ(backup_names().size(), 1u);
 
-    // A name given twice is set once, to its last value; the stored
-    // spelling is named as set names it.
+    // Two spellings of one name would keep only one: refused.  One spelling
+    // twice is set once, to its last value; the stored spelling is named as
+    // set names it.
     r = run({"set", "user", "tw_a=2", "TW_A=3"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err,
+              "tarnwick-env: change 2: TW_A and tw_a (change 1) are one variable here: names "
+              "compare without regard to letter case\n");
+    r = run({"set", "user", "tw_a=2", "tw_a=3"});
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "Set tw_a in the user store.\n" + script_line());
     EXPECT_EQ(r.err,
@@ -838,11 +844,15 @@ TEST_F(Tool, APathEditWarnsOfEntriesOfAnActiveEnvironment) {
         "/bin from the active environment (CONDA_PREFIX); remove it with: tarnwick-env path del "
         "user '" +
         conda_dir + "/bin'\n";
-    // Each entry once, the neighbour venv2 not at all, quiet or not.
+    // A PATH that stands on the inherited one keeps no environment's entry.
     result r = run({"path", "add", "USER", "/opt/a"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.err, venv_warning + conda_warning);
-    EXPECT_EQ(run({"-q", "path", "move", "user", "/opt/a", "0"}).err, venv_warning + conda_warning);
+    EXPECT_EQ(r.err, "");
+    // One stored whole keeps them: each entry once, the neighbour venv2 not
+    // at all, quiet or not.
+    r = run({"-q", "path", "move", "user", "/opt/a", "1"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, venv_warning + conda_warning)) << r.err;
     r = run({"path", "del", "user", venv_dir + "/bin"});
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, conda_warning);

@@ -1,7 +1,11 @@
 // Many edits as one change: env_apply against the same edits made one by
 // one, refused and malformed batches, and the preview.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,7 +107,8 @@ protected:
 TEST_F(Apply, ABatchEqualsTheSameEditsOneByOne) {
     const std::vector<std::pair<const char *, std::vector<step>>> rows = {
         {"one set", {set("TW_A", "1")}},
-        {"sets in other letter cases", {set("TW_A", "1"), set("tw_a", "2"), set("Tw_B", "b1")}},
+        {"a stored name set in another letter case", {set("TW_A", "1"), set("Tw_B", "b1")}},
+        {"one spelling twice: the later wins", {set("tw_a", "1"), set("tw_a", "2")}},
         {"delete in another case, then set again",
          {del("tw_c"), set("TW_A", "x"), set("tw_c", "back")}},
         {"PATH edits building on each other",
@@ -155,6 +160,13 @@ TEST_F(Apply, ARefusedEditWritesNothing) {
         {{set("TW_A", "1"), set("TW_LONG", too_long)},
          "change 2: value of 'TW_LONG' is too long: 131080 bytes with its name, at most 131071"},
         {{path_move("/nowhere", 0)}, "change 1: PATH entry not found: '/nowhere'"},
+        // Names compare without regard to case: one of the two would be lost.
+        {{set("TW_A", "1"), set("TW_B", "2"), set("tw_a", "3")},
+         "change 3: tw_a and TW_A (change 1) are one variable here: names compare without "
+         "regard to letter case"},
+        {{set("Tw_B", "1"), set("TW_B", "2")},
+         "change 2: TW_B and Tw_B (change 1) are one variable here: names compare without "
+         "regard to letter case"},
     };
     for (const auto &r : rows) {
         start();
@@ -214,15 +226,14 @@ TEST_F(Apply, MalformedDocumentsAndTheEmptyBatch) {
     ASSERT_EQ(
         env_apply("user", R"([{"op":"path_add","entry":"/far","index":99999999999,"x":[{}]}])"), 1)
         << env_last_error();
-    EXPECT_NE(read_text(export_file()).value().find("export PATH='/usr/bin:/bin:/far'\n"),
-              std::string::npos);
+    EXPECT_NE(read_text(store_file()).value().find("\"value\": \"$PATH:/far\""), std::string::npos);
 }
 
 // The preview says what applying then changes, and writes nothing.
 TEST_F(Apply, ThePreviewSaysWhatApplyingChanges) {
     start();
     const std::string changes = document({set("TW_A", "1"), set("tw_b", "b1"), del("TW_C"),
-                                          path_add("/opt/p", 0), set("TW_B", "b2")});
+                                          path_add("/opt/p", 0), set("tw_b", "b2")});
     const outcome before = seen();
     owned_str preview(env_apply_preview("User", changes.c_str()));
     ASSERT_NE(preview, nullptr) << env_last_error();
@@ -230,7 +241,7 @@ TEST_F(Apply, ThePreviewSaysWhatApplyingChanges) {
         std::string(preview.get()),
         R"({"scope":"user","changes":[{"name":"TW_B","change":"changed","old":"b0","new":"b2"},)"
         R"({"name":"TW_A","change":"added","old":null,"new":"1"},)"
-        R"({"name":"PATH","change":"added","old":null,"new":"/opt/p:/usr/bin:/bin"},)"
+        R"({"name":"PATH","change":"added","old":null,"new":"/opt/p:$PATH"},)"
         R"({"name":"TW_C","change":"removed","old":"c0","new":null}]})");
     const outcome after = seen();
     EXPECT_EQ(after.files, before.files);
@@ -254,4 +265,90 @@ TEST_F(Apply, ThePreviewSaysWhatApplyingChanges) {
               std::string::npos);
     EXPECT_STREQ(std::getenv("TW_B"), "b2");
     EXPECT_EQ(std::getenv("TW_C"), nullptr);
+}
+
+namespace {
+
+// Every file under dir with its bytes and whether its time stamp is still
+// the one set_old_times gave it.
+using stamped_tree = std::map<std::string, std::pair<std::string, bool>>;
+
+constexpr time_t k_old_time = 946684800;  // 2000-01-01: no write can leave it
+
+void set_old_times(const std::string &dir) {
+    for (const auto &entry : tree_snapshot(dir)) {
+        const timespec times[2] = {{k_old_time, 0}, {k_old_time, 0}};
+        utimensat(AT_FDCWD, (dir + "/" + entry.first).c_str(), times, 0);
+    }
+}
+
+stamped_tree stamped(const std::string &dir) {
+    stamped_tree out;
+    for (const auto &[name, bytes] : tree_snapshot(dir)) {
+        struct stat st {};
+        stat((dir + "/" + name).c_str(), &st);
+        out[name] = {bytes, st.st_mtim.tv_sec == k_old_time};
+    }
+    return out;
+}
+
+}  // namespace
+
+// A change that changes nothing writes nothing: no backup (twenty of them
+// would push out the ones a user needs), no file, the process untouched.
+TEST_F(Apply, AChangeThatChangesNothingWritesNothing) {
+    start();
+    ASSERT_EQ(env_path_add("user", "/opt/own", 0), 1) << env_last_error();  // /opt/own:$PATH
+    ASSERT_EQ(env_set("user", "TW_A", "extra"), 1) << env_last_error();
+    ASSERT_EQ(env_del("user", "TW_A"), 1) << env_last_error();  // its backup equals the store
+    std::string equal_backup;
+    for (const std::string &name : backup_names()) {
+        const std::string path = backups() + "/" + name;
+        owned_str diff(env_backup_diff(path.c_str()));
+        if (diff != nullptr && std::string(diff.get()).find("\"changes\":[]") != std::string::npos)
+            equal_backup = path;
+    }
+    ASSERT_FALSE(equal_backup.empty());
+    unsetenv("TW_B");  // the process lacks what the store holds: a no-op leaves it so
+
+    const struct {
+        const char *label;
+        std::function<int()> call;
+        int rc;
+        const char *message;  // after a failure
+    } rows[] = {
+        {"set to the stored value", [] { return env_set("user", "TW_B", "b0"); }, 1, ""},
+        {"set in another letter case", [] { return env_set("user", "tw_b", "b0"); }, 1, ""},
+        {"delete of a name not stored", [] { return env_del("user", "TW_NONE"); }, 0,
+         "variable 'TW_NONE' not found in user store"},
+        {"path move to its place", [] { return env_path_move("user", "/opt/own", 0); }, 1, ""},
+        {"path move of an inherited entry to its place",
+         [] { return env_path_move("user", "/usr/bin", 1); }, 1, ""},
+        {"path add of an entry there", [] { return env_path_add("user", "/bin", 0); }, 0,
+         "refused: duplicate PATH entry '/bin'"},
+        {"a batch setting what is stored",
+         [] {
+             return env_apply("user", document({set("TW_B", "b0"), set("TW_C", "c0")}).c_str());
+         },
+         1, ""},
+        {"a batch that undoes itself",
+         [] {
+             return env_apply("user", document({set("TW_B", "x"), set("TW_B", "b0"),
+                                                path_add("/opt/t", 0), path_del("/opt/t")})
+                                          .c_str());
+         },
+         1, ""},
+        {"restore of a backup equal to the store",
+         [&] { return env_restore(equal_backup.c_str()); }, 1, ""},
+    };
+    for (const auto &r : rows) {
+        set_old_times(data_dir());
+        const stamped_tree before = stamped(data_dir());
+        EXPECT_EQ(r.call(), r.rc) << r.label << ": " << env_last_error();
+        if (r.rc == 0) {
+            EXPECT_STREQ(env_last_error(), r.message) << r.label;
+        }
+        EXPECT_EQ(stamped(data_dir()), before) << r.label;
+        EXPECT_EQ(std::getenv("TW_B"), nullptr) << r.label;
+    }
 }

@@ -187,14 +187,14 @@ TEST_F(Listing, WholeDocumentOfTheWorkedExample) {
         q(h + "/go") +
         ",\"source\":\"overlay\"}],"
         "\"path\":["
-        "{\"entry\":\"/usr/bin\",\"exists\":1,\"dup\":0,\"source\":\"path\"},"
+        "{\"entry\":\"/usr/bin\",\"exists\":1,\"dup\":0,\"source\":\"path\",\"inherited\":1},"
         "{\"entry\":" +
         q(missing) +
-        ",\"exists\":0,\"dup\":0,\"source\":\"path\"},"
-        "{\"entry\":\"/usr/bin\",\"exists\":1,\"dup\":1,\"source\":\"path\"},"
+        ",\"exists\":0,\"dup\":0,\"source\":\"path\",\"inherited\":1},"
+        "{\"entry\":\"/usr/bin\",\"exists\":1,\"dup\":1,\"source\":\"path\",\"inherited\":1},"
         "{\"entry\":" +
         q(h + "/bin") +
-        ",\"exists\":1,\"dup\":0,\"source\":\"bashrc\"}],"
+        ",\"exists\":1,\"dup\":0,\"source\":\"bashrc\",\"inherited\":0}],"
         "\"warnings\":["
         "{\"code\":\"exists\",\"entry\":" +
         q(missing) +
@@ -208,6 +208,46 @@ TEST_F(Listing, WholeDocumentOfTheWorkedExample) {
         "{\"file\":" +
         q(h + "/.profile") + ",\"parsed\":1,\"written\":0}]}";
     EXPECT_EQ(list("USER"), expected);
+}
+
+// A stored PATH that stands on the inherited one shows the process's
+// entries in the reference's place, marked inherited, and its value as the
+// loading shell gets it.
+TEST_F(Listing, AStoredPathReferenceShowsTheInheritedEntries) {
+    const struct {
+        const char *stored;
+        const char *process;
+        const char *entries;   // entry=inherited, in order
+        const char *expanded;  // the PATH record's "expanded" (null: not judged here)
+    } rows[] = {
+        {"/opt/a:$PATH:/opt/z", "/usr/bin:/bin", "/opt/a=0 /usr/bin=1 /bin=1 /opt/z=0 ",
+         "/opt/a:/usr/bin:/bin:/opt/z"},
+        {"${PATH}:/opt/z", "/usr/bin", "/usr/bin=1 /opt/z=0 ", "/usr/bin:/opt/z"},
+        {"/opt/a:$PATH", "", "/opt/a=0 ", "/opt/a"},
+        {"/opt/a:$PATH/x", "/usr/bin", "/opt/a=0 $PATH/x=0 ", nullptr},  // literal text
+    };
+    for (const auto &r : rows) {
+        fake_environ env({"HOME=" + home(), "PATH=" + std::string(r.process)});
+        const std::string data = home() + "/.local/share/Quillmere";
+        ASSERT_EQ(env_mkdir_p(data.c_str()), 0);
+        write_text(data + "/user-env.json",
+                   std::string(R"({"vars":[{"name":"PATH","value":")") + r.stored + R"("}]})");
+        rapidjson::Document doc;
+        doc.Parse(list("user").c_str());
+        ASSERT_TRUE(doc.IsObject()) << r.stored;
+        std::string entries;
+        for (const auto &e : doc["path"].GetArray())
+            entries += std::string(e["entry"].GetString()) + "=" +
+                       std::to_string(e["inherited"].GetInt()) + " ";
+        EXPECT_EQ(entries, r.entries) << r.stored;
+        for (const auto &v : doc["vars"].GetArray())
+            if (std::string(v["name"].GetString()) == "PATH") {
+                EXPECT_STREQ(v["value"].GetString(), r.stored);
+                if (r.expanded != nullptr) {
+                    EXPECT_STREQ(v["expanded"].GetString(), r.expanded) << r.stored;
+                }
+            }
+    }
 }
 
 TEST_F(Listing, PathFlagsAndWarningOrder) {

@@ -48,6 +48,9 @@ int run(op o, const char *scope, const char *entry, int32_t index) {
 
 }  // namespace
 
+// With no PATH stored the edits build on the inherited one ($PATH), so that
+// what login shells add to PATH later still reaches them; an edit that must
+// touch an inherited entry stores the whole PATH.
 TEST_F(PathEdit, EditsOfUsrBinBin) {
     struct row {
         op o;
@@ -55,13 +58,14 @@ TEST_F(PathEdit, EditsOfUsrBinBin) {
         int32_t index;
         const char *result;  // the stored PATH, or the message when the call fails
         bool ok;
+        size_t backups = 1;  // after a success: none when nothing changed
     } rows[] = {
-        {op::add, "/opt/x", 0, "/opt/x:/usr/bin:/bin", true},
+        {op::add, "/opt/x", 0, "/opt/x:$PATH", true},
         {op::add, "/opt/x", 1, "/usr/bin:/opt/x:/bin", true},
-        {op::add, "/opt/x", 2, "/usr/bin:/bin:/opt/x", true},
-        {op::add, "/opt/x", 99, "/usr/bin:/bin:/opt/x", true},
-        {op::add, "/opt/x", -1, "/usr/bin:/bin:/opt/x", true},
-        {op::add, "/usr/bin/", 0, "/usr/bin/:/usr/bin:/bin", true},
+        {op::add, "/opt/x", 2, "$PATH:/opt/x", true},
+        {op::add, "/opt/x", 99, "$PATH:/opt/x", true},
+        {op::add, "/opt/x", -1, "$PATH:/opt/x", true},
+        {op::add, "/usr/bin/", 0, "/usr/bin/:$PATH", true},
         {op::add, "/a:/b", 1, "refused: PATH entry '/a:/b' holds the separator ':'", false},
         {op::add, ".", 0, "refused: PATH entry '.' is not an absolute path", false},
         {op::add, "bin", 0, "refused: PATH entry 'bin' is not an absolute path", false},
@@ -71,7 +75,7 @@ TEST_F(PathEdit, EditsOfUsrBinBin) {
         {op::del, "/sbin", 0, "PATH entry not found: '/sbin'", false},
         {op::del, "/BIN", 0, "PATH entry not found: '/BIN'", false},
         {op::move, "/bin", 0, "/bin:/usr/bin", true},
-        {op::move, "/bin", 5, "/usr/bin:/bin", true},
+        {op::move, "/bin", 5, "(none)", true, 0},  // already there: nothing changes
         {op::move, "/usr/bin", 1, "/bin:/usr/bin", true},
         {op::move, "/usr/bin", 2, "/bin:/usr/bin", true},  // exactly n: to the end, not past it
         {op::move, "/sbin", 0, "PATH entry not found: '/sbin'", false},
@@ -88,7 +92,7 @@ TEST_F(PathEdit, EditsOfUsrBinBin) {
         if (r.ok) {
             EXPECT_EQ(rc, 1) << label << ": " << env_last_error();
             EXPECT_EQ(stored_path(), r.result) << label;
-            EXPECT_EQ(backup_names().size(), 1u) << label;
+            EXPECT_EQ(backup_names().size(), r.backups) << label;
         } else {
             EXPECT_EQ(rc, 0) << label;
             EXPECT_STREQ(env_last_error(), r.result) << label;
@@ -163,38 +167,39 @@ TEST_F(PathEdit, SystemScopeStartsFromTheEnvironmentFile) {
               std::string::npos);
 }
 
-// A scope without any PATH starts from the one a login gets, never from
-// nothing: a script exporting only the new entry would leave shells without ls.
+// A scope without any PATH counts positions over the one a login gets,
+// never over nothing: an edit between two of its entries stores it whole,
+// with the new entry in its place.
 TEST_F(PathEdit, NoPathYetStartsFromTheLoginPath) {
     struct row {
         const char *login_defs;  // null: no such file
         const char *result;
     } rows[] = {
-        {nullptr, "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+        {nullptr, "/usr/local/bin:/opt/s:/usr/bin:/bin"},
         {"# ENV_PATH PATH=/commented\nENV_SUPATH PATH=/root/only\n",
-         "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+         "/usr/local/bin:/opt/s:/usr/bin:/bin"},
         {"ENV_PATH\tPATH=/usr/local/bin:/usr/bin:/bin:/usr/games\r\n",
-         "/usr/local/bin:/usr/bin:/bin:/usr/games:/opt/s"},
-        {"  ENV_PATH   /a:/b  \nENV_PATH PATH=/c\n", "/c:/opt/s"},  // the last line counts
-        {"ENV_PATHX PATH=/x\nENV_PATH\n", "/usr/local/bin:/usr/bin:/bin:/opt/s"},
-        {"ENV_PATH PATH=/t:/u \t \n", "/t:/u:/opt/s"},  // trailing blanks are no part of it
-        {"ENV_PATH PATH=/keep\nENV_PATH PATH=\nENV_PATH PATH=  \n", "/keep:/opt/s"},
-        {"ENV_PATH PATH=", "/usr/local/bin:/usr/bin:/bin:/opt/s"},
+         "/usr/local/bin:/opt/s:/usr/bin:/bin:/usr/games"},
+        {"  ENV_PATH   /a:/b  \nENV_PATH PATH=/c\n", "$PATH:/opt/s"},  // the last line counts
+        {"ENV_PATHX PATH=/x\nENV_PATH\n", "/usr/local/bin:/opt/s:/usr/bin:/bin"},
+        {"ENV_PATH PATH=/t:/u \t \n", "/t:/opt/s:/u"},  // trailing blanks are no part of it
+        {"ENV_PATH PATH=/keep\nENV_PATH PATH=\nENV_PATH PATH=  \n", "$PATH:/opt/s"},
+        {"ENV_PATH PATH=", "/usr/local/bin:/opt/s:/usr/bin:/bin"},
     };
     for (const row &r : rows) {
         std::remove(store_file("system").c_str());
         std::remove(login_defs().c_str());
         if (r.login_defs != nullptr) write_text(login_defs(), r.login_defs);
         write_text(etc_environment(), "LANG=C.UTF-8\n");  // no PATH line
-        ASSERT_EQ(env_path_add("system", "/opt/s", -1), 1) << env_last_error();
+        ASSERT_EQ(env_path_add("system", "/opt/s", 1), 1) << env_last_error();
         EXPECT_EQ(stored_path("system"), r.result) << (r.login_defs ? r.login_defs : "(none)");
     }
 
     // The user scope, with no PATH in the process either.
     std::remove(login_defs().c_str());
     unsetenv("PATH");
-    ASSERT_EQ(env_path_add("user", "/opt/u", 0), 1) << env_last_error();
-    EXPECT_EQ(stored_path(), "/opt/u:/usr/local/bin:/usr/bin:/bin");
+    ASSERT_EQ(env_path_add("user", "/opt/u", 1), 1) << env_last_error();
+    EXPECT_EQ(stored_path(), "/usr/local/bin:/opt/u:/usr/bin:/bin");
 
     // An empty stored PATH is a PATH: it is what the user left.
     store_path_value("");
@@ -236,4 +241,62 @@ TEST_F(PathEdit, DamagedStoreAndFailingWrites) {
     EXPECT_EQ(std::string(env_last_error()), "failed to write store " + store_file());
     EXPECT_EQ(backup_names().size(), 1u);
     EXPECT_EQ(env_file_exists(store_file().c_str()), 0);
+}
+
+// A stored PATH that stands on the inherited one ($PATH or ${PATH}): edits
+// of its own entries keep the reference where it is; an edit that must touch
+// an inherited entry stores every entry, as the listing shows them.
+TEST_F(PathEdit, APathHoldingItsInheritedPathKeepsIt) {
+    struct row {
+        const char *stored;
+        const char *inherited;  // the process PATH
+        op o;
+        const char *entry;
+        int32_t index;
+        const char *result;  // the stored PATH, or the message
+    } rows[] = {
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::add, "/opt/b", 0, "/opt/b:/opt/a:$PATH"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::add, "/opt/b", 1, "/opt/a:/opt/b:$PATH"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::add, "/opt/b", 2, "/opt/a:/usr/bin:/opt/b:/bin"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::add, "/opt/b", 3, "/opt/a:$PATH:/opt/b"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::add, "/bin", 0,
+         "refused: duplicate PATH entry '/bin'"},
+        {"/opt/a:${PATH}:/opt/z", "/usr/bin:/bin", op::del, "/opt/z", 0, "/opt/a:${PATH}"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::del, "/opt/a", 0, "$PATH"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::del, "/usr/bin", 0, "/opt/a:/bin"},
+        {"/bin:$PATH", "/usr/bin:/bin", op::del, "/bin", 0, "/usr/bin"},  // every occurrence
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::move, "/opt/a", 99, "$PATH:/opt/a"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::move, "/opt/a", 2, "$PATH:/opt/a"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::move, "/opt/a", 1, "/usr/bin:/opt/a:/bin"},
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::move, "/bin", 0, "/bin:/opt/a:/usr/bin"},
+        {"/bin:$PATH", "/usr/bin:/bin", op::move, "/bin", 2, "$PATH:/bin"},
+        {"/opt/a:$PATH/x", "/usr/bin", op::add, "/b", -1, "/opt/a:$PATH/x:/b"},  // literal text
+        // An empty inherited PATH: the reference keeps its place and no position.
+        {"/opt/a:$PATH", "", op::add, "/opt/b", 1, "/opt/a:$PATH:/opt/b"},
+        {"$PATH", "", op::add, "/x", 0, "/x:$PATH"},
+    };
+    for (const row &r : rows) {
+        store_path_value(r.stored);
+        setenv("PATH", r.inherited, 1);
+        const std::string label = std::string(r.stored) + " " + (r.entry ? r.entry : "");
+        if (run(r.o, "user", r.entry, r.index) == 1)
+            EXPECT_EQ(stored_path(), r.result) << label;
+        else
+            EXPECT_STREQ(env_last_error(), r.result) << label;
+        EXPECT_STREQ(std::getenv("PATH"), r.inherited) << label;  // never the process PATH
+    }
+}
+
+// A store holding PATH twice (by hand, or an older version): every reader
+// takes the last value, so an edit builds on it and leaves one record, the
+// first spelling with the new value.
+TEST_F(PathEdit, APathStoredTwiceBecomesOneRecord) {
+    write_text(store_file(),
+               R"({"vars":[{"name":"Path","value":"/a"},{"name":"PATH","value":"/b"}]})");
+    ASSERT_EQ(env_path_add("user", "/c", -1), 1) << env_last_error();
+    kv_list l;
+    ASSERT_EQ(store_load(open_context("user"), l), status::ok);
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_STREQ(l.items[0].name, "Path");
+    EXPECT_STREQ(l.items[0].value, "/b:/c");
 }

@@ -201,8 +201,8 @@ TEST_F(Session, TheRealGeneratorReadsBackEveryValue) {
         for (const auto &r : stored)
             ASSERT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
         ASSERT_STEP_OK(store_save(open_context(scope), l));
-        // A real change writes the file: set the last variable once more.
-        ASSERT_EQ(env_set(scope, "TARNWICK_LAST", "the last line"), 1) << env_last_error();
+        // The writer every change uses writes the file.
+        ASSERT_EQ(env_regenerate(scope), 1) << env_last_error();
         auto [rc, seen] = generate(session_file(scope));
         ASSERT_EQ(rc, 0) << scope;
         // What the reach report says the file leaves out.

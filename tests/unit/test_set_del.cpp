@@ -102,6 +102,29 @@ TEST_F(SetDel, SetKeepsTheStoredSpellingAndPlace) {
     unsetenv("OTHER_TW");
 }
 
+// A store that holds one name twice (by hand, or an older version): every
+// reader takes the last value, so a set that changed only the first record
+// would say "Set" while nothing read the new value.  One record is left: the
+// first spelling, with the new value.
+TEST_F(SetDel, ASetOfANameStoredTwiceLeavesOneRecord) {
+    saved_env a("TWTWIN"), b("twtwin");
+    const std::string twins =
+        R"({"vars":[{"name":"twtwin","value":"1"},{"name":"OTHER_TW","value":"o"},)"
+        R"({"name":"TWTWIN","value":"2"}]})";
+    write_text(store_file(), twins);
+    ASSERT_OP_OK(env_set("user", "TWTWIN", "3"));
+    EXPECT_EQ(stored(), (records{{"twtwin", "3"}, {"OTHER_TW", "o"}}));
+    EXPECT_EQ(exports(), "export twtwin='3'\nexport OTHER_TW='o'\n");
+    EXPECT_STREQ(process("twtwin"), "3");
+    EXPECT_STREQ(process("TWTWIN"), "(unset)");
+
+    // Set to the value the readers already take: the duplicate still goes.
+    write_text(store_file(), twins);
+    ASSERT_OP_OK(env_set("user", "twtwin", "2"));
+    EXPECT_EQ(stored(), (records{{"twtwin", "2"}, {"OTHER_TW", "o"}}));
+    unsetenv("OTHER_TW");
+}
+
 TEST_F(SetDel, ValidationFailsBeforeAnyFileIsTouched) {
     struct row {
         const char *scope, *name, *value, *message;
@@ -134,10 +157,12 @@ TEST_F(SetDel, DeleteRefusesProtectedNamesWithoutABackup) {
     EXPECT_TRUE(backup_names().empty());
 }
 
-TEST_F(SetDel, DeleteOfANameOnlyInTheProcessFailsAfterItsBackup) {
+// A failed delete changes nothing, so it writes nothing: twenty of them must
+// not push out the backups a user may need.
+TEST_F(SetDel, DeleteOfANameOnlyInTheProcessFailsWithoutABackup) {
     EXPECT_EQ(env_del("user", "HOME"), 0);
     EXPECT_STREQ(env_last_error(), "variable 'HOME' not found in user store");
-    EXPECT_EQ(backup_names().size(), 1u);
+    EXPECT_TRUE(backup_names().empty());
     EXPECT_STREQ(process("HOME"), home().c_str());
 }
 
