@@ -190,13 +190,19 @@ TARNWICK_ENV_API int env_plat_rc_meta(char ***paths, int32_t **written, size_t *
  * first.  A change writes a backup of the scope's store, rewrites the store,
  * applies the change to this process where that applies, and regenerates the
  * scope's export script (". <data dir>/exports/<scope>-env.sh" loads it).
+ * A change that leaves the store as it was (a set to the value stored, a
+ * failed delete, a move to the same place, a restore of a backup equal to
+ * the store) writes nothing: no backup, no file, the process untouched.
  * A store file that exists but cannot be parsed is never overwritten: the
  * change fails and writes nothing. */
 
 /* The scope's listing as one compact JSON object: "scope", "platform",
  * "path_sep", "write_policy", "rc_write", "export_file" (null when it cannot
  * be resolved), "vars" (name, value, expanded, source), "path" (entry,
- * exists, dup, source), "warnings" (code, ..., message), "protected_delete"
+ * exists, dup, source, inherited: 1 for an entry of the PATH the scope
+ * inherits, in the place of a stored "$PATH" or "${PATH}" entry or, when no
+ * PATH is stored, every entry of the native one; else 0), "warnings" (code,
+ * ..., message), "protected_delete"
  * and "rc_sources" (file, parsed, written).  Flags are integers.  Release it
  * with env_free_string; null with the reason in env_last_error().  A
  * successful listing may leave a message in the slot. */
@@ -204,7 +210,8 @@ TARNWICK_ENV_API char *env_list(const char *scope);
 
 /* Sets NAME to VALUE in the scope's store ("" is a valid value; null is
  * refused).  A stored record of the name in another letter case keeps its
- * spelling and takes the value.  In the "user" scope the process gets it
+ * spelling and takes the value; further records of the name (a store
+ * written by hand may hold one twice) go.  In the "user" scope the process gets it
  * too, under the stored spelling and no other (a twin in another case is
  * unset), except protected names, which are stored and exported but never
  * changed in the process.  A PATH (any case) with no non-empty entry is
@@ -216,15 +223,22 @@ TARNWICK_ENV_API int env_set(const char *scope, const char *name, const char *va
 
 /* Removes every record of NAME (any letter case) from the scope's store and
  * NAME from the process.  Protected names are refused; a name that is not in
- * the store fails with "variable '...' not found in ... store".
+ * the store fails with "variable '...' not found in ... store" and writes
+ * nothing.
  * 1 on success, 0 with the reason in env_last_error(). */
 TARNWICK_ENV_API int env_del(const char *scope, const char *name);
 
 /* PATH as a list of entries (positions count from 0 over every entry of the
- * scope's effective PATH, empty ones included; entries compare byte for
- * byte).  Each edit stores the new PATH in the scope's store and export
- * script; the process PATH is never changed.  1 on success, 0 with the
- * reason in env_last_error(). */
+ * scope's effective PATH as env_list shows it, empty ones included; entries
+ * compare byte for byte).  Each edit stores the new PATH in the scope's
+ * store and generated files; the process PATH is never changed.  A stored
+ * PATH may hold the entry "$PATH" or "${PATH}": the PATH the shell or
+ * session loading the generated files already has.  With no PATH stored an
+ * edit builds on that one (an add at 0 stores "ENTRY:$PATH", at the end
+ * "$PATH:ENTRY"); edits of the stored PATH's own entries keep the reference
+ * where it is; an edit that must touch an inherited entry (delete or move
+ * one, add between two of them) stores every entry instead.  1 on success,
+ * 0 with the reason in env_last_error(). */
 
 /* Inserts ENTRY at INDEX (0..n; anything else appends).  An entry already in
  * PATH is refused, and so is one that does not begin with '/' ("refused:
@@ -332,10 +346,13 @@ TARNWICK_ENV_API int env_regenerate(const char *scope);
  * nothing is written and the message is "change N: <its message>" (N from
  * 1); a malformed document gives "changes must be a JSON array of edits",
  * "change N: unknown op '...'", "change N: \"...\" must be a string" or
- * "change N: \"index\" must be an integer".  Otherwise, once: one backup of
- * the store as it was, the store, the process changed as the one-edit
- * operations would change it, the export script and the session file.  An
- * empty array writes nothing.  1 on success, 0 with the reason in
+ * "change N: \"index\" must be an integer".  A batch that sets two
+ * spellings of one name is refused: "change N: NAME2 and NAME1 (change M)
+ * are one variable here: names compare without regard to letter case".
+ * Otherwise, once: one backup of the store as it was, the store, the
+ * process changed as the one-edit operations would change it, the export
+ * script and the session file.  An empty array, or edits that leave the
+ * store as it was, write nothing.  1 on success, 0 with the reason in
  * env_last_error(). */
 TARNWICK_ENV_API int env_apply(const char *scope, const char *changes_json);
 
