@@ -116,6 +116,22 @@ TEST_F(Session, HeaderAndOneLinePerVariable) {
     EXPECT_EQ(emit({}), header(session_file(), "tarnwick-user-env.conf", "user"));
 }
 
+// A configuration directory whose link path is too long to join is no
+// reason to fail a change: the change goes ahead, and the session file names
+// the link by its file name alone.
+TEST_F(Session, ALinkPathTooLongToJoinStillLetsTheChangeGoAhead) {
+    const std::string name = "tarnwick-user-env.conf";
+    // "<config>/environment.d" fits the path buffer; with "/<name>" it does not.
+    const size_t config_len = 8192 - std::string("/environment.d").size() - name.size() / 2;
+    setenv("XDG_CONFIG_HOME", ("/" + std::string(config_len - 1, 'c')).c_str(), 1);
+    ASSERT_EQ(env_set("user", "TW_LONG_LINK", "1"), 1) << env_last_error();
+    const std::string text = read_text(session_file()).value_or("(missing)");
+    EXPECT_EQ(text.find("/" + name), std::string::npos);
+    EXPECT_NE(text.find(" '" + name + "'\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TW_LONG_LINK=\"1\"\n"), std::string::npos);
+    unsetenv("TW_LONG_LINK");
+}
+
 TEST_F(Session, QuotingAndWhatIsLeftOut) {
     struct row {
         const char *value;
