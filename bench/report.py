@@ -35,7 +35,29 @@ def growth_table(t):
                   f"{b / a:.2f}x | {fg:.2f}x | {b / a / fg:.2f} |")
 
 
-def main(results, heap=None, default_malloc=None):
+TOOL_ROW = re.compile(r"BM_tool_(\w+)/tmpfs:(\d)")
+TOOL_OPS = [("set", "set SCOPE NAME VALUE"), ("set_many", "set SCOPE NAME=VALUE x 8,000"),
+            ("del_many", "del SCOPE NAME x 8,000"), ("import", "import FILE of 10,000 lines")]
+
+
+def tool_table(results):
+    """The tool's commands over 10,000 stored variables, each beside one set."""
+    t = {}
+    for r in json.load(open(results))["benchmarks"]:
+        m = TOOL_ROW.match(r["name"])
+        if m and r.get("run_type") != "aggregate":
+            t[(m.group(1), int(m.group(2)))] = r["real_time"]
+    print("| command | disk | tmpfs |")
+    print("|---|---|---|")
+    for op, words in TOOL_OPS:
+        cells = []
+        for media in (0, 1):
+            v, one = t.get((op, media)), t.get(("set", media))
+            cells.append(f"{v:.1f} ms ({v / one:.2f}x)" if v and one else "-")
+        print(f"| `{words}` | " + " | ".join(cells) + " |")
+
+
+def main(results, heap=None, default_malloc=None, tool=None):
     t = load(results)
 
     def floor(n, env=50, path=10):
@@ -68,6 +90,9 @@ def main(results, heap=None, default_malloc=None):
     if heap:
         print()
         print(open(heap).read().strip())
+    if tool:
+        print()
+        tool_table(tool)
 
 
 if __name__ == "__main__":

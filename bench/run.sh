@@ -14,8 +14,11 @@ cmake --build --preset bench >/dev/null
 TARNWICK_BENCH_DEFAULT_MALLOC=1 ./build/bench/bench/tarnwick_bench \
   --benchmark_filter='/vars:(10000|100000)/env:50/path:10/' \
   --benchmark_out=build/bench/results-default-malloc.json --benchmark_out_format=json "$@" >/dev/null
+# The command-line tool over 10,000 stored variables.
+./build/bench/bench/tarnwick_tool_bench --benchmark_out=build/bench/tool-results.json \
+  --benchmark_out_format=json "$@" >/dev/null
 python3 bench/report.py build/bench/results.json build/bench/heap.txt \
-  build/bench/results-default-malloc.json
+  build/bench/results-default-malloc.json build/bench/tool-results.json
 # The window's start-up over 1,000 and 10,000 stored variables.
 if [ -x build/bench/bench/tarnwick_gui_startup ]; then
   ./build/bench/bench/tarnwick_gui_startup 2>/dev/null

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -1456,4 +1458,41 @@ TEST_F(Tool, ExportedDotenvReadsBackInPythonDotenv) {
     ASSERT_EQ(judged.size(), 1u);
     EXPECT_EQ(judged[0], stored);
     for (const auto &kv : stored) unsetenv(kv.first.c_str());
+}
+
+// Commands that take many words or lines are one change each and cost about
+// what one set costs over the same store, not one scan of it per word.
+TEST_F(Tool, ManyWordsCostAboutOneChange) {
+    std::string lines, assignments_text;
+    for (int i = 0; i < 10000; ++i) lines += "TW_V" + std::to_string(i) + "=v\n";
+    const std::string store_env = tmp().sub("store.env"), import_env = tmp().sub("import.env");
+    write_text(store_env, lines);
+    ASSERT_EQ(run({"-q", "import", store_env}).rc, 0);
+    std::vector<std::string> sets{"-q", "set", "user"}, dels{"-q", "del", "user"};
+    for (int i = 0; i < 8000; ++i) {
+        sets.push_back("TW_S" + std::to_string(i) + "=s");
+        dels.push_back("TW_S" + std::to_string(i));
+    }
+    std::string changed;
+    for (int i = 0; i < 10000; ++i) changed += "TW_V" + std::to_string(i) + "=w\n";
+    write_text(import_env, changed);
+    auto timed = [&](const std::vector<std::string> &args) {
+        const auto start = std::chrono::steady_clock::now();
+        const result r = run(args);
+        EXPECT_EQ(r.rc, 0) << args[1] << ": " << r.err;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The best of three, so that one slow fsync does not set the bar.
+    double one = 1e9;
+    for (int i = 0; i < 3; ++i)
+        one = std::min(one, timed({"-q", "set", "user", "TW_ONE", std::to_string(i)}));
+    // Bounds well above the 3 times measured in bench/, and well below what
+    // a scan per word costs (over 20 times).
+    const double set_many = timed(sets), del_many = timed(dels),
+                 import_all = timed({"-q", "import", import_env});
+    EXPECT_LT(set_many, 8 * one) << set_many << " s against " << one << " s";
+    EXPECT_LT(del_many, 8 * one) << del_many << " s against " << one << " s";
+    EXPECT_LT(import_all, 8 * one) << import_all << " s against " << one << " s";
+    EXPECT_EQ(run({"get", "user", "TW_V9999"}).out, "w\n");
+    EXPECT_EQ(run({"get", "user", "TW_S0"}).rc, 1);
 }

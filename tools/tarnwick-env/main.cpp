@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "formats.hpp"
@@ -293,12 +294,10 @@ bool read_input(const std::string &file, std::string &text, std::string &why) {
 // spelling kept).
 std::vector<std::string> each_once(const std::vector<std::string> &names) {
     std::vector<std::string> once;
-    for (const std::string &name : names) {
-        bool seen = false;
-        for (const std::string &o : once)
-            seen = seen || env_name_casecmp(o.c_str(), name.c_str()) == 0;
-        if (!seen) once.push_back(name);
-    }
+    std::unordered_set<std::string> seen;
+    seen.reserve(names.size());
+    for (const std::string &name : names)
+        if (seen.insert(name_key(name)).second) once.push_back(name);
     return once;
 }
 

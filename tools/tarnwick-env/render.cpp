@@ -237,13 +237,36 @@ listing_doc::listing_doc(const std::string &json) {
     parse_object(doc_, json);
 }
 
+std::string name_key(const std::string &name) {
+    std::string key = name;
+    for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+namespace {
+
+// The index of the first element of array, among those keep takes, for
+// each name_key of its member key.
+template <typename Keep>
+std::unordered_map<std::string, rapidjson::SizeType> first_by_name(const rapidjson::Value &array,
+                                                                   const char *key, Keep keep) {
+    std::unordered_map<std::string, rapidjson::SizeType> at;
+    at.reserve(array.Size());
+    for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
+        if (keep(array[i])) at.emplace(name_key(json_string(array[i], key)), i);
+    return at;
+}
+
+}  // namespace
+
 std::optional<listing_var> listing_doc::var(const std::string &name) const {
-    for (const auto &v : json_array(doc_, "vars").GetArray()) {
-        const std::string n = json_string(v, "name");
-        if (env_name_casecmp(n.c_str(), name.c_str()) == 0)
-            return listing_var{n, json_string(v, "value"), json_string(v, "source")};
-    }
-    return std::nullopt;
+    const auto &vars = json_array(doc_, "vars");
+    if (!var_at_)
+        var_at_ = first_by_name(vars, "name", [](const rapidjson::Value &) { return true; });
+    const auto it = var_at_->find(name_key(name));
+    if (it == var_at_->end()) return std::nullopt;
+    const auto &v = vars[it->second];
+    return listing_var{json_string(v, "name"), json_string(v, "value"), json_string(v, "source")};
 }
 
 std::string listing_doc::export_file() const {
@@ -251,11 +274,13 @@ std::string listing_doc::export_file() const {
 }
 
 std::string listing_doc::export_warning(const std::string &name) const {
-    for (const auto &w : json_array(doc_, "warnings").GetArray())
-        if (json_string(w, "code") == "export" &&
-            env_name_casecmp(json_string(w, "entry").c_str(), name.c_str()) == 0)
-            return json_string(w, "message");
-    return "";
+    const auto &warnings = json_array(doc_, "warnings");
+    if (!export_warning_at_)
+        export_warning_at_ = first_by_name(warnings, "entry", [](const rapidjson::Value &w) {
+            return json_string(w, "code") == "export";
+        });
+    const auto it = export_warning_at_->find(name_key(name));
+    return it == export_warning_at_->end() ? "" : json_string(warnings[it->second], "message");
 }
 
 std::vector<std::string> listing_doc::stored_path() const {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "escape.hpp"
@@ -42,6 +43,11 @@ std::string render_reach(const char *json, const style &st);
 
 // "1 entry", "2 entries": a count with its noun, singular for one.
 std::string counted(size_t n, const char *one, const char *many);
+
+// name with each byte folded as env_name_casecmp folds it: two names the
+// library takes for one variable give the same key, so a hash map finds a
+// name among many in constant time where env_name_casecmp would scan.
+std::string name_key(const std::string &name);
 
 // One variable of a listing.
 struct listing_var {
@@ -97,6 +103,10 @@ public:
 
 private:
     rapidjson::Document doc_;
+    // Built on first use, so that asking for many names costs one pass:
+    // each name's first variable, and each name's first "export" warning.
+    mutable std::optional<std::unordered_map<std::string, rapidjson::SizeType>> var_at_,
+        export_warning_at_;
 };
 
 // A reach document (from env_reach), parsed once.  A text that is empty or
@@ -118,5 +128,3 @@ public:
 private:
     rapidjson::Document doc_;
 };
-
-
