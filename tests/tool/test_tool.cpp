@@ -880,8 +880,11 @@ TEST_F(Tool, ListStoredAndAPathTableThatStaysAligned) {
                          "\n\nVariables (1)\n  TW_STORED=s  [overlay]\n");
     r = run({"list"});
     EXPECT_TRUE(contains(r.out, "TW_NATIVE_ONLY=n  [environ]"));
-    EXPECT_TRUE(contains(r.out, "PATH (12 entries)\n   0  /p0  missing\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "\n   9  /p9  missing\n  10  /p10  missing\n")) << r.out;
+    // No PATH is stored: every entry is the inherited one's.
+    EXPECT_TRUE(contains(r.out, "PATH (12 entries)\n   0  /p0  missing  inherited\n")) << r.out;
+    EXPECT_TRUE(
+        contains(r.out, "\n   9  /p9  missing  inherited\n  10  /p10  missing  inherited\n"))
+        << r.out;
     unsetenv("TW_NATIVE_ONLY");
     unsetenv("TW_STORED");
 }
@@ -1495,4 +1498,186 @@ TEST_F(Tool, ManyWordsCostAboutOneChange) {
     EXPECT_LT(import_all, 8 * one) << import_all << " s against " << one << " s";
     EXPECT_EQ(run({"get", "user", "TW_V9999"}).out, "w\n");
     EXPECT_EQ(run({"get", "user", "TW_S0"}).rc, 1);
+}
+
+// --dry-run with every command that changes a store: the preview import
+// --dry-run prints, from the same edits, and nothing written.
+TEST_F(Tool, DryRunOfEveryChange) {
+    saved_env path("PATH");
+    setenv("PATH", "/usr/bin:/bin", 1);
+    ASSERT_EQ(run({"-q", "set", "user", "TW_A=1", "TW_B=2", "PATH=/usr/bin:/bin"}).rc, 0);
+    const std::string store = read_text(store_file()).value();
+    const size_t backups = backup_names().size();
+    struct row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"set", "--dry-run", "user", "TW_A", "9"}, "~ TW_A=9 (was 1)\n"},
+        {{"set", "user", "TW_A", "1", "--dry-run"}, "No changes.\n"},
+        {{"--dry-run", "set", "user", "TW_C=3", "TW_A=0"}, "~ TW_A=0 (was 1)\n+ TW_C=3\n"},
+        {{"del", "user", "TW_A", "tw_b", "--dry-run"}, "- TW_A (was 1)\n- TW_B (was 2)\n"},
+        {{"path", "add", "user", "/opt/x", "0", "--dry-run"},
+         "~ PATH=/opt/x:/usr/bin:/bin (was /usr/bin:/bin)\n"},
+        {{"path", "del", "--dry-run", "user", "/bin"}, "~ PATH=/usr/bin (was /usr/bin:/bin)\n"},
+        {{"path", "move", "user", "/bin", "0", "--dry-run"},
+         "~ PATH=/bin:/usr/bin (was /usr/bin:/bin)\n"},
+    };
+    for (const row &c : rows) {
+        const result r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+    }
+    // The library's checks, in the words import --dry-run gives them.
+    expect_failures({
+        {{"set", "--dry-run", "user", "PATH", ""},
+         "tarnwick-env: change 1: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
+         "bricks shells\n"},
+        {{"del", "--dry-run", "user", "TW_NONE"},
+         "tarnwick-env: change 1: variable 'TW_NONE' not found in user store\n"},
+        {{"path", "del", "--dry-run", "user", "/nowhere"},
+         "tarnwick-env: change 1: PATH entry not found: '/nowhere'\n"},
+    });
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names().size(), backups);
+    for (const char *n : {"TW_A", "TW_B"}) unsetenv(n);
+}
+
+// An option a command does not take is a usage error wherever it stands,
+// even where a value goes; --format takes its value as the next word too.
+TEST_F(Tool, OptionsWhereValuesGoAndOptionValuesAsTheNextWord) {
+    struct row {
+        std::vector<std::string> args;
+        const char *err;
+    } rows[] = {
+        {{"set", "user", "TW_A", "--dry-run"}, "tarnwick-env: wrong number of arguments\n"},
+        {{"set", "user", "TW_A", "--json"}, "tarnwick-env: option '--json' does not apply here\n"},
+        {{"set", "user", "TW_A=1", "--stored"},
+         "tarnwick-env: option '--stored' does not apply here\n"},
+        {{"path", "add", "user", "/x", "--yes"},
+         "tarnwick-env: option '--yes' does not apply here\n"},
+        {{"set", "user", "TW_A", "--format", "sh"},
+         "tarnwick-env: option '--format' does not apply here\n"},
+        {{"export", "--format"},
+         "tarnwick-env: option '--format' needs a value: dotenv, sh or json\n"},
+        {{"export", "--format", "yaml"},
+         "tarnwick-env: --format must be dotenv, sh or json, not 'yaml'\n"},
+        {{"set", "-f", "user", "TW_A", "1"},
+         "tarnwick-env: option '--missing-ok' does not apply here\n"},
+        {{"list", "--all"}, "tarnwick-env: option '--all' does not apply here\n"},
+    };
+    for (const row &c : rows) {
+        const result r = run(c.args);
+        EXPECT_EQ(r.rc, 2) << c.err;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(dir_names(data_dir()).empty());  // nothing stored
+    ASSERT_EQ(run({"-q", "set", "user", "TW_F=1"}).rc, 0);
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"export", "--format", "sh"},
+                                               {"export", "--format=sh"},
+                                               {"export", "user", "--format", "sh"}})
+        EXPECT_EQ(run(args).out, "export TW_F='1'\n") << args.size();
+    // After "--" the option's spelling is a value.
+    ASSERT_EQ(run({"-q", "set", "user", "TW_A", "--", "--dry-run"}).rc, 0);
+    EXPECT_EQ(run({"get", "user", "TW_A"}).out, "--dry-run\n");
+    unsetenv("TW_F");
+    unsetenv("TW_A");
+}
+
+// del counts a name once in any letter case; --missing-ok skips the names
+// the store does not hold, as rm -f does.
+TEST_F(Tool, DelOfANameTwiceAndOfMissingNames) {
+    ASSERT_EQ(run({"-q", "set", "user", "TW_A=1", "TW_B=2"}).rc, 0);
+    result r = run({"del", "user", "TW_A", "tw_a", "TW_A"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Deleted TW_A from the user store.\n" + script_line());
+    EXPECT_EQ(backup_names().size(), 2u);
+
+    r = run({"del", "--missing-ok", "user", "TW_NONE", "tw_b"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Deleted TW_B from the user store.\n" + script_line());
+    const size_t backups = backup_names().size();
+    struct row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"del", "-f", "user", "TW_NONE"}, "Nothing changed: TW_NONE is not in the user store.\n"},
+        {{"del", "user", "-f", "TW_X", "tw_x", "TW_Y"},
+         "Nothing changed: TW_X and TW_Y are not in the user store.\n"},
+        {{"-q", "del", "-f", "user", "TW_NONE"}, ""},
+        {{"del", "-f", "--dry-run", "user", "TW_NONE"}, "No changes.\n"},
+    };
+    for (const row &c : rows) {
+        r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << c.out << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(backup_names().size(), backups);
+    // Without it a missing name fails the change, and protected names stay
+    // refused with it.
+    ASSERT_EQ(run({"-q", "set", "user", "PATH", "/usr/bin"}).rc, 0);
+    expect_failures({
+        {{"del", "user", "TW_NONE"}, "tarnwick-env: variable 'TW_NONE' not found in user store\n"},
+        {{"del", "-f", "user", "path"},
+         "tarnwick-env: refused: 'path' is a protected name (PATH/SystemRoot/WINDIR/TEMP/TMP) "
+         "\xE2\x80\x94 deleting bricks shells\n"},
+    });
+    // A store that cannot be read tells nothing of what it holds.
+    write_text(store_file(), "{not json");
+    r = run({"del", "-f", "user", "TW_NONE"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(contains(r.err, "tarnwick-env: ")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// A change that changes nothing says so and writes nothing.
+TEST_F(Tool, AChangeThatChangesNothingSaysSo) {
+    saved_env path("PATH");
+    setenv("PATH", "/usr/bin:/bin", 1);
+    ASSERT_EQ(run({"-q", "set", "user", "TW_A=1", "TW_B=2", "PATH=/usr/bin:/bin"}).rc, 0);
+    const size_t backups = backup_names().size();
+    struct row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"set", "user", "TW_A", "1"}, "Nothing changed: TW_A already holds that value.\n"},
+        {{"set", "user", "tw_a", "1"}, "Nothing changed: TW_A already holds that value.\n"},
+        {{"set", "user", "TW_A=1", "tw_b=2"},
+         "Nothing changed: TW_A and TW_B already hold those values.\n"},
+        {{"set", "user", "TW_A=1"}, "Nothing changed: TW_A already holds that value.\n"},
+        {{"path", "move", "user", "/bin", "1"},
+         "Nothing changed: /bin is already at position 1 of the user PATH.\n"},
+        {{"path", "move", "user", "/bin", "9"},
+         "Nothing changed: /bin is already at position 1 of the user PATH.\n"},
+        {{"-q", "set", "user", "TW_A", "1"}, ""},
+    };
+    for (const row &c : rows) {
+        const result r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << c.out << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(backup_names().size(), backups);
+    // One new value among them is a change.
+    result r = run({"set", "user", "TW_A=1", "TW_B=3"});
+    EXPECT_EQ(r.out, "Set TW_A and TW_B in the user store.\n" + script_line());
+    EXPECT_EQ(backup_names().size(), backups + 1);
+    for (const char *n : {"TW_A", "TW_B"}) unsetenv(n);
+}
+
+// Words other tools use for a command suggest this tool's.
+TEST_F(Tool, OtherToolsWordsSuggestTheCommand) {
+    struct row {
+        const char *word, *suggested;
+    } rows[] = {{"unset", "del"}, {"rm", "del"},   {"remove", "del"}, {"delete", "del"},
+                {"add", "set"},   {"lst", "list"}, {"DEL", "del"}};
+    for (const row &c : rows) {
+        const result r = run({c.word, "user", "TW_A"});
+        EXPECT_EQ(r.rc, 2) << c.word;
+        EXPECT_EQ(r.err, std::string("tarnwick-env: unknown command '") + c.word +
+                             "'; did you mean '" + c.suggested +
+                             "'?\nTry 'tarnwick-env --help'.\n");
+    }
 }

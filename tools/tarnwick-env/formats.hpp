@@ -18,10 +18,10 @@ struct stored_var {
 
 // One edit of a changes document.
 struct tool_edit {
-    const char *op;                // "set", "del", "path_add" or "path_del"
+    const char *op;                // "set", "del", "path_add", "path_del" or "path_move"
     std::string subject;           // the name of set and del, the entry of a PATH edit
     std::string value;             // set's value
-    std::optional<int32_t> index;  // path_add's position; none: the end
+    std::optional<int32_t> index;  // path_add's and path_move's position; none: the end
 };
 
 tool_edit set_edit(const std::string &name, const std::string &value);

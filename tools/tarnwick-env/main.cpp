@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +67,8 @@ struct invocation {
     bool quiet = false;
     bool dry_run = false;
     bool stored_only = false;  // list --stored
+    bool missing_ok = false;   // del -f: names not stored are skipped
+    bool all = false;          // path clean --all: inherited entries too
     std::string format;        // export --format=, "" when not given
     bool yes = false;          // edit -y: apply without asking
     style st;
@@ -74,16 +78,18 @@ struct invocation {
 // What a command takes beyond its positional arguments, and what those
 // are, as bits of command::flags.
 enum command_flag : unsigned {
-    k_takes_json = 1u << 0,     // -j prints the library's document
-    k_takes_dry_run = 1u << 1,  // --dry-run
-    k_takes_stored = 1u << 2,   // --stored
-    k_scope_first = 1u << 3,    // argument 0, when given, is a scope
-    k_name_second = 1u << 4,    // argument 1 is a variable name
-    k_names_rest = 1u << 5,     // arguments 1 and on are variable names
-    k_assignments = 1u << 6,    // arguments 1 and on are NAME=VALUE words
-    k_takes_format = 1u << 7,   // --format=
-    k_scope_before = 1u << 8,   // argument 0 is a scope when another follows it
-    k_takes_yes = 1u << 9,      // -y, --yes
+    k_takes_json = 1u << 0,         // -j prints the library's document
+    k_takes_dry_run = 1u << 1,      // --dry-run
+    k_takes_stored = 1u << 2,       // --stored
+    k_scope_first = 1u << 3,        // argument 0, when given, is a scope
+    k_name_second = 1u << 4,        // argument 1 is a variable name
+    k_names_rest = 1u << 5,         // arguments 1 and on are variable names
+    k_assignments = 1u << 6,        // arguments 1 and on are NAME=VALUE words
+    k_takes_format = 1u << 7,       // --format=
+    k_scope_before = 1u << 8,       // argument 0 is a scope when another follows it
+    k_takes_yes = 1u << 9,          // -y, --yes
+    k_takes_missing_ok = 1u << 10,  // -f, --missing-ok
+    k_takes_all = 1u << 11,         // --all
 };
 
 struct command {
@@ -343,8 +349,57 @@ void after_dels(invocation &inv, const std::string &scope, const std::vector<std
         if (moves_data_dir(scope, name)) warn_data_dir_moved(inv, name, before);
 }
 
+// What env_apply of changes would change, as diff shows a restore's.
+int show_preview(invocation &inv, const std::string &scope, const std::string &changes);
+
+// The names whose stored values the sets leave as they are, each once as the
+// store spells it; empty unless that is every name set (a name set twice
+// counts with its last value).  Told from the listing read before the change.
+std::vector<std::string> all_held(const std::vector<tool_edit> &sets, const listing_doc &before) {
+    std::unordered_map<std::string, const std::string *> last;
+    last.reserve(sets.size());
+    for (const tool_edit &e : sets) last[name_key(e.subject)] = &e.value;
+    std::vector<std::string> held;
+    for (const tool_edit &e : sets) {
+        const std::optional<listing_var> var = before.var(e.subject);
+        if (!var || var->source != "overlay" || var->value != *last[name_key(e.subject)]) return {};
+    }
+    std::vector<std::string> names;
+    for (const tool_edit &e : sets) names.push_back(e.subject);
+    for (const std::string &name : each_once(names)) held.push_back(before.var(name)->name);
+    return held;
+}
+
+// Says that a change left the store as it was; the exit status of a run
+// that asked for it.
+int nothing_changed(invocation &inv, const std::string &why) {
+    if (!inv.quiet) inv.io->out += "Nothing changed: " + escaped(why) + "\n";
+    return k_ok;
+}
+
+// Sets each name to its value as one change (env_set for one name, which
+// keeps the process's spelling), and says what came of it.
+int set_all(invocation &inv, const std::vector<tool_edit> &sets) {
+    const std::string &scope = inv.args[0];
+    if (inv.dry_run) return show_preview(inv, scope, changes_json(sets));
+    const listing_doc before = listing_of(scope);
+    const bool done = sets.size() == 1
+                          ? env_set(scope.c_str(), sets[0].subject.c_str(), sets[0].value.c_str())
+                          : env_apply(scope.c_str(), changes_json(sets).c_str());
+    if (!done) return failed(*inv.io);
+    const std::vector<std::string> held = all_held(sets, before);
+    if (!held.empty())
+        return nothing_changed(inv,
+                               in_words(held) + (held.size() == 1 ? " already holds that value."
+                                                                  : " already hold those values."));
+    std::vector<std::string> names;
+    for (const tool_edit &e : sets) names.push_back(e.subject);
+    changed(inv, "Set " + in_words(each_once(names)) + " in the " + scope + " store.", before);
+    after_sets(inv, scope, names, before);
+    return k_ok;
+}
+
 int cmd_set(invocation &inv) {
-    const std::string &scope = inv.args[0], &name = inv.args[1];
     std::string value = inv.args[2];
     if (value == "-") {
         value.clear();
@@ -352,44 +407,50 @@ int cmd_set(invocation &inv) {
         if (value.find('\0') != std::string::npos)
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
-    const listing_doc before = listing_of(scope);
-    if (!env_set(scope.c_str(), name.c_str(), value.c_str())) return failed(*inv.io);
-    changed(inv, "Set " + name + " in the " + scope + " store.", before);
-    after_sets(inv, scope, {name}, before);
-    return k_ok;
+    return set_all(inv, {set_edit(inv.args[1], value)});
 }
 
 // set SCOPE NAME=VALUE...: every assignment in one change.
 int cmd_set_many(invocation &inv) {
-    const std::string &scope = inv.args[0];
     std::vector<tool_edit> edits;
-    std::vector<std::string> names;
     for (size_t i = 1; i < inv.args.size(); ++i) {
         const std::string &word = inv.args[i];
         const size_t eq = word.find('=');
-        names.push_back(word.substr(0, eq));
-        edits.push_back(set_edit(names.back(), word.substr(eq + 1)));
+        edits.push_back(set_edit(word.substr(0, eq), word.substr(eq + 1)));
     }
-    const listing_doc before = listing_of(scope);
-    if (!env_apply(scope.c_str(), changes_json(edits).c_str())) return failed(*inv.io);
-    changed(inv, "Set " + in_words(each_once(names)) + " in the " + scope + " store.", before);
-    after_sets(inv, scope, names, before);
-    return k_ok;
+    return set_all(inv, edits);
 }
 
-// del SCOPE NAME...: one name through env_del, more as one change.
+// del SCOPE NAME...: each name once (in any letter case), through env_del
+// for one, as one change for more.  With --missing-ok the names the store
+// does not hold are left out first, as rm -f leaves out missing files.
 int cmd_del(invocation &inv) {
     const std::string &scope = inv.args[0];
-    const std::vector<std::string> names(inv.args.begin() + 1, inv.args.end());
-    const listing_doc before = listing_of(scope);
+    std::vector<std::string> names =
+        each_once(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
+    std::string listing, store_problem;
+    if (!read_listing(scope.c_str(), listing, store_problem)) return failed(*inv.io);
+    const listing_doc before(listing);
+    if (inv.missing_ok) {
+        // Which names a store that cannot be read holds is not known.
+        if (!store_problem.empty()) return fail(*inv.io, store_problem);
+        std::vector<std::string> stored, missing;
+        for (const std::string &name : names)
+            (stored_spelling(before, name).empty() ? missing : stored).push_back(name);
+        if (stored.empty() && !inv.dry_run)
+            return nothing_changed(inv, in_words(missing) + (missing.size() == 1 ? " is" : " are") +
+                                            " not in the " + scope + " store.");
+        names = stored;
+    }
     std::vector<tool_edit> edits;
     for (const std::string &name : names) edits.push_back(del_edit(name));
+    if (inv.dry_run) return show_preview(inv, scope, changes_json(edits));
     const bool done = names.size() == 1 ? env_del(scope.c_str(), names[0].c_str())
                                         : env_apply(scope.c_str(), changes_json(edits).c_str());
     if (!done) return failed(*inv.io);
     // Any letter case deletes: say which record went.
     std::vector<std::string> gone;
-    for (const std::string &name : each_once(names)) {
+    for (const std::string &name : names) {
         const std::string stored = stored_spelling(before, name);
         gone.push_back(stored.empty() ? name : stored);
     }
@@ -403,32 +464,97 @@ int bad_index(invocation &inv, const std::string &text) {
     return usage_error(*inv.io, "INDEX must be an integer, not '" + escaped(text) + "'");
 }
 
+// Says, from the preview of a PATH edit, when the edit stores the whole
+// PATH where the scope stood on the inherited one before (no PATH stored,
+// or one that held $PATH): what login shells add to PATH later is lost.
+void note_whole_path(invocation &inv, const std::string &preview) {
+    if (stores_whole_path(preview.c_str(), env_plat_path_sep()))
+        inv.io->err +=
+            "Note: this stores the whole PATH; entries that login shells add to PATH later will "
+            "no longer be inherited\n";
+}
+
+// ENTRY as a PATH command takes it: "~" or "~/..." at its start stands for
+// $HOME, as a shell would expand it before the library (which refuses a
+// relative entry) sees it.
+std::string path_entry_arg(const std::string &entry) {
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/' || (entry != "~" && entry.rfind("~/", 0) != 0))
+        return entry;
+    std::string root = home;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (entry == "~") return root;
+    return (root == "/" ? "" : root) + entry.substr(1);
+}
+
+// A PATH edit of the tool's commands, previewed first: a dry run shows the
+// preview; a move to where the entry stands says that nothing changed;
+// an edit that stores the whole PATH where the scope stood on the
+// inherited one says so.  run makes the edit through its one-edit
+// function, whose message a refusal gives (a preview refused leaves it to
+// say why); what words the change from the listing after it.
+int path_edit(invocation &inv, const tool_edit &edit, const std::function<int()> &run,
+              const std::function<std::string(const listing_doc &)> &what) {
+    const std::string &scope = inv.args[0];
+    const std::string changes = changes_json({edit});
+    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
+    if (inv.dry_run) {
+        if (preview.empty()) return failed(*inv.io);
+        inv.io->out += render_diff(preview.c_str(), inv.st);
+        note_whole_path(inv, preview);
+        return k_ok;
+    }
+    if (!preview.empty() && change_count(preview.c_str()) == 0) {
+        const std::optional<size_t> at = listing_of(scope).path_position(edit.subject);
+        return nothing_changed(inv, at ? edit.subject + " is already at position " +
+                                             std::to_string(*at) + " of the " + scope + " PATH."
+                                       : "the " + scope + " PATH is already as asked.");
+    }
+    if (!run()) return failed(*inv.io);
+    note_whole_path(inv, preview);
+    const listing_doc after = listing_of(scope);
+    return path_changed(inv, what(after), after);
+}
+
 int cmd_path_add(invocation &inv) {
     const auto &a = inv.args;
+    const std::string entry = path_entry_arg(a[1]);
     int32_t index = -1;
     if (a.size() > 2 && !parse_index(a[2], &index)) return bad_index(inv, a[2]);
-    if (!env_path_add(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    return path_changed(inv, "Added " + a[1] + " to the " + a[0] + " PATH.", listing_of(a[0]));
+    // The library's edit takes any index outside 0..n for the end.
+    const std::optional<int32_t> at = a.size() > 2 ? std::optional<int32_t>(index) : std::nullopt;
+    return path_edit(
+        inv, tool_edit{"path_add", entry, "", at},
+        [&] { return env_path_add(a[0].c_str(), entry.c_str(), index); },
+        [&](const listing_doc &) { return "Added " + entry + " to the " + a[0] + " PATH."; });
 }
 
 int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
-    if (!env_path_del(a[0].c_str(), a[1].c_str())) return failed(*inv.io);
-    return path_changed(inv, "Removed " + a[1] + " from the " + a[0] + " PATH.", listing_of(a[0]));
+    const std::string entry = path_entry_arg(a[1]);
+    return path_edit(
+        inv, tool_edit{"path_del", entry, "", std::nullopt},
+        [&] { return env_path_del(a[0].c_str(), entry.c_str()); },
+        [&](const listing_doc &) { return "Removed " + entry + " from the " + a[0] + " PATH."; });
 }
 
 int cmd_path_move(invocation &inv) {
     const auto &a = inv.args;
+    const std::string entry = path_entry_arg(a[1]);
     int32_t index = 0;
     if (!parse_index(a[2], &index)) return bad_index(inv, a[2]);
-    if (!env_path_move(a[0].c_str(), a[1].c_str(), index)) return failed(*inv.io);
-    // Past the end means the end, as the library decides: say where the
-    // listing now shows the entry (the index asked for, should it not).
-    const listing_doc after = listing_of(a[0]);
-    const std::optional<size_t> at = after.path_position(a[1]);
-    const std::string position = std::to_string(at ? *at : static_cast<size_t>(index));
-    return path_changed(
-        inv, "Moved " + a[1] + " to position " + position + " of the " + a[0] + " PATH.", after);
+    return path_edit(
+        inv, tool_edit{"path_move", entry, "", index},
+        [&] { return env_path_move(a[0].c_str(), entry.c_str(), index); },
+        [&](const listing_doc &after) {
+            // Past the end means the end, as the library decides: say where
+            // the listing now shows the entry (the index asked for, should
+            // it not).
+            const std::optional<size_t> at = after.path_position(entry);
+            return "Moved " + entry + " to position " +
+                   std::to_string(at ? *at : static_cast<size_t>(index)) + " of the " + a[0] +
+                   " PATH.";
+        });
 }
 
 // The entries cleaning removes, one a line as list shows them, escaped.
@@ -755,20 +881,20 @@ const command k_commands[] = {
     {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2,
      k_scope_first | k_name_second, std::nullopt},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
-     3, 3, k_scope_first | k_name_second, 2},
+     3, 3, k_scope_first | k_name_second | k_takes_dry_run, 2},
     // The form of set that the word after SCOPE chooses when it holds '='.
     {"set", "set SCOPE NAME=VALUE...", "Set each NAME to its VALUE, as one change.", cmd_set_many,
-     2, SIZE_MAX, k_scope_first | k_assignments, 2},
+     2, SIZE_MAX, k_scope_first | k_assignments | k_takes_dry_run, 2},
     {"del", "del SCOPE NAME...", "Delete each NAME from the store, as one change.", cmd_del, 2,
-     SIZE_MAX, k_scope_first | k_names_rest, std::nullopt},
+     SIZE_MAX, k_scope_first | k_names_rest | k_takes_dry_run | k_takes_missing_ok, std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
-     cmd_path_add, 2, 3, k_scope_first, 1},
+     cmd_path_add, 2, 3, k_scope_first | k_takes_dry_run, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
-     cmd_path_del, 2, 2, k_scope_first, 1},
+     cmd_path_del, 2, 2, k_scope_first | k_takes_dry_run, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
-     cmd_path_move, 3, 3, k_scope_first, 1},
+     cmd_path_move, 3, 3, k_scope_first | k_takes_dry_run, 1},
     {"path clean", "path clean SCOPE [--dry-run]", "Remove missing and repeated PATH entries.",
-     cmd_path_clean, 1, 1, k_scope_first | k_takes_dry_run, std::nullopt},
+     cmd_path_clean, 1, 1, k_scope_first | k_takes_dry_run | k_takes_all, std::nullopt},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
      std::nullopt},
     {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1,
@@ -870,6 +996,25 @@ std::string did_you_mean(const std::string &word, std::initializer_list<const ch
     return best != nullptr ? "; did you mean '" + prefix + best + "'?" : "";
 }
 
+// The command that a word other tools give it names (any letter case), or
+// a command in another letter case; else null.  Distance alone would offer
+// nothing for "unset" or "remove".
+const char *command_for(const std::string &word) {
+    static const struct {
+        const char *word, *command;
+    } k_words[] = {
+        {"unset", "del"}, {"rm", "del"}, {"remove", "del"}, {"delete", "del"}, {"add", "set"}};
+    std::string lower = word;
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const auto &w : k_words)
+        if (lower == w.word) return w.command;
+    for (const char *c : {"list", "get", "set", "del", "path", "backups", "diff", "restore",
+                          "reach", "edit", "import", "export", "hook", "enable", "help"})
+        if (lower == c && word != c) return c;
+    return nullptr;
+}
+
 // The usage error of a command name that is none.
 int unknown_command(output &io, const std::vector<std::string> &words) {
     const std::string name = words.size() == 2 ? words[0] + " " + words[1] : words[0];
@@ -878,6 +1023,8 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
         hint = did_you_mean(words[1], {"add", "del", "move", "clean"}, "path ");
     else if (words.size() == 2)
         hint = did_you_mean(words[1], {"session"}, "enable ");
+    else if (const char *ours = command_for(words[0]))
+        hint = std::string("; did you mean '") + ours + "'?";
     else
         hint = did_you_mean(
             words[0], {"list", "get", "set", "del", "path", "backups", "diff", "restore", "reach",
@@ -918,7 +1065,7 @@ struct parsed {
     const command *cmd = nullptr;    // null until words name one
     std::vector<std::string> args;   // the positional arguments after it
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
-         version = false, yes = false;
+         version = false, yes = false, missing_ok = false, all = false;
     std::string colour = "auto";
     std::string format;  // "" when not given
 };
@@ -947,8 +1094,26 @@ outcome take_word(parsed &p, const std::string &word, output &io) {
     return std::nullopt;
 }
 
-// Takes an option word; one the tool does not know is a usage error.
-outcome take_option(parsed &p, const std::string &a, output &io) {
+// The long options, as spelled before any "=VALUE".  Spelled so, a word is
+// an option even where a command takes its arguments literally: "set user
+// A --dry-run" must not store "--dry-run" (after "--" it would).
+const char *const k_long_options[] = {"--json",   "--quiet", "--dry-run",   "--stored",
+                                      "--yes",    "--help",  "--version",   "--color",
+                                      "--format", "--all",   "--missing-ok"};
+
+bool is_long_option(const std::string &word) {
+    const std::string name = word.substr(0, word.find('='));
+    for (const char *o : k_long_options)
+        if (name == o) return true;
+    return false;
+}
+
+// Takes an option word (and, for an option that needs a value given as
+// the next word, that word: *used is then 2); one the tool does not know is
+// a usage error.
+outcome take_option(parsed &p, const std::string &a, const std::string *next, size_t *used,
+                    output &io) {
+    *used = 1;
     if (a == "-j" || a == "--json") {
         p.json = true;
     } else if (a == "-q" || a == "--quiet") {
@@ -959,17 +1124,26 @@ outcome take_option(parsed &p, const std::string &a, output &io) {
         p.stored = true;
     } else if (a == "-y" || a == "--yes") {
         p.yes = true;
+    } else if (a == "-f" || a == "--missing-ok") {
+        p.missing_ok = true;
+    } else if (a == "--all") {
+        p.all = true;
     } else if (a == "-h" || a == "--help") {
         p.help = true;
     } else if (a == "--version") {
         p.version = true;
     } else if (a == "--color" || a.rfind("--color=", 0) == 0) {
+        // The value is optional, so only "--color=WHEN" gives one (as
+        // getopt_long takes an optional value): "--color" alone is always.
         p.colour = a == "--color" ? "always" : a.substr(8);
         if (p.colour != "auto" && p.colour != "always" && p.colour != "never")
             return usage_error(
                 io, "--color must be auto, always or never, not '" + escaped(p.colour) + "'");
     } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
-        p.format = a.size() > 9 ? a.substr(9) : "";
+        if (a == "--format" && next == nullptr)
+            return usage_error(io, "option '--format' needs a value: dotenv, sh or json");
+        p.format = a == "--format" ? *next : a.substr(9);
+        if (a == "--format") *used = 2;
         if (p.format != "dotenv" && p.format != "sh" && p.format != "json")
             return usage_error(
                 io, "--format must be dotenv, sh or json, not '" + escaped(p.format) + "'");
@@ -983,19 +1157,23 @@ outcome take_option(parsed &p, const std::string &a, output &io) {
 // entry that starts with "-") are known before options are read.
 outcome parse_options(const std::vector<std::string> &args, output &io, parsed &p) {
     bool options_done = false;
-    for (const std::string &a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
         // The first "--" ends the options wherever it stands, even among a
         // command's literal arguments, and is dropped (as GNU tools take it).
         if (a == "--" && !options_done) {
             options_done = true;
             continue;
         }
-        const bool literal =
-            p.cmd != nullptr && p.cmd->literal_from && p.args.size() >= *p.cmd->literal_from;
-        const outcome done = options_done || literal || a.empty() || a[0] != '-' || a == "-"
-                                 ? take_word(p, a, io)
-                                 : take_option(p, a, io);
+        const bool literal = p.cmd != nullptr && p.cmd->literal_from &&
+                             p.args.size() >= *p.cmd->literal_from && !is_long_option(a);
+        size_t used = 1;
+        const outcome done =
+            options_done || literal || a.empty() || a[0] != '-' || a == "-"
+                ? take_word(p, a, io)
+                : take_option(p, a, i + 1 < args.size() ? &args[i + 1] : nullptr, &used, io);
         if (done) return done;
+        i += used - 1;
     }
     return std::nullopt;
 }
@@ -1074,6 +1252,10 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
         return usage_error(io, "option '--yes' does not apply here");
     if (!p.format.empty() && !cmd.has(k_takes_format))
         return usage_error(io, "option '--format' does not apply here");
+    if (p.missing_ok && !cmd.has(k_takes_missing_ok))
+        return usage_error(io, "option '--missing-ok' does not apply here");
+    if (p.all && !cmd.has(k_takes_all))
+        return usage_error(io, "option '--all' does not apply here");
     if (p.stored && p.json)
         return usage_error(io, "option '--stored' does not apply to the JSON document");
     const std::vector<std::string> &a = p.args;
@@ -1106,6 +1288,8 @@ int dispatch(const command &cmd, const parsed &p, output &io) {
     inv.stored_only = p.stored;
     inv.format = p.format;
     inv.yes = p.yes;
+    inv.missing_ok = p.missing_ok;
+    inv.all = p.all;
     inv.io = &io;
     inv.st.colour = colour_wanted(p.colour);
     return cmd.run(inv);

@@ -57,6 +57,7 @@ std::string render_listing(const char *json, const style &st, bool stored_only) 
         std::string marks;
         if (!json_int(e, "exists")) marks += "  " + paint(st, k_red, "missing");
         if (json_int(e, "dup")) marks += "  " + paint(st, k_yellow, "repeat");
+        if (json_int(e, "inherited")) marks += "  " + paint(st, k_dim, "inherited");
         if (source != "path") marks += "  " + paint(st, k_dim, "from ~/." + escaped(source));
         std::string index = std::to_string(i++);
         index.insert(0, width - index.size(), ' ');
@@ -144,6 +145,39 @@ size_t change_count(const char *json) {
     rapidjson::Document d;
     d.Parse(json);
     return d.HasParseError() || !d.IsObject() ? 0 : json_array(d, "changes").Size();
+}
+
+bool is_path_reference(const std::string &entry) {
+    return entry == "$PATH" || entry == "${PATH}";
+}
+
+namespace {
+
+bool holds_path_reference(const std::string &path, char separator) {
+    size_t from = 0;
+    for (;;) {
+        const size_t at = path.find(separator, from);
+        if (is_path_reference(path.substr(from, at - from))) return true;
+        if (at == std::string::npos) return false;
+        from = at + 1;
+    }
+}
+
+}  // namespace
+
+bool stores_whole_path(const char *json, char separator) {
+    rapidjson::Document d;
+    d.Parse(json);
+    if (d.HasParseError() || !d.IsObject()) return false;
+    for (const auto &c : json_array(d, "changes").GetArray()) {
+        if (!env_name_is_path(json_string(c, "name").c_str())) continue;
+        const auto old = c.FindMember("old"), now = c.FindMember("new");
+        const bool stood_on_inherited = old == c.MemberEnd() || !old->value.IsString() ||
+                                        holds_path_reference(json_string(c, "old"), separator);
+        return stood_on_inherited && now != c.MemberEnd() && now->value.IsString() &&
+               !holds_path_reference(json_string(c, "new"), separator);
+    }
+    return false;
 }
 
 std::string render_reach(const char *json, const style &st) {
@@ -318,8 +352,8 @@ std::vector<listing_path_entry> listing_doc::own_path() const {
     std::vector<listing_path_entry> entries;
     for (const auto &e : json_array(doc_, "path").GetArray())
         if (json_string(e, "source") == "path")
-            entries.push_back(
-                {json_string(e, "entry"), json_int(e, "exists") != 0, json_int(e, "dup") != 0});
+            entries.push_back({json_string(e, "entry"), json_int(e, "exists") != 0,
+                               json_int(e, "dup") != 0, json_int(e, "inherited") != 0});
     return entries;
 }
 

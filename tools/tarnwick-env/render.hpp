@@ -33,6 +33,15 @@ std::string render_diff(const char *json, const style &st);
 // The number of changes of such a document; 0 when it does not parse.
 size_t change_count(const char *json);
 
+// True when a PATH entry is "$PATH" or "${PATH}": in a stored PATH it
+// stands for the PATH the loading shell already has.
+bool is_path_reference(const std::string &entry);
+
+// True when such a document (an env_apply_preview) has PATH go from none
+// stored, or a stored one that holds a reference, to one that holds none:
+// the change stores the whole PATH, and stops inheriting.
+bool stores_whole_path(const char *json, char separator);
+
 // The env_reach document in words: each loader, whether and where it loads
 // the exports or what to add and what loading them drops from PATH, the
 // overrides, what the session file leaves out, and for the system scope
@@ -57,8 +66,9 @@ struct listing_var {
 // One entry of a listing's PATH.
 struct listing_path_entry {
     std::string entry;
-    bool exists;  // it names an existing directory
-    bool dup;     // an earlier entry is the same
+    bool exists;     // it names an existing directory
+    bool dup;        // an earlier entry is the same
+    bool inherited;  // it comes from the PATH the scope inherits, not from the store
 };
 
 // The strings a listing or backups document offers for completion: the
