@@ -1361,6 +1361,9 @@ TEST_F(Tool, EditPrefersVisualAndNeverLeavesItsFile) {
 // and writes nothing.
 TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
     saved_env path("PATH");
+    const std::string whole_path_note =
+        "Note: this stores the whole PATH; entries that login shells add to PATH later will no "
+        "longer be inherited\n";
     // a, b and c exist, m does not; "." is a relative entry that exists.
     auto real = [&](const std::string &e) { return e.size() == 1 && e != "." ? tmp().sub(e) : e; };
     auto joined = [&](const std::vector<std::string> &entries) {
@@ -1404,7 +1407,8 @@ TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
         {{".", "a", ".", "m"},
          {{3, "m", "missing"}},
          {".", "a", "."},
-         "Note: the repeats of . stay: a relative entry cannot be put back in its first place\n"},
+         "Note: . stays: it is no absolute path, so whether it names a directory cannot be "
+         "judged\n"},
     };
     for (const row &c : rows) {
         const std::string text = joined(c.path);
@@ -1414,15 +1418,17 @@ TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
         const std::string count = std::to_string(c.removed.size()) +
                                   (c.removed.size() == 1 ? " entry" : " entries") +
                                   " from the user PATH:\n";
+        // No PATH stored: every entry is inherited, and --all cleans them,
+        // storing the whole PATH.
         unlink(store_file().c_str());
         setenv("PATH", text.c_str(), 1);
-        result r = run({"path", "clean", "user", "--dry-run"});
+        result r = run({"path", "clean", "user", "--dry-run", "--all"});
         EXPECT_EQ(r.rc, 0) << text << ": " << r.err;
         EXPECT_EQ(r.out, "Would remove " + count + lines) << text;
-        EXPECT_EQ(r.err, c.note) << text;
+        EXPECT_EQ(r.err, c.note + whole_path_note) << text;
         EXPECT_FALSE(env_file_exists(store_file().c_str())) << text;
         const size_t backups = backup_names().size();
-        r = run({"path", "clean", "user"});
+        r = run({"path", "clean", "--all", "user"});
         EXPECT_EQ(r.rc, 0) << text << ": " << r.err;
         EXPECT_EQ(r.out, "Removed " + count + lines + script_line()) << text;
         EXPECT_EQ(backup_names().size(), backups + 1) << text;
@@ -1435,8 +1441,8 @@ TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
     const std::string refused =
         "tarnwick-env: change 1: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
         "bricks shells\n";
-    expect_failures(
-        {{{"path", "clean", "user", "--dry-run"}, refused}, {{"path", "clean", "user"}, refused}});
+    expect_failures({{{"path", "clean", "user", "--dry-run", "--all"}, refused},
+                     {{"path", "clean", "user", "--all"}, refused}});
     EXPECT_FALSE(env_file_exists(store_file().c_str()));
 }
 
@@ -1680,4 +1686,102 @@ TEST_F(Tool, OtherToolsWordsSuggestTheCommand) {
                              "'; did you mean '" + c.suggested +
                              "'?\nTry 'tarnwick-env --help'.\n");
     }
+}
+
+// A stored PATH may stand on the inherited one ($PATH): the table marks
+// its entries, and the tool says when an edit stores the whole PATH.
+TEST_F(Tool, PathCommandsOnTheInheritedPath) {
+    saved_env path("PATH");
+    setenv("PATH", "/usr/bin:/bin", 1);
+    const std::string note =
+        "Note: this stores the whole PATH; entries that login shells add to PATH later will no "
+        "longer be inherited\n";
+    result r = run({"path", "add", "user", "/opt/a", "0"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(run({"get", "user", "PATH"}).out, "/opt/a:$PATH\n");  // the stored value
+    EXPECT_TRUE(contains(run({"list"}).out,
+                         "PATH (3 entries)\n"
+                         "  0  /opt/a  missing\n"
+                         "  1  /usr/bin  inherited\n"
+                         "  2  /bin  inherited\n"))
+        << run({"list"}).out;
+    // Edits of the stored entries keep $PATH; one of an inherited entry
+    // stores the whole PATH, and says so, in a dry run too.
+    struct row {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"path", "move", "user", "/opt/a", "2"}, ""},
+        {{"path", "del", "user", "/usr/bin", "--dry-run"}, note},
+        {{"path", "add", "user", "/opt/b", "1"}, note},
+        {{"path", "del", "user", "/opt/b"}, ""},
+    };
+    for (const row &c : rows) {
+        r = run(c.args);
+        EXPECT_EQ(r.rc, 0) << c.args[2] << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args[2];
+    }
+    // What stands in the store: "$PATH" went when the whole PATH was stored.
+    EXPECT_FALSE(contains(read_text(store_file()).value(), "$PATH"));
+    EXPECT_TRUE(contains(run({"list"}).out, "  0  /usr/bin\n  1  /bin\n  2  /opt/a  missing\n"));
+}
+
+// "~" and "~/..." of a PATH command's entry stand for $HOME, as a shell
+// expands them; "~user" stays, and the library refuses it.
+TEST_F(Tool, PathCommandsExpandTheTildeOfAnEntry) {
+    saved_env path("PATH");
+    setenv("PATH", "/usr/bin", 1);
+    result r = run({"path", "add", "user", "~/bin"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Added " + home() + "/bin to the user PATH.\n" + script_line());
+    ASSERT_EQ(run({"-q", "path", "add", "user", "~", "0"}).rc, 0);
+    EXPECT_EQ(run({"get", "user", "PATH"}).out, home() + ":$PATH:" + home() + "/bin\n");
+    r = run({"path", "move", "user", "~/bin", "0"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Moved " + home() + "/bin to position 0 of the user PATH.\n" + script_line());
+    r = run({"path", "del", "user", "~/bin"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Removed " + home() + "/bin from the user PATH.\n" + script_line());
+    // A HOME written with a final slash gives no double one.
+    saved_env saved_home("HOME");
+    setenv("HOME", (home() + "/").c_str(), 1);
+    EXPECT_EQ(run({"path", "add", "user", "~/tools", "--dry-run"}).out.find("//tools"),
+              std::string::npos);
+    expect_failures({{{"path", "add", "user", "~other/bin"},
+                      "tarnwick-env: refused: PATH entry '~other/bin' is not an absolute path\n"}});
+}
+
+// path clean keeps what it cannot judge, and with an inherited PATH cleans
+// the stored entries alone unless --all.
+TEST_F(Tool, PathCleanOnTheInheritedPathAndRelativeEntries) {
+    saved_env path("PATH");
+    const std::string a = tmp().sub("a"), gone = tmp().sub("gone"), gone2 = tmp().sub("gone2");
+    ASSERT_EQ(mkdir(a.c_str(), 0700), 0);
+    setenv("PATH", (a + ":" + gone2).c_str(), 1);
+    ASSERT_EQ(run({"-q", "set", "user", "PATH", gone + ":$PATH:" + a + ":bin:" + a}).rc, 0);
+    const std::string lines =
+        "  0  " + gone + "  missing\n  3  " + a + "  repeat\n  5  " + a + "  repeat\n";
+    const std::string notes =
+        "Note: bin stays: it is no absolute path, so whether it names a directory cannot be "
+        "judged\n"
+        "Note: 1 inherited entry missing or repeated left alone; --all cleans them too, storing "
+        "the whole PATH\n";
+    result r = run({"path", "clean", "user", "--dry-run"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Would remove 3 entries from the user PATH:\n" + lines);
+    EXPECT_EQ(r.err, notes);
+    r = run({"path", "clean", "user"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Removed 3 entries from the user PATH:\n" + lines + script_line());
+    EXPECT_EQ(r.err, notes);
+    EXPECT_EQ(run({"get", "user", "PATH"}).out, "$PATH:bin\n");
+    // --all takes the inherited entry too: the whole PATH is stored.
+    r = run({"path", "clean", "user", "--all"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Removed 1 entry from the user PATH:\n  1  " + gone2 + "  missing\n" + script_line());
+    EXPECT_TRUE(contains(r.err, "Note: this stores the whole PATH")) << r.err;
+    EXPECT_EQ(run({"get", "user", "PATH"}).out, a + ":bin\n");
+    EXPECT_FALSE(contains(read_text(store_file()).value(), "$PATH"));
 }

@@ -59,68 +59,60 @@ std::string dotenv_quoted(const std::string &value) {
     return out + "\"";
 }
 
-// Marks what cleaning takes from path in go, noting in c what goes and
-// what stays; gives the first index of each entry whose repeats go.
-std::vector<size_t> mark_removals(const std::vector<listing_path_entry> &path,
-                                  std::vector<bool> &go, path_cleaning &c) {
-    std::map<std::string, size_t> first;
-    std::vector<size_t> repeated;
-    auto keep = [&](const std::string &entry) {
-        if (std::find(c.kept.begin(), c.kept.end(), entry) == c.kept.end()) c.kept.push_back(entry);
-    };
-    for (size_t i = 0; i < path.size(); ++i) {
-        const listing_path_entry &e = path[i];
-        const size_t at = first.emplace(e.entry, i).first->second;
-        if (e.entry.empty()) {
-            keep(e.entry);
-        } else if (!e.exists) {
-            go[i] = true;
-            c.removed.push_back({i, e.entry, "missing"});
-        } else if (e.dup && e.entry[0] != '/') {
-            keep(e.entry);
-        } else if (e.dup) {
-            go[i] = true;
-            c.removed.push_back({i, e.entry, "repeat"});
-            if (std::find(repeated.begin(), repeated.end(), at) == repeated.end())
-                repeated.push_back(at);
-        }
-    }
-    return repeated;
-}
-
 }  // namespace
 
-path_cleaning clean_path(const std::vector<listing_path_entry> &path, char separator) {
+path_cleaning clean_path(const std::vector<listing_path_entry> &path,
+                         const std::vector<std::string> &stored, bool all, char separator) {
     path_cleaning c;
     std::vector<bool> go(path.size(), false);
-    const std::vector<size_t> repeated = mark_removals(path, go, c);
-    bool alone = repeated.size() == 1, any = false;
-    std::string left;
+    bool inherited_goes = false;
     for (size_t i = 0; i < path.size(); ++i) {
-        alone = alone && (path[i].entry.empty() || path[i].entry == path[repeated[0]].entry);
-        if (go[i]) continue;
-        left += (any ? std::string(1, separator) : "") + path[i].entry;
-        any = true;
+        const listing_path_entry &e = path[i];
+        if (e.entry.empty() || e.entry[0] != '/') {
+            if (std::find(c.kept.begin(), c.kept.end(), e.entry) == c.kept.end())
+                c.kept.push_back(e.entry);
+            continue;
+        }
+        // A repeat's first occurrence has its text, so it stays unless it
+        // is missing too.
+        if (e.exists && !e.dup) continue;
+        if (e.inherited && !all) {
+            ++c.inherited_left;
+            continue;
+        }
+        go[i] = true;
+        inherited_goes = inherited_goes || e.inherited;
+        c.removed.push_back({i, e.entry, e.exists ? "repeat" : "missing"});
     }
-    if (alone) {
-        c.edits.push_back(set_edit("PATH", left));
-        return c;
+    if (c.removed.empty()) return c;
+
+    std::vector<std::string> left;
+    // The stored entries as written, their references kept, when only
+    // stored entries go: they are the listing's entries that are not
+    // inherited, in order.
+    size_t own = 0;
+    for (const listing_path_entry &e : path) own += e.inherited ? 0 : 1;
+    size_t stored_own = 0;
+    for (const std::string &entry : stored) stored_own += is_path_reference(entry) ? 0 : 1;
+    if (!inherited_goes && !stored.empty() && own == stored_own) {
+        size_t at = 0;  // the listing's entry of the next stored entry
+        for (const std::string &entry : stored) {
+            if (is_path_reference(entry)) {
+                left.push_back(entry);
+                continue;
+            }
+            while (path[at].inherited) ++at;
+            if (!go[at]) left.push_back(entry);
+            ++at;
+        }
+    } else {
+        for (size_t i = 0; i < path.size(); ++i)
+            if (!go[i]) left.push_back(path[i].entry);
     }
-    for (size_t f : repeated) {
-        // Where the first occurrence stands once the repeats before it went;
-        // the missing entries before it are still there.
-        int32_t at = 0;
-        for (size_t j = 0; j < f; ++j) at += !(go[j] && path[j].exists);
-        c.edits.push_back(tool_edit{"path_del", path[f].entry, "", std::nullopt});
-        c.edits.push_back(tool_edit{"path_add", path[f].entry, "", at});
-    }
-    std::vector<std::string> missing;
-    for (size_t i = 0; i < path.size(); ++i)
-        if (go[i] && !path[i].exists &&
-            std::find(missing.begin(), missing.end(), path[i].entry) == missing.end())
-            missing.push_back(path[i].entry);
-    for (const std::string &entry : missing)
-        c.edits.push_back(tool_edit{"path_del", entry, "", std::nullopt});
+    std::string value;
+    for (size_t i = 0; i < left.size(); ++i)
+        value += (i == 0 ? "" : std::string(1, separator)) + left[i];
+    c.edits.push_back(set_edit("PATH", value));
     return c;
 }
 

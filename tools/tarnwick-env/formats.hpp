@@ -76,22 +76,25 @@ struct path_removal {
 
 // What cleaning a PATH does.
 struct path_cleaning {
-    std::vector<tool_edit> edits;       // the one change
+    std::vector<tool_edit> edits;       // the one change: none, or one set of PATH
     std::vector<path_removal> removed;  // in PATH order
-    // Entries that stay although cleaning would take them: "" (a PATH edit
-    // cannot name it) and a relative entry whose repeats would go (one
-    // cannot be put back in its first place), each once.
+    // Entries that stay although they may be missing or repeated: "" (it
+    // means the current directory) and the entries that are no absolute
+    // path (whether one names a directory depends on where a program
+    // stands), each once.
     std::vector<std::string> kept;
+    size_t inherited_left = 0;  // inherited entries that would go, left alone
 };
 
-// Cleaning a PATH (a listing's own entries, in order): every entry that is
-// no existing directory goes, and every later repeat of one that is, while
-// its first occurrence keeps its place.  Since path_del takes every
-// occurrence, an entry with repeats is removed and added back where its
-// first occurrence then stands, before the missing entries go, so the PATH
-// never runs empty on the way; when that entry is all the PATH holds, the
-// change is one set of the PATH that is left instead.
-path_cleaning clean_path(const std::vector<listing_path_entry> &path, char separator);
+// Cleaning a PATH (a listing's own entries, in order; stored: the stored
+// PATH's entries as written, none when no PATH is stored): every entry that
+// is no existing directory goes, and every later repeat of one that is,
+// while its first occurrence keeps its place.  Inherited entries stay
+// (counted in inherited_left) unless all: then the whole PATH that is left
+// is stored.  Else the stored PATH loses the entries that go and keeps its
+// references to the inherited PATH where they are.
+path_cleaning clean_path(const std::vector<listing_path_entry> &path,
+                         const std::vector<std::string> &stored, bool all, char separator);
 
 // {"scope":SCOPE,"vars":[{"name":..,"value":..},..]}, compact.
 std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars);

@@ -566,22 +566,30 @@ std::string removal_lines(const std::vector<path_removal> &removed) {
 }
 
 // Why entries that cleaning would take stay.
-void note_kept(invocation &inv, const std::vector<std::string> &kept) {
+void note_kept(invocation &inv, const path_cleaning &clean) {
     if (inv.quiet) return;
-    for (const std::string &entry : kept)
+    for (const std::string &entry : clean.kept)
         inv.io->err += entry.empty() ? "Note: the empty entry stays (it means the current "
                                        "directory); only setting PATH removes it\n"
-                                     : "Note: the repeats of " + escaped(entry) +
-                                           " stay: a relative entry cannot be put back in its "
-                                           "first place\n";
+                                     : "Note: " + escaped(entry) +
+                                           " stays: it is no absolute path, so whether it names "
+                                           "a directory cannot be judged\n";
+    if (clean.inherited_left > 0)
+        inv.io->err +=
+            "Note: " + counted(clean.inherited_left, "inherited entry", "inherited entries") +
+            " missing or repeated left alone; --all cleans them too, storing the "
+            "whole PATH\n";
 }
 
 // path clean SCOPE: the entries that are no existing directory, and the
-// later repeats of those that are, removed as one change.
+// later repeats of those that are, removed as one change; inherited
+// entries only with --all.
 int cmd_path_clean(invocation &inv) {
     const std::string &scope = inv.args[0];
-    const path_cleaning clean = clean_path(listing_of(scope).own_path(), env_plat_path_sep());
-    note_kept(inv, clean.kept);
+    const listing_doc listing = listing_of(scope);
+    const path_cleaning clean =
+        clean_path(listing.own_path(), listing.stored_path(), inv.all, env_plat_path_sep());
+    note_kept(inv, clean);
     const std::string whose = " from the " + scope + " PATH";
     if (clean.removed.empty()) {
         if (!inv.quiet || inv.dry_run) inv.io->out += "Nothing to remove" + whose + ".\n";
@@ -589,13 +597,16 @@ int cmd_path_clean(invocation &inv) {
     }
     const std::string changes = changes_json(clean.edits);
     const std::string entries = counted(clean.removed.size(), "entry", "entries");
+    // The library's checks, so that a change it would refuse says so.
+    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
+    if (preview.empty()) return failed(*inv.io);
     if (inv.dry_run) {
-        // The library's checks, so that a change it would refuse says so.
-        if (take(env_apply_preview(scope.c_str(), changes.c_str())).empty()) return failed(*inv.io);
         inv.io->out += "Would remove " + entries + whose + ":\n" + removal_lines(clean.removed);
+        note_whole_path(inv, preview);
         return k_ok;
     }
     if (!env_apply(scope.c_str(), changes.c_str())) return failed(*inv.io);
+    note_whole_path(inv, preview);
     const listing_doc after = listing_of(scope);
     if (!inv.quiet) {
         inv.io->out += "Removed " + entries + whose + ":\n" + removal_lines(clean.removed);
