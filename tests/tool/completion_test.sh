@@ -72,6 +72,15 @@ cases() {
   # path clean takes no ENTRY: an option may follow its SCOPE.
   check 'tarnwick-env path clean user --d' = --dry-run
   check 'tarnwick-env list --st' = --stored
+  check 'tarnwick-env del -' + -f --missing-ok --dry-run
+  check 'tarnwick-env path clean user --a' = --all
+  # --format takes its value as the next word too, and that word is no
+  # argument.
+  check 'tarnwick-env export --format ' = dotenv sh json
+  check 'tarnwick-env export --format sh ' = user system
+  # A word spelled as a long option is no argument, even where an ENTRY is
+  # taken literally: the ENTRY is still to come.
+  check 'tarnwick-env path del user --dry-run ' + /opt/tw-one "$spaced"
   check 'tarnwick-env list -' + -j --json -q --quiet --help --version - __complete
   # set's VALUE and a path ENTRY may start with "-": no options there (fish
   # still offers entries that hold a "-").

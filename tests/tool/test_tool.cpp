@@ -165,7 +165,9 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
                           "export [SCOPE] [--format=F]",
                           "path clean SCOPE [--dry-run]",
                           "-y, --yes",
-                          "--format=F"})
+                          "--format=F",
+                          "-f, --missing-ok",
+                          "--all"})
         EXPECT_TRUE(contains(r.out, c)) << c;
     EXPECT_FALSE(contains(r.out, "__complete"));
     // Every line fits 80 columns.

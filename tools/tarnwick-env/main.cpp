@@ -946,13 +946,17 @@ void print_tool_help(std::string &out) {
         "  -j, --json          print the library's JSON document unchanged\n"
         "  -q, --quiet         no load hint and no chatter; errors still on stderr\n"
         "      --color=WHEN    colour output: auto (default), always or never\n"
-        "      --dry-run       restore, import, path clean: show the changes only\n"
+        "      --dry-run       set, del, path, import, restore: show the changes only\n"
+        "  -f, --missing-ok    del: skip the names the store does not hold\n"
+        "      --all           path clean: inherited entries too (stores the whole PATH)\n"
         "      --stored        list: only the variables the store sets\n"
-        "      --format=F      export: dotenv (the default), sh or json\n"
+        "      --format=F      export: dotenv (the default), sh or json (or --format F)\n"
         "  -y, --yes           edit: apply without asking\n"
         "  -h, --help          show this help, or a command's help after it\n"
         "      --version       show the version\n"
-        "  --                  end of options: every later word is an argument\n\n"
+        "  --                  end of options: every later word is an argument (a value\n"
+        "                      spelled as one of these long options goes after it)\n\n"
+        "A PATH command's ENTRY may start with ~/ for $HOME.\n\n"
         "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
 }
 
@@ -973,6 +977,10 @@ void print_command_help(std::string &out, const command &c) {
     if (c.has(k_takes_format)) options += "      --format=F dotenv (the default), sh or json\n";
     if (c.has(k_takes_yes)) options += "  -y, --yes      apply without asking\n";
     if (c.has(k_takes_dry_run)) options += "      --dry-run  show the changes, change nothing\n";
+    if (c.has(k_takes_missing_ok))
+        options += "  -f, --missing-ok  skip the names the store does not hold\n";
+    if (c.has(k_takes_all))
+        options += "      --all      inherited entries too: stores the whole PATH\n";
     if (!options.empty()) out += "\n" + options;
 }
 

@@ -28,14 +28,21 @@ _tarnwick_env_dynamic()
 # Sets the caller's args to the command words and arguments before the
 # cursor, options left out, and dashdash and literal to what they met.  As
 # in the tool, the first "--" ends the options wherever it stands and is
-# dropped, and set's VALUE and the ENTRY of path add, del and move (and what
-# follows) are taken literally even when they start with "-".
+# dropped, --format takes the next word as its value, and set's VALUE and
+# the ENTRY of path add, del and move (and what follows) are taken literally
+# even when they start with "-", except a word spelled as a long option.
 _tarnwick_env_args()
 {
-    local w
+    local w value=
     for w in "${words[@]:1:cword-1}"; do
-        if [[ -z $dashdash && $w == -- ]]; then
+        if [[ $value ]]; then
+            value=
+        elif [[ -z $dashdash && $w == -- ]]; then
             dashdash=1
+        elif [[ -z $dashdash && $w == --format ]]; then
+            value=1
+        elif [[ -z $dashdash && $w == --@(json|quiet|dry-run|stored|yes|help|version|color|format|all|missing-ok)?(=*) ]]; then
+            continue
         elif [[ -z $dashdash$literal && $w == -?* ]]; then
             continue
         else
@@ -90,13 +97,14 @@ _tarnwick_env()
         COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
         return
     fi
-    if [[ $prev == --format && $split == true ]]; then
+    # --format takes its value after "=" or as the next word.
+    if [[ $prev == --format && ($split == true || -z $dashdash) ]]; then
         COMPREPLY=($(compgen -W 'dotenv sh json' -- "$cur"))
         return
     fi
     if [[ -z $dashdash$literal && $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored
-            --format= -y --yes -h --help --version --' -- "$cur"))
+            --format= --format -f --missing-ok --all -y --yes -h --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi

@@ -7,15 +7,23 @@
 # "options" or "literal" (whether an option may come here), then the scope
 # argument if one was given.
 # As in the tool, the first "--" ends the options wherever it stands and is
-# dropped, and set's VALUE and the ENTRY of path add, del and move (and what
-# follows) are taken literally even when they start with "-".
+# dropped, --format takes the next word as its value, and set's VALUE and
+# the ENTRY of path add, del and move (and what follows) are taken literally
+# even when they start with "-", except a word spelled as a long option.
 function __tarnwick_env_state
     set -l args
     set -l literal
     set -l dashdash
+    set -l value
     for word in (commandline -opc)[2..-1]
-        if test -z "$dashdash"; and test "$word" = --
+        if test -n "$value"
+            set value
+        else if test -z "$dashdash"; and test "$word" = --
             set dashdash 1
+        else if test -z "$dashdash"; and test "$word" = --format
+            set value 1
+        else if test -z "$dashdash"; and string match -qr -- '^--(json|quiet|dry-run|stored|yes|help|version|color|format|all|missing-ok)(=.*)?$' $word
+            continue
         else if test -z "$dashdash$literal"; and string match -qr -- '^-.' $word
             continue
         else
@@ -83,9 +91,11 @@ $c -f
 $c -n __tarnwick_env_options_allowed -s j -l json -d 'Print the JSON document unchanged'
 $c -n __tarnwick_env_options_allowed -s q -l quiet -d 'No load hint and no chatter'
 $c -n __tarnwick_env_options_allowed -l color -a 'auto always never' -d 'Colour output'
-$c -n __tarnwick_env_options_allowed -l dry-run -d 'restore: show the changes only'
+$c -n __tarnwick_env_options_allowed -l dry-run -d 'Show the changes, change nothing'
+$c -n __tarnwick_env_options_allowed -s f -l missing-ok -d 'del: skip names not stored'
+$c -n __tarnwick_env_options_allowed -l all -d 'path clean: inherited entries too'
 $c -n __tarnwick_env_options_allowed -l stored -d 'list: only the stored variables'
-$c -n __tarnwick_env_options_allowed -l format -a 'dotenv sh json' -d 'export: the format'
+$c -n __tarnwick_env_options_allowed -l format -x -a 'dotenv sh json' -d 'export: the format'
 $c -n __tarnwick_env_options_allowed -s y -l yes -d 'edit: apply without asking'
 $c -n __tarnwick_env_options_allowed -s h -l help -d 'Show help'
 $c -n __tarnwick_env_options_allowed -l version -d 'Show the version'
