@@ -1416,7 +1416,8 @@ TEST_F(Tool, PathCleanKeepsEachFirstOccurrenceInItsPlace) {
         const std::string text = joined(c.path);
         std::string lines;
         for (const removal &r : c.removed)
-            lines += "  " + std::to_string(r.index) + "  " + real(r.entry) + "  " + r.why + "\n";
+            lines += "  " + std::to_string(r.index) + "  " + real(r.entry) + "  " + r.why +
+                     "  inherited\n";
         const std::string count = std::to_string(c.removed.size()) +
                                   (c.removed.size() == 1 ? " entry" : " entries") +
                                   " from the user PATH:\n";
@@ -1781,8 +1782,8 @@ TEST_F(Tool, PathCleanOnTheInheritedPathAndRelativeEntries) {
     // --all takes the inherited entry too: the whole PATH is stored.
     r = run({"path", "clean", "user", "--all"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Removed 1 entry from the user PATH:\n  1  " + gone2 + "  missing\n" + script_line());
+    EXPECT_EQ(r.out, "Removed 1 entry from the user PATH:\n  1  " + gone2 +
+                         "  missing  inherited\n" + script_line());
     EXPECT_TRUE(contains(r.err, "Note: this stores the whole PATH")) << r.err;
     EXPECT_EQ(run({"get", "user", "PATH"}).out, a + ":bin\n");
     EXPECT_FALSE(contains(read_text(store_file()).value(), "$PATH"));

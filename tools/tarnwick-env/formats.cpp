@@ -82,7 +82,7 @@ path_cleaning clean_path(const std::vector<listing_path_entry> &path,
         }
         go[i] = true;
         inherited_goes = inherited_goes || e.inherited;
-        c.removed.push_back({i, e.entry, e.exists ? "repeat" : "missing"});
+        c.removed.push_back({i, e.entry, e.exists ? "repeat" : "missing", e.inherited});
     }
     if (c.removed.empty()) return c;
 

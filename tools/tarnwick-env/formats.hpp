@@ -72,6 +72,7 @@ struct path_removal {
     size_t index;       // its position in the PATH before
     std::string entry;  // never ""
     const char *why;    // "missing" (no such directory) or "repeat"
+    bool inherited;     // an entry of the inherited PATH (cleaned with --all)
 };
 
 // What cleaning a PATH does.

@@ -561,7 +561,8 @@ int cmd_path_move(invocation &inv) {
 std::string removal_lines(const std::vector<path_removal> &removed) {
     std::string lines;
     for (const path_removal &r : removed)
-        lines += "  " + std::to_string(r.index) + "  " + escaped(r.entry) + "  " + r.why + "\n";
+        lines += "  " + std::to_string(r.index) + "  " + escaped(r.entry) + "  " + r.why +
+                 (r.inherited ? "  inherited" : "") + "\n";
     return lines;
 }
 
