@@ -289,6 +289,7 @@ private:
     // The sets of process_[from, to) put in the process; their records join
     // names.  0, or -1 with the message.
     int set_in_process(size_t from, size_t to, std::vector<env_kv> &names);
+    void unset_in_process(size_t from, size_t to);
     int restore_in_process() noexcept;
 
     store_change &change_;
@@ -319,8 +320,20 @@ int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &na
     return 0;
 }
 
+// The deletes of process_[from, to) made in the process, in either scope: a
+// delete leaves the process without the name.
+void store_editor::unset_in_process(size_t from, size_t to) {
+    std::vector<env_kv> names;
+    for (size_t i = from; i < to; ++i) {
+        // "foo" may have removed a stored "FOO": every spelling goes.
+        names.push_back({const_cast<char *>(process_[i].name.c_str()), nullptr, nullptr});
+        for (const std::string &name : process_[i].dropped)
+            names.push_back({const_cast<char *>(name.c_str()), nullptr, nullptr});
+    }
+    unset_names(names.data(), names.size());
+}
+
 int store_editor::change_process() noexcept {
-    const char *scope = scope_info(change_.ctx.scope).name;
     const bool user = change_.ctx.scope == scope_id::user;
     try {
         // The names the sets gave, whose other spellings go in one pass at
@@ -337,11 +350,13 @@ int store_editor::change_process() noexcept {
                 continue;
             }
             if (step.op == edit_op::del) {
-                // "foo" may have removed a stored "FOO": every spelling goes.
-                (void)env_plat_native_del(scope, step.name.c_str());
-                for (const std::string &name : step.dropped)
-                    (void)env_plat_native_del(scope, name.c_str());
-            } else if (restore_in_process() != 0) {
+                size_t end = i;
+                while (end < process_.size() && process_[end].op == edit_op::del) ++end;
+                unset_in_process(i, end);
+                i = end;
+                continue;
+            }
+            if (restore_in_process() != 0) {
                 return -1;
             }
             ++i;
