@@ -124,7 +124,9 @@ const char *export_skip_reason(const env_kv &rec) noexcept {
 }
 
 int ensure_exports_dir(const op_context &ctx) noexcept {
-    return ctx.resolved() ? env_mkdir_p(ctx.exports_dir.get()) : -1;
+    if (!ctx.resolved()) return -1;
+    if (!ctx.exports_dir_made) ctx.exports_dir_made = env_mkdir_p(ctx.exports_dir.get()) == 0;
+    return ctx.exports_dir_made ? 0 : -1;
 }
 
 bool append_generated_line(text_buf &out, scope_id scope) noexcept {
