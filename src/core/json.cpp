@@ -96,17 +96,23 @@ inline void PutN(malloc_stream &stream, char c, size_t n) {
 // so the text is the same.
 template <>
 inline bool Writer<malloc_stream, UTF8<>, UTF8<>, throwing_allocator,
-                   kWriteDefaultFlags>::ScanWriteUnescapedString(StringStream &is,
-                                                                 size_t length) {
-    // The bytes RapidJSON escapes: control characters, '"' and '\'.  A NUL
-    // (none is expected) ends strcspn's run early and is escaped below.
-    static const char k_escaped[] =
-        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14"
-        "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\"\\";
+                   kWriteDefaultFlags>::ScanWriteUnescapedString(StringStream &is, size_t length) {
+    // The bytes RapidJSON escapes: control characters, '"' and '\\'.  The
+    // scan is bounded by length: the string need not end in a NUL.
+    struct escape_table {
+        bool escaped[256] = {};
+        escape_table() {
+            for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+            escaped[static_cast<unsigned char>('"')] = escaped[static_cast<unsigned char>('\\')] =
+                true;
+        }
+    };
+    static const escape_table k_table;
     const char *p = is.src_;
     const char *end = is.head_ + length;
-    size_t run = std::strcspn(p, k_escaped);
-    if (run > static_cast<size_t>(end - p)) run = static_cast<size_t>(end - p);
+    const char *q = p;
+    while (q < end && !k_table.escaped[static_cast<unsigned char>(*q)]) ++q;
+    const size_t run = static_cast<size_t>(q - p);
     std::memcpy(os_->buf + os_->len, p, run);
     os_->len += run;
     is.src_ = p + run;
