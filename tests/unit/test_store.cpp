@@ -208,11 +208,25 @@ TEST(JsonWriter, EveryByteIsEscapedAsBefore) {
         expected += two != nullptr ? two : c < 0x20 ? hex : std::string(1, static_cast<char>(c));
     }
     expected += "\"]";
-    json_writer w(json_writer::style::compact);
-    w.begin_array();
-    w.string(value.c_str());
-    w.end_array();
-    owned_str text(w.take(nullptr));
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(text.get()), expected);
+    auto written = [](const std::string &v) {
+        json_writer w(json_writer::style::compact);
+        w.begin_array();
+        w.string(v.c_str());
+        w.end_array();
+        owned_str text(w.take(nullptr));
+        return text != nullptr ? std::string(text.get()) : "(failed)";
+    };
+    EXPECT_EQ(written(value), expected);
+    // A byte to escape at every place of a long run of plain ones (and
+    // bytes above 0x7F beside it, which stay as they are).
+    for (const char c : {'"', '\\', '\x01', '\x1f', '\n'}) {
+        for (size_t at = 0; at < 17; ++at) {
+            std::string v(24, '\xe9');
+            v[at] = c;
+            const std::string out = written(v);
+            const size_t escape = out.find('\\');
+            EXPECT_EQ(escape, at + 2) << int(c) << " at " << at;
+            EXPECT_EQ(out.size(), 4 + 23 + (c == '\x01' || c == '\x1f' ? 6 : 2)) << int(c);
+        }
+    }
 }
