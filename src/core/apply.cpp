@@ -103,6 +103,9 @@ public:
                 return edit_path_value(e, path_edit::move);
             case edit_op::replace_all:
                 replaced_ = replaced_ || !same_records(change_.store, *e.vars);
+                // The store as loaded is kept: the backup is taken of it.
+                if (!store_replaced_) replaced_store_ = static_cast<kv_list &&>(change_.store);
+                store_replaced_ = true;
                 change_.store = static_cast<kv_list &&>(*e.vars);
                 forget_originals();
                 loaded_count_ = change_.store.count;
@@ -128,6 +131,17 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // The store as it was loaded, borrowing the editor's strings (valid
+    // until compact()): what the backup of the change holds.
+    std::vector<env_kv> loaded_records() const {
+        if (store_replaced_)
+            return {replaced_store_.items, replaced_store_.items + replaced_store_.count};
+        std::vector<env_kv> out(change_.store.items, change_.store.items + loaded_count_);
+        for (size_t i = 0; i < loaded_count_; ++i)
+            if (originals_[i] != nullptr) out[i].value = originals_[i];
+        return out;
     }
 
     // Drops the deleted records; the rest keep their order.
@@ -340,6 +354,8 @@ private:
     size_t loaded_count_;            // records [0, loaded_count_) came from the loaded store
     std::vector<char *> originals_;  // a loaded record's value before its first set, else null
     bool replaced_ = false;          // a restore replaced the store with other records
+    bool store_replaced_ = false;    // a restore replaced the store (with the same records or not)
+    kv_list replaced_store_;         // the store as loaded, once a restore replaced it
     string_index names_{kv_name_key, true};                 // each name's group, ignoring case
     std::unordered_map<size_t, std::vector<size_t>> more_;  // a group's further records
     std::unordered_map<size_t, batch_spelling> batch_spellings_;  // by group
@@ -449,14 +465,17 @@ int commit(store_change &change, store_editor &editor, const pending_backup &bac
 int run_opened(store_change &change, const edit *edits, size_t count, const run_options &options,
                char **preview) {
     kv_list before;
-    pending_backup backup;
-    if (preview != nullptr ? copy_store(change.store, before) != 0
-                           : prepare_backup(change.ctx.scope, change.store, backup) != 0)
-        return -1;
+    if (preview != nullptr && copy_store(change.store, before) != 0) return -1;
     store_editor editor(change);
     for (size_t i = 0; i < count; ++i)
         if (editor.apply(edits[i], i) != 0) return options.numbered ? numbered_failure(i) : -1;
     const bool changed = editor.changed() || change.kept_aside;
+    pending_backup backup;
+    if (preview == nullptr && changed) {
+        // Taken of the store as loaded, and only when something changes.
+        const std::vector<env_kv> loaded = editor.loaded_records();
+        if (prepare_backup(change.ctx.scope, loaded.data(), loaded.size(), backup) != 0) return -1;
+    }
     editor.compact();
     if (preview == nullptr) return changed ? commit(change, editor, backup) : 0;
     *preview = write_preview(change.ctx.scope, before, change.store);
