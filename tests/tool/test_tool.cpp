@@ -1119,7 +1119,8 @@ TEST_F(Tool, ImportAndItsDryRun) {
     write_text(tmp().sub("refused.env"), "TW_A=1\nPATH=\n");
     expect_failures({
         {{"import", tmp().sub("bad.env")},
-         "tarnwick-env: " + tmp().sub("bad.env") + ": line 2: expected NAME=VALUE\n"},
+         "tarnwick-env: " + tmp().sub("bad.env") +
+             ": line 2: 'TW_B' has no '=' (a name alone is not a value)\n"},
         {{"import", "--dry-run", tmp().sub("refused.env")},
          "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
          "bricks shells\n"},
@@ -1239,8 +1240,9 @@ TEST_F(Tool, EditInTheUsersEditor) {
          true,
          "\ny\n",
          0,
-         {"tarnwick-env: line 7: expected NAME=VALUE\nEdit again? [Y/n]", "+ TW_D=fixed\n",
-          "Apply 1 change? [y/N]", "Applied 1 change to the user store.\n"},
+         {"tarnwick-env: line 7: 'broken' has no '=' (a name alone is not a value)\nEdit again? "
+          "[Y/n]",
+          "+ TW_D=fixed\n", "Apply 1 change? [y/N]", "Applied 1 change to the user store.\n"},
          "TW_A=\"1\"\nTW_B=\"2\"\nPATH=\"/usr/bin:/bin\"\nTW_D=\"fixed\"\n",
          "broken\n"},
         {"a text that does not read, no terminal",
@@ -1249,7 +1251,8 @@ TEST_F(Tool, EditInTheUsersEditor) {
          false,
          "",
          1,
-         {"tarnwick-env: line 7: expected NAME=VALUE\ntarnwick-env: nothing changed\n"},
+         {"tarnwick-env: line 7: 'broken' has no '=' (a name alone is not a value)\ntarnwick-env: "
+          "nothing changed\n"},
          ""},
         {"a refused edit, not edited again",
          no_path,
