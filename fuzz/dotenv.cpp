@@ -28,7 +28,10 @@ std::vector<std::string> read_values(const std::string &text, bool *refused) {
         const char *message = env_last_error();
         FUZZ_CHECK(std::strncmp(message, "line ", 5) == 0);
         const size_t line = std::strtoul(message + 5, nullptr, 10);
-        FUZZ_CHECK(line >= 1 && line <= size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+        // A session file counts a lone CR as a line end too.
+        const size_t ends =
+            std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+        FUZZ_CHECK(line >= 1 && line <= ends + 1);
         return values;
     }
     rapidjson::Document d;

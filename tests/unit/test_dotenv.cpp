@@ -1,10 +1,16 @@
 // The .env reader against python-dotenv, the reader most .env files are
 // written for: every text both accept must give the same names, values and
-// order.  Where our rules differ on purpose the rows say what we give.
+// order, and where our rules differ on purpose a row says why.  The session
+// file's reading is judged by systemd's own generator.
 #include <rapidjson/document.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,6 +299,19 @@ TEST(Dotenv, LargeTextsStayLinear) {
     EXPECT_EQ((*r)[200000], (std::pair<std::string, std::string>("SAME", "199999")));
     EXPECT_EQ((*r)[200001].second.size(), 200000u * 8);
     EXPECT_LT(seconds.count(), 30.0);
+
+    // The same text read as a session file ($$ for each '$').
+    std::string session = k_session_first_line;
+    for (size_t at = 0, dollar; (dollar = text.find('$', at)) != std::string::npos; at = dollar + 1)
+        session.append(text, at, dollar + 1 - at) += '$';
+    session += text.substr(text.rfind('$') + 1);
+    const auto session_begin = std::chrono::steady_clock::now();
+    const std::optional<records> s = dotenv_records(session);
+    const auto session_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - session_begin);
+    ASSERT_TRUE(s.has_value()) << env_last_error();
+    EXPECT_EQ(*s, *r);
+    EXPECT_LT(session_seconds.count(), 30.0);
 }
 
 namespace {
@@ -318,4 +337,61 @@ TEST_F(DotenvSessionFile, ReadsBackToTheStore) {
     std::string error;
     EXPECT_EQ(dotenv_records(*text, &error), stored) << error;
     for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
+}
+
+namespace {
+
+const char k_generator[] =
+    "/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator";
+
+// The generator's NAME=VALUE lines, VALUE bare or in double quotes with \n
+// and backslash escapes, in the order printed.
+records generator_values(const std::string &out) {
+    records vars;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        std::string raw = line.substr(eq + 1), value;
+        if (raw.size() >= 2 && raw.front() == '"') raw = raw.substr(1, raw.size() - 2);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size())
+                ++i, value += raw[i] == 'n' ? '\n' : raw[i];
+            else
+                value += raw[i];
+        }
+        vars.emplace_back(line.substr(0, eq), value);
+    }
+    return vars;
+}
+
+}  // namespace
+
+// systemd's own generator judges the session-file reading: comments with a
+// continued line, blanks around names, pieces run together, escapes in and
+// out of double quotes, continued lines, CR line ends.  (It expands $NAME,
+// so the text holds only "$$"; and it drops an empty value, which we set.)
+TEST_F(DotenvSessionFile, AgreesWithSystemdsGenerator) {
+    if (access(k_generator, X_OK) != 0)
+        GTEST_SKIP() << "systemd's environment.d generator is absent";
+    const std::string text =
+        std::string(k_session_first_line) +
+        "# comment \\\n  continued\n; semi\n  A = \"x  \" y  \n"
+        "B=\"\\a\\b \\` \\\" \\\\ $$\"\nC='s \"q\" \\n $$$$'\nD=bare\\ \\ \n"
+        "E=\"multi\nline\" tail\nG=  \\#h  \nH=\"cont\\\nnued\"\r\nI=cr\rJ=x\n";
+    const std::string config = tmp().sub("config");
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((config + "/environment.d").c_str(), 0700), 0);
+    write_text(config + "/environment.d/50-test.conf", text);
+    const auto [rc, out] =
+        run_capture({"env", "-i", "HOME=" + home(), "XDG_CONFIG_HOME=" + config, k_generator});
+    ASSERT_EQ(rc, 0) << out;
+    records judged = generator_values(out);
+    // What the system's own environment.d files add (longer names).
+    judged.erase(std::remove_if(judged.begin(), judged.end(),
+                                [](const auto &v) { return v.first.size() != 1; }),
+                 judged.end());
+    std::string error;
+    std::optional<records> ours = dotenv_records(text, &error);
+    ASSERT_TRUE(ours.has_value()) << error;
+    EXPECT_EQ(*ours, judged);
 }
