@@ -1175,7 +1175,9 @@ TEST_F(Tool, ImportReadsDotenvFilesAsPeopleWriteThem) {
         {"tw_proxy=1\nTW_PROXY=2\n",
          "line 2: TW_PROXY and tw_proxy (line 1) are one variable here: names compare without "
          "regard to letter case"},
+        // Control bytes escaped, a backslash shown as it was typed.
         {"TW_Q=\"\x1b[31m\n", "line 1: unterminated quote: 'TW_Q=\"\\x1B[31m'"},
+        {"TW_Q=\"a\\\"\n", "line 1: unterminated quote: 'TW_Q=\"a\\\"'"},
     };
     for (const row &c : rows) {
         write_text(file, c.text);

@@ -585,7 +585,7 @@ int cmd_import(invocation &inv) {
                                  ": this is an export script; use: tarnwick-env restore or export "
                                  "--format=dotenv");
     const std::string changes = take(env_dotenv_changes(text.c_str()));
-    if (changes.empty()) return fail(*inv.io, where + ": " + escaped(env_last_error()));
+    if (changes.empty()) return fail(*inv.io, where + ": " + pasteable(env_last_error()));
     if (inv.dry_run) return show_preview(inv, scope, changes);
     // A file that sets only what the store holds already changes nothing,
     // and nothing is written for it.
@@ -663,7 +663,7 @@ std::optional<std::vector<tool_edit>> edits_asked(edit_session &s, outcome &done
     if (sets.empty()) {
         // The line numbers count the whole file, the lines above the
         // variables included: the lines the user sees in the editor.
-        done = edit_again(s, "the edited text: " + escaped(env_last_error()));
+        done = edit_again(s, "the edited text: " + pasteable(env_last_error()));
         return std::nullopt;
     }
     return edits_to(set_edits_of(sets), s.stored, s.written);
