@@ -151,6 +151,40 @@ void BM_apply(benchmark::State &st) {
     report_store(st, store);
 }
 
+// 16,000 sets of new names as one change, or the 16,000 deletes that take
+// them back: the process environment holds every name in between, so a
+// delete that scans it for each name would cost 16,000 times its size.
+std::string many_edits(bool deletes) {
+    std::string out = "[";
+    for (int i = 0; i < 16000; ++i) {
+        const std::string n = std::to_string(i);
+        out += deletes ? R"({"op":"del","name":"MANY_)" + n + "\"}"
+                       : R"({"op":"set","name":"MANY_)" + n + R"(","value":"v)" + n + "\"}";
+        out += i + 1 < 16000 ? "," : "]";
+    }
+    return out;
+}
+
+void BM_apply_many(benchmark::State &st, bool deletes) {
+    const std::string store = prepare(shape_of(st));
+    const std::string sets = many_edits(false), dels = many_edits(true);
+    for (auto _ : st) {
+        if (deletes) st.PauseTiming();
+        if (!env_apply("user", sets.c_str())) st.SkipWithError(env_last_error());
+        if (deletes) st.ResumeTiming();
+        if (!deletes) st.PauseTiming();
+        if (!env_apply("user", dels.c_str())) st.SkipWithError(env_last_error());
+        if (!deletes) st.ResumeTiming();
+    }
+    report_store(st, store);
+}
+void BM_apply_16000_sets(benchmark::State &st) {
+    BM_apply_many(st, false);
+}
+void BM_apply_16000_deletes(benchmark::State &st) {
+    BM_apply_many(st, true);
+}
+
 void BM_backups(benchmark::State &st) {
     const std::string store = prepare(shape_of(st));
     for (int i = 0; i < 20; ++i) env_set("user", "VAR_2", i % 2 ? "a" : "b");  // 20 full backups
@@ -203,6 +237,14 @@ BENCHMARK(BM_del)->Apply(changes);
 BENCHMARK(BM_path_add)->Apply(changes);
 BENCHMARK(BM_restore)->Apply(changes);
 BENCHMARK(BM_apply)->Apply(changes);
+BENCHMARK(BM_apply_16000_sets)
+    ->Args({10000, 50, 10, 1})
+    ->ArgNames({"vars", "env", "path", "tmpfs"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_apply_16000_deletes)
+    ->Args({10000, 50, 10, 1})
+    ->ArgNames({"vars", "env", "path", "tmpfs"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

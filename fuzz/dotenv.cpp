@@ -1,6 +1,7 @@
 // The .env reader on arbitrary text, and on values written back as a .env
-// file: a result is always a JSON array of "set" edits, each a shell name
-// once, a refusal names a line of the text, and every value written in any
+// file: a result is always a JSON array of "set" edits, each a name the
+// library accepts, once however it is spelt, a refusal names a line of the
+// text, and every value written in any
 // of the three forms comes back byte for byte.
 #include <rapidjson/document.h>
 
@@ -27,18 +28,25 @@ std::vector<std::string> read_values(const std::string &text, bool *refused) {
         const char *message = env_last_error();
         FUZZ_CHECK(std::strncmp(message, "line ", 5) == 0);
         const size_t line = std::strtoul(message + 5, nullptr, 10);
-        FUZZ_CHECK(line >= 1 && line <= size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+        // A session file counts a lone CR as a line end too.
+        const size_t ends =
+            std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+        FUZZ_CHECK(line >= 1 && line <= ends + 1);
         return values;
     }
     rapidjson::Document d;
     d.Parse(json);
     env_free_string(json);
     FUZZ_CHECK(!d.HasParseError() && d.IsArray());
-    std::set<std::string> names;
+    // Names as the store compares them: one spelling of each.
+    const auto casecmp = [](const std::string &a, const std::string &b) {
+        return env_name_casecmp(a.c_str(), b.c_str()) < 0;
+    };
+    std::set<std::string, decltype(casecmp)> names(casecmp);
     for (const auto &e : d.GetArray()) {
         FUZZ_CHECK(e.IsObject() && e.MemberCount() == 3 && e["op"] == "set");
         FUZZ_CHECK(e["name"].IsString() && e["value"].IsString());
-        FUZZ_CHECK(is_shell_name(e["name"].GetString()));
+        FUZZ_CHECK(env_validate_name(e["name"].GetString()) == 0);
         FUZZ_CHECK(names.insert(e["name"].GetString()).second);
         values.emplace_back(e["value"].GetString(), e["value"].GetStringLength());
     }

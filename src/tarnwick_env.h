@@ -365,14 +365,42 @@ TARNWICK_ENV_API int env_apply(const char *scope, const char *changes_json);
 TARNWICK_ENV_API char *env_apply_preview(const char *scope, const char *changes_json);
 
 /* The text of a .env file as a changes array of "set" edits for env_apply,
- * in the common dialect: blank lines and lines starting with '#' are
- * skipped; an optional "export " prefix; NAME=VALUE with no blank before
- * '='; a single-quoted value is literal; a double-quoted value may span
- * lines and takes the escapes \\ \" \n \r \t \$; an unquoted value is
- * trimmed and ends at " #"; nothing is expanded ($X stays as written).  A
- * later line for the same name wins.  Release it with env_free_string; null
- * with "line N: expected NAME=VALUE", "line N: unterminated quote" or "line
- * N: invalid name". */
+ * one edit a name in the order first met, with its last value.  TEXT is
+ * read up to its first NUL (null reads as "").  The dialect:
+ *   - a UTF-8 byte-order mark at the very start is skipped;
+ *   - lines end at "\n" or "\r\n" (a lone "\r" is a byte of the line);
+ *     blank lines and lines whose first non-blank byte is '#' are skipped;
+ *   - an assignment is [export ]NAME=VALUE, blanks allowed before the
+ *     line, after "export" and on either side of '=' ("A = 1" sets A to
+ *     "1");
+ *   - NAME runs to the first blank or '=' and is any name env_validate_name
+ *     accepts ("MY-VAR", "server.port"), so a name that starts with '#'
+ *     or holds a blank cannot be written here; a name that starts with a
+ *     quote is refused;
+ *   - VALUE in single quotes is literal; in double quotes it takes the
+ *     escapes \\ \" \n \r \t \$ (any other backslash stays); either may
+ *     span lines, each line end read as "\n"; after the closing quote only
+ *     blanks and a comment ('#' to the line end) may follow;
+ *   - an unquoted VALUE has its blanks trimmed and ends at a '#' that
+ *     follows a blank ("a#b" keeps its '#');
+ *   - nothing is expanded: $X and ${X} stay as written;
+ *   - a later line for the same spelling of a name wins; two spellings of
+ *     one name (names compare without regard to letter case) are refused.
+ * A text whose first line is the one the session file is generated with is
+ * read as systemd's environment.d reads that file: comments at '#' or ';',
+ * blanks around the name dropped, single quotes literal, double quotes
+ * taking \" \\ \` \$ and a line continuation, a bare value taking any
+ * byte after a backslash, quoted and bare pieces joined until the line end,
+ * then "$$" read as "$" (every other '$' stays as written).
+ * Release the result with env_free_string.  Null with the reason in
+ * env_last_error(), naming the line (from 1, of the whole text) and, but for
+ * the last two, quoting it, shortened to 40 bytes with "...":
+ *   "line N: expected NAME=VALUE: 'LINE'", "line N: text after the closing
+ *   quote: 'LINE'", "line N: unterminated quote: 'LINE'" (the line where
+ *   the quote opened), "line N: <env_validate_name's message>: 'LINE'",
+ *   "line N: 'NAME' has no '=' (a name alone is not a value)", "line N:
+ *   NAME2 and NAME1 (line M) are one variable here: names compare without
+ *   regard to letter case", or "out of memory". */
 TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
 
 #ifdef __cplusplus

@@ -88,8 +88,9 @@ public:
     int apply(const edit &e, size_t position) {
         switch (e.op) {
             case edit_op::set:
-                if (check_one_spelling(e.name, position) != 0) return -1;
+                if (check_one_spelling(e.name) != 0) return -1;
                 set(e.name, e.value);
+                remember_spelling(e.name, position);
                 process_.push_back({e.op, spelling_of(e.name), e.value, {}});
                 return 0;
             case edit_op::del:
@@ -102,6 +103,9 @@ public:
                 return edit_path_value(e, path_edit::move);
             case edit_op::replace_all:
                 replaced_ = replaced_ || !same_records(change_.store, *e.vars);
+                // The store as loaded is kept: the backup is taken of it.
+                if (!store_replaced_) replaced_store_ = static_cast<kv_list &&>(change_.store);
+                store_replaced_ = true;
                 change_.store = static_cast<kv_list &&>(*e.vars);
                 forget_originals();
                 loaded_count_ = change_.store.count;
@@ -127,6 +131,17 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // The store as it was loaded, borrowing the editor's strings (valid
+    // until compact()): what the backup of the change holds.
+    std::vector<env_kv> loaded_records() const {
+        if (store_replaced_)
+            return {replaced_store_.items, replaced_store_.items + replaced_store_.count};
+        std::vector<env_kv> out(change_.store.items, change_.store.items + loaded_count_);
+        for (size_t i = 0; i < loaded_count_; ++i)
+            if (originals_[i] != nullptr) out[i].value = originals_[i];
+        return out;
     }
 
     // Drops the deleted records; the rest keep their order.
@@ -163,12 +178,6 @@ private:
         size_t position;
     };
 
-    static std::string fold(const char *name) {
-        std::string key(name);
-        for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return key;
-    }
-
     static bool same_records(const kv_list &a, const kv_list &b) noexcept {
         if (a.count != b.count) return false;
         for (size_t i = 0; i < a.count; ++i)
@@ -185,38 +194,78 @@ private:
         }
     }
 
+    // Each name's records are a group, found by the index under the first
+    // record ever held (live or not); its further records, rare, are listed
+    // in more_.  No map of the whole store is built beyond the index.
     void index_all() {
         names_.clear();
-        for (size_t i = 0; i < change_.store.count; ++i)
-            names_[fold(change_.store.items[i].name)].push_back(i);
+        more_.clear();
+        if (!names_.reserve(change_.store.count)) throw std::bad_alloc();
+        for (size_t i = 0; i < change_.store.count; ++i) {
+            const size_t group =
+                names_.find_or_add(change_.store.items, change_.store.items[i].name, i);
+            if (group == string_index::npos) throw std::bad_alloc();
+            if (group != i) more_[group].push_back(i);
+        }
+    }
+
+    // The group of name, or npos when the store never held it.
+    size_t group_of(const char *name) const noexcept {
+        return names_.find(change_.store.items, name);
+    }
+
+    // Calls f with each live record of a group, in store order.
+    template <typename F>
+    void for_each_live(size_t group, F f) const {
+        if (!dead_[group]) f(group);
+        auto found = more_.find(group);
+        if (found == more_.end()) return;
+        for (size_t i : found->second)
+            if (!dead_[i]) f(i);
+    }
+
+    size_t first_live(size_t group) const {
+        size_t first = string_index::npos;
+        for_each_live(group, [&](size_t i) {
+            if (first == string_index::npos) first = i;
+        });
+        return first;
     }
 
     std::string spelling_of(const char *name) {
-        return change_.store.items[names_[fold(name)].front()].name;
+        return change_.store.items[first_live(group_of(name))].name;
     }
 
     // Names compare without regard to letter case, so a batch that sets
     // two spellings of one name would silently keep only one of them.
-    int check_one_spelling(const char *name, size_t position) {
-        auto [it, first] = batch_spellings_.try_emplace(fold(name), batch_spelling{name, position});
-        if (first || std::strcmp(it->second.name, name) == 0) return 0;
+    int check_one_spelling(const char *name) {
+        const size_t group = group_of(name);
+        if (group == string_index::npos) return 0;  // set by no edit before this one
+        auto found = batch_spellings_.find(group);
+        if (found == batch_spellings_.end() || std::strcmp(found->second.name, name) == 0) return 0;
         env_set_error(
             "%s and %s (change %zu) are one variable here: names compare without regard to "
             "letter case",
-            name, it->second.name, it->second.position + 1);
+            name, found->second.name, found->second.position + 1);
         return -1;
+    }
+
+    // Records the spelling a set of this batch gave its name.
+    void remember_spelling(const char *name, size_t position) {
+        batch_spellings_.try_emplace(group_of(name), batch_spelling{name, position});
     }
 
     // The first live record of the name takes the value and keeps its
     // spelling and place, and any other record of it goes (every reader
     // takes one value per name); with none, the record is appended.
     void set(const char *name, const char *value) {
-        std::vector<size_t> &records = names_[fold(name)];
         kv_list &store = change_.store;
-        if (!records.empty()) {
-            const size_t at = records.front();
-            for (size_t i = 1; i < records.size(); ++i) dead_[records[i]] = true;
-            records.resize(1);
+        const size_t group = group_of(name);
+        const size_t at = group != string_index::npos ? first_live(group) : string_index::npos;
+        if (at != string_index::npos) {
+            for_each_live(group, [&](size_t i) {
+                if (i != at) dead_[i] = true;
+            });
             char *copy = env_strdup(value);
             if (copy == nullptr) throw std::bad_alloc();
             char *old = store.items[at].value;
@@ -231,22 +280,28 @@ private:
         }
         dead_.push_back(false);
         if (store.push(name, value, "overlay") != 0) throw std::bad_alloc();
-        records.push_back(store.count - 1);
+        const size_t added = store.count - 1;
+        if (group == string_index::npos) {
+            if (names_.find_or_add(store.items, name, added) == string_index::npos)
+                throw std::bad_alloc();
+        } else {
+            more_[group].push_back(added);  // the name again, after a delete
+        }
     }
 
     int del(const char *name) {
-        auto found = names_.find(fold(name));
-        if (found == names_.end() || found->second.empty()) {
+        const size_t group = group_of(name);
+        process_step step{edit_op::del, name, nullptr, {}};
+        if (group != string_index::npos)
+            for_each_live(group, [&](size_t i) {
+                step.dropped.push_back(change_.store.items[i].name);
+                dead_[i] = true;
+            });
+        if (step.dropped.empty()) {
             env_set_error("variable '%s' not found in %s store", name,
                           scope_info(change_.ctx.scope).name);
             return -1;
         }
-        process_step step{edit_op::del, name, nullptr, {}};
-        for (size_t i : found->second) {
-            step.dropped.push_back(change_.store.items[i].name);
-            dead_[i] = true;
-        }
-        found->second.clear();
         process_.push_back(static_cast<process_step &&>(step));
         return 0;
     }
@@ -254,9 +309,11 @@ private:
     // The stored PATH as the edits before this one left it (its last
     // record, as the merged view takes it), or null when none is stored.
     const char *stored_path() {
-        auto found = names_.find("path");
-        if (found == names_.end() || found->second.empty()) return nullptr;
-        return change_.store.items[found->second.back()].value;
+        const size_t group = group_of("PATH");
+        if (group == string_index::npos) return nullptr;
+        size_t last = string_index::npos;
+        for_each_live(group, [&](size_t i) { last = i; });
+        return last != string_index::npos ? change_.store.items[last].value : nullptr;
     }
 
     // The PATH a $PATH entry stands for: the scope's native PATH, else a
@@ -289,6 +346,7 @@ private:
     // The sets of process_[from, to) put in the process; their records join
     // names.  0, or -1 with the message.
     int set_in_process(size_t from, size_t to, std::vector<env_kv> &names);
+    void unset_in_process(size_t from, size_t to);
     int restore_in_process() noexcept;
 
     store_change &change_;
@@ -296,8 +354,11 @@ private:
     size_t loaded_count_;            // records [0, loaded_count_) came from the loaded store
     std::vector<char *> originals_;  // a loaded record's value before its first set, else null
     bool replaced_ = false;          // a restore replaced the store with other records
-    std::unordered_map<std::string, std::vector<size_t>> names_;
-    std::unordered_map<std::string, batch_spelling> batch_spellings_;
+    bool store_replaced_ = false;    // a restore replaced the store (with the same records or not)
+    kv_list replaced_store_;         // the store as loaded, once a restore replaced it
+    string_index names_{kv_name_key, true};                 // each name's group, ignoring case
+    std::unordered_map<size_t, std::vector<size_t>> more_;  // a group's further records
+    std::unordered_map<size_t, batch_spelling> batch_spellings_;  // by group
     std::vector<process_step> process_;
     owned_str inherited_path_;
 };
@@ -319,8 +380,20 @@ int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &na
     return 0;
 }
 
+// The deletes of process_[from, to) made in the process, in either scope: a
+// delete leaves the process without the name.
+void store_editor::unset_in_process(size_t from, size_t to) {
+    std::vector<env_kv> names;
+    for (size_t i = from; i < to; ++i) {
+        // "foo" may have removed a stored "FOO": every spelling goes.
+        names.push_back({const_cast<char *>(process_[i].name.c_str()), nullptr, nullptr});
+        for (const std::string &name : process_[i].dropped)
+            names.push_back({const_cast<char *>(name.c_str()), nullptr, nullptr});
+    }
+    unset_names(names.data(), names.size());
+}
+
 int store_editor::change_process() noexcept {
-    const char *scope = scope_info(change_.ctx.scope).name;
     const bool user = change_.ctx.scope == scope_id::user;
     try {
         // The names the sets gave, whose other spellings go in one pass at
@@ -337,11 +410,13 @@ int store_editor::change_process() noexcept {
                 continue;
             }
             if (step.op == edit_op::del) {
-                // "foo" may have removed a stored "FOO": every spelling goes.
-                (void)env_plat_native_del(scope, step.name.c_str());
-                for (const std::string &name : step.dropped)
-                    (void)env_plat_native_del(scope, name.c_str());
-            } else if (restore_in_process() != 0) {
+                size_t end = i;
+                while (end < process_.size() && process_[end].op == edit_op::del) ++end;
+                unset_in_process(i, end);
+                i = end;
+                continue;
+            }
+            if (restore_in_process() != 0) {
                 return -1;
             }
             ++i;
@@ -390,14 +465,17 @@ int commit(store_change &change, store_editor &editor, const pending_backup &bac
 int run_opened(store_change &change, const edit *edits, size_t count, const run_options &options,
                char **preview) {
     kv_list before;
-    pending_backup backup;
-    if (preview != nullptr ? copy_store(change.store, before) != 0
-                           : prepare_backup(change.ctx.scope, change.store, backup) != 0)
-        return -1;
+    if (preview != nullptr && copy_store(change.store, before) != 0) return -1;
     store_editor editor(change);
     for (size_t i = 0; i < count; ++i)
         if (editor.apply(edits[i], i) != 0) return options.numbered ? numbered_failure(i) : -1;
     const bool changed = editor.changed() || change.kept_aside;
+    pending_backup backup;
+    if (preview == nullptr && changed) {
+        // Taken of the store as loaded, and only when something changes.
+        const std::vector<env_kv> loaded = editor.loaded_records();
+        if (prepare_backup(change.ctx.scope, loaded.data(), loaded.size(), backup) != 0) return -1;
+    }
     editor.compact();
     if (preview == nullptr) return changed ? commit(change, editor, backup) : 0;
     *preview = write_preview(change.ctx.scope, before, change.store);

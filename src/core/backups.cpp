@@ -98,20 +98,19 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept {
     return 0;
 }
 
-int prepare_backup(scope_id scope, const kv_list &store, pending_backup &out) noexcept {
+int prepare_backup(scope_id scope, const env_kv *vars, size_t count, pending_backup &out) noexcept {
     // One reading of the clock gives both the name and "ts".
     out.taken = time_now();
     char ts[32];
     format_utc(out.taken, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
     const vars_header header{ts, scope_info(scope).name, env_plat_name()};
-    out.text.reset(
-        vars_to_json(store.items, store.count, &header, &out.len, "failed to serialize backup"));
+    out.text.reset(vars_to_json(vars, count, &header, &out.len, "failed to serialize backup"));
     return out.text != nullptr ? 0 : -1;
 }
 
 int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept {
     pending_backup backup;
-    if (prepare_backup(scope, store, backup) != 0) return -1;
+    if (prepare_backup(scope, store.items, store.count, backup) != 0) return -1;
     return write_backup(backup, dir);
 }
 

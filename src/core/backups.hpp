@@ -54,5 +54,5 @@ struct pending_backup {
 // make_backup in two steps.  prepare: 0, or -1 with "out of memory" or
 // "failed to serialize backup"; write: 0, or -1 with make_backup's write
 // messages.
-int prepare_backup(scope_id scope, const kv_list &store, pending_backup &out) noexcept;
+int prepare_backup(scope_id scope, const env_kv *vars, size_t count, pending_backup &out) noexcept;
 int write_backup(const pending_backup &backup, const char *dir) noexcept;

@@ -17,6 +17,7 @@ struct op_context {
     owned_str backup_dir;    // <data>/backups
     owned_str lock_file;     // <data>/.lock
     owned_str session_link;  // where the session reads the session file from; may be null
+    mutable bool exports_dir_made = false;  // created (or found) once, for both generated files
 
     bool resolved() const noexcept { return data_dir != nullptr; }
 };

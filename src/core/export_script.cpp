@@ -5,6 +5,7 @@
 #include "export_script.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -62,8 +63,30 @@ bool in_sorted_table(const char *const *begin, const char *const *end, const cha
     return it != end && std::strcmp(*it, name) == 0;
 }
 
+// A name can be in a table only when an entry has its first byte and its
+// length: one look at a mask spares most names the binary search, which
+// every generated file pays for every record.
+class table_filter {
+public:
+    table_filter(const char *const *begin, const char *const *end) noexcept {
+        for (const char *const *it = begin; it != end; ++it)
+            lengths_[static_cast<unsigned char>((*it)[0])] |= bit(std::strlen(*it));
+    }
+    bool may_hold(const char *name) const noexcept {
+        size_t len = 0;
+        while (len < 63 && name[len] != '\0') ++len;
+        return (lengths_[static_cast<unsigned char>(name[0])] & bit(len)) != 0;
+    }
+
+private:
+    static uint64_t bit(size_t len) noexcept { return uint64_t{1} << (len < 63 ? len : 63); }
+    uint64_t lengths_[256] = {};
+};
+
 bool is_shell_owned(const char *name) noexcept {
-    return in_sorted_table(std::begin(k_shell_owned), std::end(k_shell_owned), name);
+    static const table_filter filter(std::begin(k_shell_owned), std::end(k_shell_owned));
+    return filter.may_hold(name) &&
+           in_sorted_table(std::begin(k_shell_owned), std::end(k_shell_owned), name);
 }
 
 // "0", or 1 to 9 digits without a leading zero: within every shell's integer
@@ -75,7 +98,9 @@ bool is_plain_decimal(const char *value) noexcept {
 }
 
 bool shell_takes_value(const env_kv &rec) noexcept {
+    static const table_filter filter(std::begin(k_shell_integer), std::end(k_shell_integer));
     bool integer =
+        filter.may_hold(rec.name) &&
         in_sorted_table(std::begin(k_shell_integer), std::end(k_shell_integer), rec.name);
     return !integer || is_plain_decimal(rec.value);
 }
@@ -124,7 +149,9 @@ const char *export_skip_reason(const env_kv &rec) noexcept {
 }
 
 int ensure_exports_dir(const op_context &ctx) noexcept {
-    return ctx.resolved() ? env_mkdir_p(ctx.exports_dir.get()) : -1;
+    if (!ctx.resolved()) return -1;
+    if (!ctx.exports_dir_made) ctx.exports_dir_made = env_mkdir_p(ctx.exports_dir.get()) == 0;
+    return ctx.exports_dir_made ? 0 : -1;
 }
 
 bool append_generated_line(text_buf &out, scope_id scope) noexcept {

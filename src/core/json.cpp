@@ -10,6 +10,7 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -88,6 +89,49 @@ inline void PutN(malloc_stream &stream, char c, size_t n) {
     stream.reserve(n);
     std::memset(stream.buf + stream.len, c, n);
     stream.len += n;
+}
+
+// Between two bytes that need an escape, a string is copied as one run
+// rather than byte by byte.  WriteString has reserved room for the whole
+// string escaped, and escapes the byte the run stops at exactly as before,
+// so the text is the same.
+template <>
+inline bool Writer<malloc_stream, UTF8<>, UTF8<>, throwing_allocator,
+                   kWriteDefaultFlags>::ScanWriteUnescapedString(StringStream &is, size_t length) {
+    // The bytes RapidJSON escapes: control characters, '"' and '\\'.  The
+    // scan is bounded by length: the string need not end in a NUL.
+    struct escape_table {
+        bool escaped[256] = {};
+        escape_table() {
+            for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+            escaped[static_cast<unsigned char>('"')] = escaped[static_cast<unsigned char>('\\')] =
+                true;
+        }
+    };
+    static const escape_table k_table;
+    const char *p = is.src_;
+    const char *end = is.head_ + length;
+    const char *q = p;
+    // Eight bytes at a time while none of them is a control character, '"'
+    // or '\\' (the classic test for a zero byte, on the word and on the word
+    // xor'ed with each quote), then byte by byte.
+    constexpr uint64_t k_ones = 0x0101010101010101ull, k_highs = 0x8080808080808080ull;
+    while (end - q >= 8) {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        const uint64_t quote = w ^ (k_ones * '"'), backslash = w ^ (k_ones * '\\');
+        const uint64_t control = (w - k_ones * 0x20) & ~w;
+        const uint64_t quotes = (quote - k_ones) & ~quote;
+        const uint64_t backslashes = (backslash - k_ones) & ~backslash;
+        if (((control | quotes | backslashes) & k_highs) != 0) break;
+        q += 8;
+    }
+    while (q < end && !k_table.escaped[static_cast<unsigned char>(*q)]) ++q;
+    const size_t run = static_cast<size_t>(q - p);
+    std::memcpy(os_->buf + os_->len, p, run);
+    os_->len += run;
+    is.src_ = p + run;
+    return is.src_ < end;
 }
 }  // namespace rapidjson
 

@@ -66,6 +66,15 @@ bool entry_is(const char *entry, const char *name, const char *value) noexcept {
            std::strcmp(entry + n + 1, value) == 0;
 }
 
+// Makes fresh (malloc'd) the process environment; the previous array of
+// ours is freed (never environ now), glibc's own is left to glibc.
+void install_environment(char **fresh) noexcept {
+    char **previous = g_our_environ;
+    environ = fresh;
+    g_our_environ = fresh;
+    std::free(previous);
+}
+
 // A snapshot applied as one new environment: which record of each name
 // wins, the environment built from environ and the snapshot, then
 // installed.  Everything allocated is released unless it is installed.
@@ -157,17 +166,14 @@ private:
     }
 
     // New strings go to the registry only once the whole environment is
-    // built; the previous environment of ours is freed (never environ now).
+    // built.
     bool install() noexcept {
         while (g_installed_count + made_ > g_installed_cap)
             if (!grow_array(&g_installed, &g_installed_cap)) return false;
         for (size_t i = 0; i < made_; ++i) g_installed[g_installed_count++] = made_list_[i];
         made_ = 0;
-        char **previous = g_our_environ;
-        environ = fresh_;
-        g_our_environ = fresh_;
+        install_environment(fresh_);
         fresh_ = nullptr;
-        std::free(previous);
         return true;
     }
 
@@ -185,6 +191,37 @@ private:
 int apply_in_bulk(const env_kv *list, size_t count) noexcept {
     bulk_apply bulk(list, count);
     return bulk.run();
+}
+
+// The environment without every entry named (exactly) by list, built once.
+// 0, or -1 (the environment untouched) when memory runs out.
+int unset_in_bulk(const env_kv *list, size_t count) noexcept {
+    string_index names(kv_name_key, false);
+    if (!names.reserve(count)) return -1;
+    for (size_t i = 0; i < count; ++i)
+        if (!env_name_is_protected(list[i].name) && !names.add(list, i)) return -1;
+    size_t env_count = 0;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) ++env_count;
+    char **fresh = static_cast<char **>(std::malloc((env_count + 1) * sizeof(char *)));
+    if (fresh == nullptr) return -1;
+    size_t n = 0;
+    text_buf name;
+    for (size_t k = 0; k < env_count; ++k) {
+        char *entry = environ[k];
+        const char *eq = std::strchr(entry, '=');
+        if (eq != nullptr) {
+            name.clear();
+            if (!name.append(entry, static_cast<size_t>(eq - entry))) {
+                std::free(fresh);
+                return -1;
+            }
+            if (names.find(list, name.data) != string_index::npos) continue;
+        }
+        fresh[n++] = entry;
+    }
+    fresh[n] = nullptr;
+    install_environment(fresh);
+    return 0;
 }
 
 }  // namespace
@@ -237,6 +274,13 @@ int unset_other_spellings(const env_kv *list, size_t count) noexcept {
     }
     for (size_t i = 0; i < twins.count; ++i) (void)unsetenv(twins.items[i].name);
     return 0;
+}
+
+void unset_names(const env_kv *list, size_t count) noexcept {
+    // unsetenv scans the whole environment each time, as setenv does.
+    if (count >= k_bulk_threshold && unset_in_bulk(list, count) == 0) return;
+    for (size_t i = 0; i < count; ++i)
+        if (!env_name_is_protected(list[i].name)) (void)unsetenv(list[i].name);
 }
 
 int find_data_dir(char *buf, size_t size) noexcept {

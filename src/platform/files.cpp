@@ -34,6 +34,9 @@ int env_mkdir_p(const char *path) {
     if (len > k_mkdir_buf - 1) return -1;
     char buf[k_mkdir_buf];
     std::memcpy(buf, path, len + 1);
+    // Almost always the directory is there already: one call tells (unless
+    // a '\\' asks for prefixes the kernel does not see as such).
+    if (std::strchr(buf, '\\') == nullptr && (mkdir(buf, 0700) == 0 || errno == EEXIST)) return 0;
     // Every prefix ending before a separator is created on the way; the first
     // byte is never a cut point, so "/x" does not try to create "".
     for (size_t i = 1; i < len; ++i) {

@@ -203,6 +203,11 @@ int create_data_dir(const char *dir) noexcept;
 // 0, or -1 with "out of memory" (nothing is unset then).
 int unset_other_spellings(const env_kv *list, size_t count) noexcept;
 
+// Unsets from the process every variable named exactly by one of list's
+// names, protected names left alone: what unsetenv of each would do, in one
+// pass over the environment for a long list.
+void unset_names(const env_kv *list, size_t count) noexcept;
+
 // Where the PATH a login gets is read from: /etc/login.defs unless a test
 // points it at a fixture.
 const char *login_defs_path() noexcept;

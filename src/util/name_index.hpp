@@ -21,6 +21,13 @@ public:
     string_index &operator=(const string_index &) = delete;
     ~string_index() { std::free(slots_); }
 
+    // Forgets every key.
+    void clear() noexcept {
+        std::free(slots_);
+        slots_ = nullptr;
+        mask_ = used_ = 0;
+    }
+
     // Makes room for n keys in all, so that adding them never rehashes.
     // False when memory runs out.
     bool reserve(size_t n) noexcept;

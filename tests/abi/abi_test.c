@@ -178,8 +178,8 @@ int main(int argc, char **argv) {
                     CHECK(text != NULL &&
                           strcmp(text, "[{\"op\":\"set\",\"name\":\"A\",\"value\":\"1\"}]") == 0);
                     p_env_free_string(text);
-                    CHECK(p_env_dotenv_changes("A=1\nB = 2\n") == NULL);
-                    CHECK(strcmp(p_env_last_error(), "line 2: expected NAME=VALUE") == 0);
+                    CHECK(p_env_dotenv_changes("A=1\nB 2\n") == NULL);
+                    CHECK(strcmp(p_env_last_error(), "line 2: expected NAME=VALUE: 'B 2'") == 0);
                 }
                 {
                     RESOLVE(env_regenerate);

@@ -13,6 +13,7 @@
 
 #include "../unit/test_support.hpp"
 #include "main_window.hpp"
+#include "path_entry_dialog.hpp"
 #include "variable_dialog.hpp"
 
 #include <QAccessible>
@@ -313,6 +314,41 @@ private slots:
         QCOMPARE(fresh.value(), std::string("caf\xc3\xa9\nline"));
         QTest::keyClick(fresh.name_field(), Qt::Key_Return);
         QCOMPARE(fresh.result(), int(QDialog::Accepted));
+    }
+
+    // An edit the library would write nothing for does not wait for Apply:
+    // a value set to what is stored, a PATH entry moved to its own place,
+    // a pending edit taken back.
+    void anEditThatChangesNothingIsNotPending() {
+        home h;
+        saved_env path("PATH");
+        setenv("PATH", "/usr/bin:/bin", 1);
+        QCOMPARE(env_set("user", "TW_GUI_SAME", "1"), 1);
+        main_window w;
+        QVERIFY(w.set_variable("TW_GUI_SAME", "1"));
+        QCOMPARE(w.pending_count(), size_t{0});
+        QCOMPARE(w.message(), QString("Nothing changed: TW_GUI_SAME already holds that value."));
+        QVERIFY(w.set_variable("TW_GUI_SAME", "2"));
+        QCOMPARE(w.pending_count(), size_t{1});
+        QVERIFY(w.set_variable("tw_gui_same", "1"));  // back as it is stored
+        QCOMPARE(w.pending_count(), size_t{0});
+        QVERIFY(w.path_move("/usr/bin", 0));
+        QCOMPARE(w.pending_count(), size_t{0});
+        const size_t before = dir_names(h.backups()).size();
+        QVERIFY(w.apply());
+        QCOMPARE(dir_names(h.backups()).size(), before);
+    }
+
+    // "~/" in a new PATH entry is the home directory, as a shell reads it.
+    void aNewPathEntryTakesTildeAsHome() {
+        home h;
+        path_entry_dialog dialog(2);
+        auto *field = dialog.findChild<QLineEdit *>();
+        QVERIFY(field != nullptr);
+        field->setText("~/bin");
+        QCOMPARE(dialog.entry(), std::string(std::getenv("HOME")) + "/bin");
+        field->setText("/opt/~/x");
+        QCOMPARE(dialog.entry(), std::string("/opt/~/x"));
     }
 
     // The system scope, from --scope or the switch: its own store, one

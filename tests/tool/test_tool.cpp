@@ -161,7 +161,7 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
                           "-q, --quiet",
                           "--stored",
                           "edit [SCOPE] [-y]",
-                          "import [SCOPE] FILE|-",
+                          "import [SCOPE] FILE|- [--dry-run]",
                           "export [SCOPE] [--format=F]",
                           "path clean SCOPE [--dry-run]",
                           "-y, --yes",
@@ -251,7 +251,8 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
         {{"edit", "--dry-run"}, "tarnwick-env: option '--dry-run' does not apply here\n"},
         {{"edit", "user", "system"}, "tarnwick-env: wrong number of arguments\n"},
         {{"import"},
-         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env import [SCOPE] FILE|-\n"},
+         "tarnwick-env: wrong number of arguments\nusage: tarnwick-env import [SCOPE] FILE|- "
+         "[--dry-run]\n"},
         {{"path", "clean"}, "tarnwick-env: wrong number of arguments\n"},
         {{"export", "nobody"}, "tarnwick-env: scope must be 'user' or 'system', not 'nobody'\n"},
         {{"path", "cleen", "user"},
@@ -1121,6 +1122,11 @@ TEST_F(Tool, ImportAndItsDryRun) {
     EXPECT_EQ(run({"get", "user", "TW_OLD"}).out, "new\nline\n");
     EXPECT_EQ(run({"get", "user", "TW_SQ"}).out, "$HOME\n");
     EXPECT_EQ(run({"import", "--dry-run", file}).out, "No changes.\n");
+    // Importing it again changes nothing, and writes nothing.
+    r = run({"import", file});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 0 variables; nothing changed.\n");
+    EXPECT_EQ(backup_names().size(), 2u);
 
     const std::string in = "TW_S=from stdin\n";
     r = run({"import", "SYSTEM", "-"}, &in);
@@ -1128,7 +1134,8 @@ TEST_F(Tool, ImportAndItsDryRun) {
     EXPECT_EQ(r.out, "Imported 1 variable into the SYSTEM store.\n" + script_line("system"));
     const std::string empty = "# nothing\n";
     r = run({"import", "-"}, &empty);
-    EXPECT_EQ(r.out, "No changes.\n");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 0 variables; nothing changed.\n");
 
     const std::string store = read_text(store_file()).value();
     const size_t backups = backup_names().size();
@@ -1136,7 +1143,8 @@ TEST_F(Tool, ImportAndItsDryRun) {
     write_text(tmp().sub("refused.env"), "TW_A=1\nPATH=\n");
     expect_failures({
         {{"import", tmp().sub("bad.env")},
-         "tarnwick-env: " + tmp().sub("bad.env") + ": line 2: expected NAME=VALUE\n"},
+         "tarnwick-env: " + tmp().sub("bad.env") +
+             ": line 2: 'TW_B' has no '=' (a name alone is not a value)\n"},
         {{"import", "--dry-run", tmp().sub("refused.env")},
          "tarnwick-env: change 2: refused: PATH would have no entries \xE2\x80\x94 an empty PATH "
          "bricks shells\n"},
@@ -1154,6 +1162,70 @@ TEST_F(Tool, ImportAndItsDryRun) {
     EXPECT_EQ(r.rc, 2);
     EXPECT_EQ(r.err.rfind("tarnwick-env: scope must be 'user' or 'system', not 'sytem'", 0), 0u);
     for (const char *n : {"TW_OLD", "TW_NEW", "TW_SQ", "TW_S"}) unsetenv(n);
+}
+
+// import reads .env files as people write them: a byte-order mark, CRLF,
+// blanks around '=', a comment right after a closing quote, a name only a
+// shell refuses (imported, with the warning set gives).  Each refusal names
+// the file and the line, quotes the line (escaped), and writes nothing.
+TEST_F(Tool, ImportReadsDotenvFilesAsPeopleWriteThem) {
+    const std::string file = tmp().sub("app.env");
+    write_text(file,
+               "\xef\xbb\xbf# app\r\nTW_HOST = example.org\r\nTW_PORT='8080'# web\r\n"
+               "TW-MODE=\"dev\" # mode\r\n");
+    result r = run({"import", file});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 3 variables into the user store.\n" + script_line());
+    EXPECT_TRUE(contains(r.err, "Warning: TW-MODE ")) << r.err;
+    EXPECT_EQ(run({"export"}).out, "TW_HOST=\"example.org\"\nTW_PORT=\"8080\"\nTW-MODE=\"dev\"\n");
+
+    const std::string store = read_text(store_file()).value();
+    const size_t backups = backup_names().size();
+    std::string eight;
+    for (int i = 1; i <= 8; ++i)
+        eight += "TW_L" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    struct row {
+        std::string text, message;
+    } rows[] = {
+        {eight + "export TW_L1\n", "line 9: expected NAME=VALUE: 'export TW_L1'"},
+        {"TW_X\n", "line 1: 'TW_X' has no '=' (a name alone is not a value)"},
+        {"tw_proxy=1\nTW_PROXY=2\n",
+         "line 2: TW_PROXY and tw_proxy (line 1) are one variable here: names compare without "
+         "regard to letter case"},
+        // Control bytes escaped, a backslash shown as it was typed.
+        {"TW_Q=\"\x1b[31m\n", "line 1: unterminated quote: 'TW_Q=\"\\x1B[31m'"},
+        {"TW_Q=\"a\\\"\n", "line 1: unterminated quote: 'TW_Q=\"a\\\"'"},
+    };
+    for (const row &c : rows) {
+        write_text(file, c.text);
+        r = run({"import", file});
+        EXPECT_EQ(r.rc, 1) << c.message;
+        EXPECT_EQ(r.err, "tarnwick-env: " + file + ": " + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_text(store_file()), store);
+    EXPECT_EQ(backup_names().size(), backups);
+    for (const char *n : {"TW_HOST", "TW_PORT", "TW-MODE"}) unsetenv(n);
+}
+
+// The library's own files: the session file reads back to the values it
+// carries ($$ as $), and the export script is named for what it is.
+TEST_F(Tool, ImportOfTheLibrarysOwnFiles) {
+    ASSERT_EQ(run({"-q", "set", "user", "TW_COST=$5 and $$ ${X}", "TW_Q=say \"hi\" \\o/ 'q'",
+                   "TW_LINES=a\nb"})
+                  .rc,
+              0);
+    result r = run({"import", "system", session_file()});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(run({"export", "system"}).out, run({"export"}).out);
+
+    const size_t backups = backup_names().size();
+    expect_failures({{{"import", "system", export_file()},
+                      "tarnwick-env: " + export_file() +
+                          ": this is an export script; use: tarnwick-env restore or export "
+                          "--format=dotenv\n"}});
+    EXPECT_EQ(backup_names().size(), backups);
+    for (const char *n : {"TW_COST", "TW_Q", "TW_LINES"}) unsetenv(n);
 }
 
 // What export prints, import reads back to the same store, whatever the
@@ -1241,6 +1313,34 @@ TEST_F(Tool, EditInTheUsersEditor) {
          {changed_lines[2], "Apply 3 changes? [y/N]",
           "tarnwick-env: not applied; nothing changed\n"},
          ""},
+        // Enter or the end of input declines; at the end of input the tool
+        // ends the question's line itself.
+        // (Input typed ahead is echoed before the question.)
+        {"Enter declines",
+         changes,
+         {"edit"},
+         true,
+         "\n",
+         1,
+         {"Apply 3 changes? [y/N] tarnwick-env: not applied; nothing changed\n"},
+         ""},
+        {"the end of input declines",
+         changes,
+         {"edit"},
+         true,
+         "\x04",
+         1,
+         {"Apply 3 changes? [y/N] \ntarnwick-env: not applied; nothing changed\n"},
+         ""},
+        {"two spellings of one name",
+         script("respelt", "echo 'tw_a=\"x\"' >> \"$1\""),
+         {"edit"},
+         false,
+         "",
+         1,
+         {"tarnwick-env: the edited text: line 7: tw_a and TW_A (line 4) are one variable here: "
+          "names compare without regard to letter case\ntarnwick-env: nothing changed\n"},
+         ""},
         {"-y asks nothing",
          changes,
          {"edit", "-y"},
@@ -1256,8 +1356,9 @@ TEST_F(Tool, EditInTheUsersEditor) {
          true,
          "\ny\n",
          0,
-         {"tarnwick-env: line 7: expected NAME=VALUE\nEdit again? [Y/n]", "+ TW_D=fixed\n",
-          "Apply 1 change? [y/N]", "Applied 1 change to the user store.\n"},
+         {"tarnwick-env: the edited text: line 7: 'broken' has no '=' (a name alone is not a "
+          "value)\nEdit again (your text is kept)? [Y/n]",
+          "+ TW_D=fixed\n", "Apply 1 change? [y/N]", "Applied 1 change to the user store.\n"},
          "TW_A=\"1\"\nTW_B=\"2\"\nPATH=\"/usr/bin:/bin\"\nTW_D=\"fixed\"\n",
          "broken\n"},
         {"a text that does not read, no terminal",
@@ -1266,7 +1367,8 @@ TEST_F(Tool, EditInTheUsersEditor) {
          false,
          "",
          1,
-         {"tarnwick-env: line 7: expected NAME=VALUE\ntarnwick-env: nothing changed\n"},
+         {"tarnwick-env: the edited text: line 7: 'broken' has no '=' (a name alone is not a "
+          "value)\ntarnwick-env: nothing changed\n"},
          ""},
         {"a refused edit, not edited again",
          no_path,
@@ -1274,8 +1376,8 @@ TEST_F(Tool, EditInTheUsersEditor) {
          true,
          "n\n",
          1,
-         {"tarnwick-env: change 1: refused: 'PATH' is a protected name", "Edit again? [Y/n]",
-          "tarnwick-env: nothing changed\n"},
+         {"tarnwick-env: change 1: refused: 'PATH' is a protected name",
+          "Edit again (your text is kept)? [Y/n]", "tarnwick-env: nothing changed\n"},
          ""},
         {"a refused edit, no terminal",
          no_path,
@@ -1355,6 +1457,36 @@ TEST_F(Tool, EditPrefersVisualAndNeverLeavesItsFile) {
     EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
     EXPECT_TRUE(dir_names(temp).empty());
     unsetenv("TW_V");
+}
+
+// A stored name that a .env line cannot hold (one with a blank, one that
+// starts with '#') is a comment in the text and stays in the store whatever
+// the edit; a name only a shell refuses is a line like any other.
+TEST_F(Tool, EditLeavesWhatTheTextCannotHold) {
+    saved_env visual("VISUAL"), editor("EDITOR");
+    unsetenv("VISUAL");
+    ASSERT_EQ(run({"-q", "set", "user", "TW A=1", "#TW_B=2", "my.var=3", "TW_C=4"}).rc, 0);
+    const std::string stored = run({"export", "--format=json"}).out;
+    const std::string none;
+    setenv("EDITOR", "true", 1);
+    result r = run({"edit"}, &none);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "No changes.\n");
+    EXPECT_EQ(run({"export", "--format=json"}).out, stored);
+
+    const std::string seen = tmp().sub("seen");
+    write_text(tmp().sub("drop"), "cp \"$1\" " + seen + "; sed -i '/^my.var=/d' \"$1\"\n");
+    setenv("EDITOR", ("sh " + tmp().sub("drop")).c_str(), 1);
+    r = run({"-q", "edit"}, &none);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(read_text(seen), edit_header() +
+                                   "# left out, a .env line cannot hold this name: TW A\n"
+                                   "# left out, a .env line cannot hold this name: #TW_B\n"
+                                   "my.var=\"3\"\nTW_C=\"4\"\n");
+    EXPECT_EQ(run({"export", "--format=json"}).out,
+              "{\"scope\":\"user\",\"vars\":[{\"name\":\"TW A\",\"value\":\"1\"},{\"name\":"
+              "\"#TW_B\",\"value\":\"2\"},{\"name\":\"TW_C\",\"value\":\"4\"}]}\n");
+    for (const char *n : {"TW A", "#TW_B", "my.var", "TW_C"}) unsetenv(n);
 }
 
 // path clean removes, as one change, every entry of the scope's own PATH

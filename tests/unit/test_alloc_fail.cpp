@@ -296,6 +296,11 @@ TEST_F(AllocFail, DotenvChangesAreWholeOrOutOfMemory) {
     std::string text = "export A='single'\nB=\"multi\nline \\$x\"\nA=later # c\n";
     for (int i = 0; i < 40; ++i) text += "N" + std::to_string(i) + "=v\n";
     for_each_failing_report("dotenv", [&] { return env_dotenv_changes(text.c_str()); });
+    std::string session =
+        "# tarnwick-envvar-editor - session environment (environment.d format)\n"
+        "A=\"$$x \\\" q\"\nB='lit' bare\\ \nA=\"later\"\n";
+    for (int i = 0; i < 40; ++i) session += "S" + std::to_string(i) + "=\"v\"\n";
+    for_each_failing_report("session", [&] { return env_dotenv_changes(session.c_str()); });
 }
 
 // The leak check itself: a block taken while failures are armed and not

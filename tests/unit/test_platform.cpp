@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/internal.hpp"
+#include "platform/os.hpp"
 #include "test_support.hpp"
 
 extern char **environ;
@@ -270,4 +271,36 @@ TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
     EXPECT_EQ(rc, -1);
     EXPECT_STREQ(env_last_error(), "setenv failed during restore: BAD=NAME");
     EXPECT_EQ(result, reference);
+}
+
+// Unsetting many names at once gives what unsetenv of each gives: exact
+// names only, every entry of a name, protected names kept.
+TEST_F(Platform, UnsetNamesGivesWhatUnsetenvOfEachGives) {
+    private_environ guard;
+    std::vector<std::string> base = {"KEEP=1",        "Gone=a", "GONE=other case", "dup=1", "dup=2",
+                                     "PATH=/usr/bin", "=odd",   "NOEQUALS"};
+    for (int i = 0; i < 100; ++i) base.push_back("V" + std::to_string(i) + "=v");
+    for (size_t count : {3, 100}) {  // one by one, and in one pass
+        std::vector<std::string> names = {"Gone", "dup", "PATH"};
+        for (size_t i = names.size(); i < count; ++i) names.push_back("V" + std::to_string(i));
+        auto run = [&](bool reference) {
+            std::vector<std::string> storage = base;
+            std::vector<char *> fake;
+            for (std::string &e : storage) fake.push_back(e.data());
+            fake.push_back(nullptr);
+            char **saved = environ;
+            environ = fake.data();
+            std::vector<env_kv> list;
+            for (std::string &n : names) {
+                if (reference && !env_name_is_protected(n.c_str())) unsetenv(n.c_str());
+                list.push_back({n.data(), nullptr, nullptr});
+            }
+            if (!reference) unset_names(list.data(), list.size());
+            std::vector<std::string> result;
+            for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
+            environ = saved;
+            return result;
+        };
+        EXPECT_EQ(run(false), run(true)) << count;
+    }
 }

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"
@@ -183,4 +184,49 @@ TEST_F(Store, PathsFollowTheScopeAndTheEnvironment) {
     EXPECT_STREQ(env_last_error(), "cannot resolve store path (is HOME set?)");
     EXPECT_EQ(store_load(open_context("user"), l), status::failed);
     EXPECT_STREQ(env_last_error(), "HOME and XDG_DATA_HOME are unset; cannot locate data dir");
+}
+
+// Every byte but NUL, alone and inside runs of plain text, is written as
+// JSON escapes it: the two-character escapes, \u00XX (upper-case hex) for the
+// other control characters, everything else as it is (invalid UTF-8 too).
+TEST(JsonWriter, EveryByteIsEscapedAsBefore) {
+    std::string value, expected = "[\"";
+    for (int c = 1; c < 256; ++c) {
+        value += "ab";
+        value += static_cast<char>(c);
+        expected += "ab";
+        const char *two = c == '"'    ? "\\\""
+                          : c == '\\' ? "\\\\"
+                          : c == '\b' ? "\\b"
+                          : c == '\f' ? "\\f"
+                          : c == '\n' ? "\\n"
+                          : c == '\r' ? "\\r"
+                          : c == '\t' ? "\\t"
+                                      : nullptr;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04X", c);
+        expected += two != nullptr ? two : c < 0x20 ? hex : std::string(1, static_cast<char>(c));
+    }
+    expected += "\"]";
+    auto written = [](const std::string &v) {
+        json_writer w(json_writer::style::compact);
+        w.begin_array();
+        w.string(v.c_str());
+        w.end_array();
+        owned_str text(w.take(nullptr));
+        return text != nullptr ? std::string(text.get()) : "(failed)";
+    };
+    EXPECT_EQ(written(value), expected);
+    // A byte to escape at every place of a long run of plain ones (and
+    // bytes above 0x7F beside it, which stay as they are).
+    for (const char c : {'"', '\\', '\x01', '\x1f', '\n'}) {
+        for (size_t at = 0; at < 17; ++at) {
+            std::string v(24, '\xe9');
+            v[at] = c;
+            const std::string out = written(v);
+            const size_t escape = out.find('\\');
+            EXPECT_EQ(escape, at + 2) << int(c) << " at " << at;
+            EXPECT_EQ(out.size(), 4 + 23 + (c == '\x01' || c == '\x1f' ? 6 : 2)) << int(c);
+        }
+    }
 }

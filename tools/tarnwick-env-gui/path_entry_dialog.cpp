@@ -38,7 +38,11 @@ path_entry_dialog::path_entry_dialog(int count, QWidget *parent) : QDialog(paren
 
 std::string path_entry_dialog::entry() const {
     const QByteArray bytes = entry_->text().toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::string entry(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // "~/bin" as a shell reads it: the library takes absolute entries only.
+    const QByteArray home = qgetenv("HOME");
+    if (entry.rfind("~/", 0) == 0 && !home.isEmpty()) entry = home.toStdString() + entry.substr(1);
+    return entry;
 }
 
 int path_entry_dialog::index() const {

@@ -37,6 +37,22 @@ void pending_edits::drop(const std::string &name) {
                  edits_.end());
 }
 
+namespace {
+
+// What a preview says of one name ("change" and "new"), or nothing when it
+// leaves the name as it is.
+std::optional<std::string> change_of(const std::string &preview, const std::string &name) {
+    rapidjson::Document d;
+    d.Parse(preview.c_str(), preview.size());
+    if (d.HasParseError() || !d.IsObject()) return std::nullopt;
+    for (const auto &c : json_array(d, "changes").GetArray())
+        if (env_name_casecmp(json_string(c, "name").c_str(), name.c_str()) == 0)
+            return json_string(c, "change") + '\n' + json_string(c, "new");
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool pending_edits::add(const char *scope, const std::vector<std::string> &replaced,
                         const std::vector<pending_edit> &added, QString &message) {
     std::vector<pending_edit> before = edits_;
@@ -53,7 +69,26 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
         return false;
     }
     message = accepted ? QString() : why;
+    if (accepted && changes_nothing(added, before_preview)) {
+        // The library would write nothing for it: it does not wait for
+        // Apply (the edits it replaced go, as the user asked).
+        edits_.resize(edits_.size() - added.size());
+        message = added.size() == 1 && added[0].what == pending_edit::kind::set
+                      ? QObject::tr("Nothing changed: %1 already holds that value.")
+                            .arg(QString::fromUtf8(added[0].name.c_str()))
+                      : QObject::tr("Nothing changed.");
+    }
     return true;
+}
+
+bool pending_edits::changes_nothing(const std::vector<pending_edit> &added,
+                                    const std::string &before_preview) const {
+    for (const pending_edit &e : added) {
+        if (e.is_variable() ? change_of(preview_, e.name).has_value()
+                            : change_of(preview_, "PATH") != change_of(before_preview, "PATH"))
+            return false;
+    }
+    return !added.empty();
 }
 
 std::string pending_edits::changes_json() const {

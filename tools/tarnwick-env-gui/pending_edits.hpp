@@ -40,7 +40,9 @@ public:
     // and the library's reason (without its "change N: ", a number the user
     // never sees) in message.  An earlier edit the store no longer takes (it
     // changed outside), or a store that cannot be read, keeps them, with
-    // what Apply would say in message.
+    // what Apply would say in message.  Edits that change nothing (the
+    // library's preview is the same without them) do not wait: true, with
+    // "Nothing changed..." in message.
     bool add(const char *scope, const std::vector<std::string> &replaced,
              const std::vector<pending_edit> &added, QString &message);
     // The edits as env_apply takes them.
@@ -58,6 +60,12 @@ public:
     bool apply(const char *scope, QString &why);
 
 private:
+    // True when the preview with added says of their names (PATH for a
+    // PATH edit) what before_preview said: the library would write nothing
+    // for them.
+    bool changes_nothing(const std::vector<pending_edit> &added,
+                         const std::string &before_preview) const;
+
     void drop(const std::string &name);
     // env_apply_preview of the edits: true and its document kept, or false
     // with none kept.

@@ -703,6 +703,11 @@ int show_preview(invocation &inv, const std::string &scope, const std::string &c
     return k_ok;
 }
 
+// The first line the export script is generated with: a file that opens
+// with it is shell code, not a .env file.
+const char *const k_export_script_first_line =
+    "# tarnwick-envvar-editor - sourceable export block\n";
+
 // import [SCOPE] FILE|-: the assignments of a .env file, as one change.
 int cmd_import(invocation &inv) {
     const std::string scope = inv.args.size() == 2 ? inv.args[0] : "user";
@@ -712,16 +717,24 @@ int cmd_import(invocation &inv) {
     if (!read_input(file, text, why)) return fail(*inv.io, "cannot read " + where + ": " + why);
     // The library reads a text up to its first NUL.
     if (text.find('\0') != std::string::npos) return fail(*inv.io, where + " holds a NUL byte");
+    if (text.rfind(k_export_script_first_line, 0) == 0)
+        return fail(*inv.io, where +
+                                 ": this is an export script; use: tarnwick-env restore or export "
+                                 "--format=dotenv");
     const std::string changes = take(env_dotenv_changes(text.c_str()));
-    if (changes.empty()) return fail(*inv.io, where + ": " + env_last_error());
+    if (changes.empty()) return fail(*inv.io, where + ": " + pasteable(env_last_error()));
     if (inv.dry_run) return show_preview(inv, scope, changes);
+    // A file that sets only what the store holds already changes nothing,
+    // and nothing is written for it.
+    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
+    if (preview.empty()) return failed(*inv.io);
+    if (change_count(preview.c_str()) == 0) {
+        if (!inv.quiet) inv.io->out += "Imported 0 variables; nothing changed.\n";
+        return k_ok;
+    }
     std::vector<std::string> names;
     for (const stored_var &v : set_edits_of(changes)) names.push_back(v.name);
     const size_t count = each_once(names).size();
-    if (count == 0) {
-        if (!inv.quiet) inv.io->out += "No changes.\n";
-        return k_ok;
-    }
     const listing_doc before = listing_of(scope);
     if (!env_apply(scope.c_str(), changes.c_str())) return failed(*inv.io);
     const std::string what = "Imported " + counted(count, "variable", "variables");
@@ -764,7 +777,8 @@ outcome edit_again(edit_session &s, const std::string &message) {
     fail(io, message);
     if (s.terminal) {
         say(io);
-        if (io.out_state == written::ok && ask("Edit again? [Y/n]", true)) return std::nullopt;
+        if (io.out_state == written::ok && ask("Edit again (your text is kept)? [Y/n]", true))
+            return std::nullopt;
     }
     return fail(io, "nothing changed");
 }
@@ -784,7 +798,9 @@ std::optional<std::vector<tool_edit>> edits_asked(edit_session &s, outcome &done
     }
     const std::string sets = take(env_dotenv_changes(text.c_str()));
     if (sets.empty()) {
-        done = edit_again(s, env_last_error());
+        // The line numbers count the whole file, the lines above the
+        // variables included: the lines the user sees in the editor.
+        done = edit_again(s, "the edited text: " + pasteable(env_last_error()));
         return std::nullopt;
     }
     return edits_to(set_edits_of(sets), s.stored, s.written);
@@ -917,7 +933,7 @@ const command k_commands[] = {
      1, k_takes_json | k_scope_first, std::nullopt},
     {"edit", "edit [SCOPE] [-y]", "Edit the stored variables in $VISUAL or $EDITOR.", cmd_edit, 0,
      1, k_scope_first | k_takes_yes, std::nullopt},
-    {"import", "import [SCOPE] FILE|-", "Set the variables of a .env file, as one change.",
+    {"import", "import [SCOPE] FILE|- [--dry-run]", "Set a .env file's variables, as one change.",
      cmd_import, 1, 2, k_scope_before | k_takes_dry_run, std::nullopt},
     {"export", "export [SCOPE] [--format=F]", "Print the stored variables: dotenv, sh or json.",
      cmd_export, 0, 1, k_scope_first | k_takes_format, std::nullopt},

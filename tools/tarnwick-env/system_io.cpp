@@ -161,6 +161,9 @@ bool ask(const std::string &question, bool yes_by_default) {
     char c;
     ssize_t n;
     while ((n = ::read(STDIN_FILENO, &c, 1)) == 1 && c != '\n') line += c;
+    // At the end of input no line end was typed (or echoed): end the
+    // question's line, so that what follows starts on a line of its own.
+    if (n != 1) write_all(STDERR_FILENO, "\n");
     if (n < 0 || (n == 0 && line.empty())) return false;
     const size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos) return yes_by_default;
