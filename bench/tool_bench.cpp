@@ -66,10 +66,9 @@ void BM_tool_set_many(benchmark::State &st) {
         if (!run_tool(args[n++ % 2])) st.SkipWithError("tool set of many failed");
 }
 
-// del SCOPE NAME x 8,000, the names stored again between runs.  They are
-// then taken out of this process's environment again, so that the tool
-// starts without them: what it costs to unset thousands of names it was
-// started with is the library's part, not the tool's.
+// del SCOPE NAME x 8,000, the names stored again between runs.  Storing
+// them sets them in this process too, so the tool starts with them, as it
+// does from a shell that loaded the export script, and unsets them all.
 void BM_tool_del_many(benchmark::State &st) {
     prepare_store(st);
     std::vector<std::string> args{"del", "user"};
@@ -83,7 +82,6 @@ void BM_tool_del_many(benchmark::State &st) {
     for (auto _ : st) {
         st.PauseTiming();
         if (!env_apply("user", restore.c_str())) st.SkipWithError(env_last_error());
-        for (size_t i = 2; i < args.size(); ++i) unsetenv(args[i].c_str());
         st.ResumeTiming();
         if (!run_tool(args)) st.SkipWithError("tool del of many failed");
     }
