@@ -1690,7 +1690,10 @@ TEST_F(Tool, OptionsWhereValuesGoAndOptionValuesAsTheNextWord) {
         std::vector<std::string> args;
         const char *err;
     } rows[] = {
-        {{"set", "user", "TW_A", "--dry-run"}, "tarnwick-env: wrong number of arguments\n"},
+        {{"set", "user", "TW_A", "--dry-run"},
+         "tarnwick-env: wrong number of arguments (a value spelled as an option goes after --)\n"},
+        {{"path", "move", "user", "--dry-run", "/x"},
+         "tarnwick-env: wrong number of arguments (a value spelled as an option goes after --)\n"},
         {{"set", "user", "TW_A", "--json"}, "tarnwick-env: option '--json' does not apply here\n"},
         {{"set", "user", "TW_A=1", "--stored"},
          "tarnwick-env: option '--stored' does not apply here\n"},

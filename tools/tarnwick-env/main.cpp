@@ -1102,6 +1102,7 @@ struct parsed {
     std::vector<std::string> args;   // the positional arguments after it
     bool json = false, quiet = false, dry_run = false, stored = false, help = false,
          version = false, yes = false, missing_ok = false, all = false;
+    bool option_for_value = false;  // a long option stood where a value may go
     std::string colour = "auto";
     std::string format;  // "" when not given
 };
@@ -1201,8 +1202,10 @@ outcome parse_options(const std::vector<std::string> &args, output &io, parsed &
             options_done = true;
             continue;
         }
-        const bool literal = p.cmd != nullptr && p.cmd->literal_from &&
-                             p.args.size() >= *p.cmd->literal_from && !is_long_option(a);
+        const bool value_place = !options_done && p.cmd != nullptr && p.cmd->literal_from &&
+                                 p.args.size() >= *p.cmd->literal_from;
+        const bool literal = value_place && !is_long_option(a);
+        p.option_for_value = p.option_for_value || (value_place && !literal);
         size_t used = 1;
         const outcome done =
             options_done || literal || a.empty() || a[0] != '-' || a == "-"
@@ -1296,7 +1299,10 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
         return usage_error(io, "option '--stored' does not apply to the JSON document");
     const std::vector<std::string> &a = p.args;
     if (a.size() < cmd.min_args || a.size() > cmd.max_args)
-        return usage_error(io, "wrong number of arguments");
+        return usage_error(io, std::string("wrong number of arguments") +
+                                   (p.option_for_value && a.size() < cmd.min_args
+                                        ? " (a value spelled as an option goes after --)"
+                                        : ""));
     const bool scoped =
         (cmd.has(k_scope_first) && !a.empty()) || (cmd.has(k_scope_before) && a.size() >= 2);
     if (scoped && canonical_scope(a[0]) == nullptr)
