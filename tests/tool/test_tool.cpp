@@ -1082,6 +1082,16 @@ TEST_F(Tool, ExportedValuesReadBackByteForByte) {
 
     const std::string script = read_text(export_file()).value();
     EXPECT_EQ(run({"export", "--format=sh"}).out, script.substr(script.find("\nexport ") + 1));
+    // A PATH holding the inherited PATH, and bytes that are not UTF-8.
+    saved_env path("PATH");
+    ASSERT_EQ(run({"-q", "set", "user", "PATH=$PATH:/opt/\xFF:${PATH}:/b"}).rc, 0);
+    const std::string with_path = read_text(export_file()).value();
+    EXPECT_TRUE(contains(with_path,
+                         "export PATH=\"${PATH:+$PATH:}\"'/opt/'\"$(command -p printf "
+                         "'\\377')\"\"${PATH:+:$PATH}\"':/b'\n"))
+        << with_path;
+    EXPECT_EQ(run({"export", "--format=sh"}).out,
+              with_path.substr(with_path.find("\nexport ") + 1));
     for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
 }
 
