@@ -205,7 +205,18 @@ TARNWICK_ENV_API int env_plat_rc_meta(char ***paths, int32_t **written, size_t *
  * ..., message), "protected_delete"
  * and "rc_sources" (file, parsed, written).  Flags are integers.  Release it
  * with env_free_string; null with the reason in env_last_error().  A
- * successful listing may leave a message in the slot. */
+ * successful listing may leave a message in the slot.
+ *
+ * The generated files expand one reference only: a whole PATH entry "$PATH"
+ * or "${PATH}" of a stored PATH (any case), the PATH the loading shell or
+ * session has.  The warnings name what they pass on as text, for stored
+ * values only: "path_reference" (entry, message) for each other entry of a
+ * stored PATH that holds $NAME, ${...}, $(...) or a backquote, "PATH entry
+ * holds a reference the export script passes on literally: ENTRY"; and
+ * "literal_reference" (name, message) for each stored value holding $NAME,
+ * ${NAME} or %NAME%, "value of NAME holds REF: shells and the session get it
+ * literally" (REF the first one, as written).  "expanded" resolves such
+ * references for display only. */
 TARNWICK_ENV_API char *env_list(const char *scope);
 
 /* Sets NAME to VALUE in the scope's store ("" is a valid value; null is

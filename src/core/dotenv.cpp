@@ -295,13 +295,32 @@ bool is_env_d_space(char c) noexcept {
     return c == ' ' || c == '\t' || is_env_d_newline(c);
 }
 
-// The value as environment.d's generator leaves it once it has expanded
-// it: "$$" is one '$'.  Every other '$' stays as written, $PATH included
-// (the store keeps the inherited PATH that way), since nothing is expanded.
-void collapse_dollars(const text_buf &raw, text_buf &out) noexcept {
-    for (size_t i = 0; i < raw.len; ++i) {
-        out.append(raw.data[i]);
-        if (raw.data[i] == '$' && i + 1 < raw.len && raw.data[i + 1] == '$') ++i;
+// The value as it was stored before the session file wrote it: "$$" is
+// one '$', and in PATH the forms the session file gives an inherited $PATH
+// entry (so that an empty PATH adds no empty entry) are that entry again.
+// Every other '$' stays as written, since nothing is expanded.
+void collapse_dollars(const text_buf &raw, bool path, text_buf &out) noexcept {
+    struct form {
+        std::string_view written, stored;
+    };
+    static const form k_forms[] = {
+        {"${PATH:+:$PATH}", ":$PATH"}, {"${PATH:+$PATH:}", "$PATH:"}, {"${PATH:+$PATH}", "$PATH"}};
+    const std::string_view text(raw.data != nullptr ? raw.data : "", raw.len);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '$') {
+            out.append('$');
+            ++i;
+            continue;
+        }
+        const form *found = nullptr;
+        for (const form &f : k_forms)
+            if (path && text.compare(i, f.written.size(), f.written) == 0) found = &f;
+        if (found == nullptr) {
+            out.append(text[i]);
+            continue;
+        }
+        out.append(found->stored.data(), found->stored.size());
+        i += found->written.size() - 1;
     }
 }
 
@@ -338,7 +357,7 @@ int read_session(cursor c, assignments &a) noexcept {
         text_buf copy, collapsed;
         if (check_name(at, name, copy) != 0) return -1;
         if (value.failed()) return fail_oom();
-        collapse_dollars(value, collapsed);
+        collapse_dollars(value, env_name_is_path(copy.data), collapsed);
         value.len = 0;
         return keep_last(name, key_line, collapsed, a);
     };

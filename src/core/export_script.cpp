@@ -1,7 +1,9 @@
 // The sourceable POSIX export script of a scope, regenerated whole from the
 // store after every change.  Values are single-quoted, so nothing in them is
 // ever expanded or run by the shell that sources the script, and no line can
-// make the "." fail or change the shell that runs it.
+// make the "." fail or change the shell that runs it.  Two things are not
+// plain quoting: a whole PATH entry $PATH stands for the inherited PATH, and
+// a value that is not UTF-8 is written in ASCII.
 #include "export_script.hpp"
 
 #include <algorithm>
@@ -105,24 +107,24 @@ bool shell_takes_value(const env_kv &rec) noexcept {
     return !integer || is_plain_decimal(rec.value);
 }
 
-}  // namespace
-
-// Appends value in single quotes, each ' inside written as '\'' (close,
-// escaped quote, reopen).  Every other byte is literal between single quotes.
-bool append_single_quoted(text_buf &out, const char *value) noexcept {
-    size_t escaped = 0;
-    for (const char *p = value; *p; ++p) escaped += *p == '\'' ? 4 : 1;
-    if (!out.reserve(escaped + 2)) return false;
+// Appends text[0, len) in single quotes, each ' inside written as '\''
+// (close, escaped quote, reopen).  Every other byte is literal between single
+// quotes.
+bool append_quoted_range(text_buf &out, const char *text, size_t len) noexcept {
+    const char *const end = text + len;
+    const size_t quotes = static_cast<size_t>(std::count(text, end, '\''));
+    if (!out.reserve(len + 3 * quotes + 2)) return false;
     // Room is reserved: write straight into the buffer, a run of plain bytes
     // at a time.
     char *w = out.data + out.len;
     *w++ = '\'';
-    for (const char *p = value; *p;) {
-        size_t run = std::strcspn(p, "'");
-        std::memcpy(w, p, run);
-        w += run;
-        p += run;
-        if (*p == '\'') {
+    for (const char *p = text; p < end;) {
+        const void *hit = std::memchr(p, '\'', static_cast<size_t>(end - p));
+        const char *q = hit != nullptr ? static_cast<const char *>(hit) : end;
+        std::memcpy(w, p, static_cast<size_t>(q - p));
+        w += q - p;
+        p = q;
+        if (p < end) {
             std::memcpy(w, "'\\''", 4);
             w += 4;
             ++p;
@@ -132,6 +134,134 @@ bool append_single_quoted(text_buf &out, const char *value) noexcept {
     *w = '\0';
     out.len = static_cast<size_t>(w - out.data);
     return true;
+}
+
+// Bytes per printf: its format, four characters a byte, stays far below the
+// 131,072 bytes Linux allows one argument, for the shells (mksh, posh) whose
+// printf is a program and not a builtin.
+constexpr size_t k_printf_chunk = 8192;
+
+// Appends bytes as "$(command -p printf '\ooo...')", one printf per chunk.
+// command -p finds printf in the system's own PATH whatever PATH the script
+// has set by then; the output holds no line feed for $(...) to strip.
+bool append_printf_bytes(text_buf &out, const unsigned char *bytes, size_t len) noexcept {
+    static const char k_open[] = "\"$(command -p printf '", k_close[] = "')\"";
+    for (size_t at = 0; at < len; at += k_printf_chunk) {
+        const size_t n = std::min(k_printf_chunk, len - at);
+        if (!out.reserve(sizeof k_open + 4 * n + sizeof k_close)) return false;
+        out.append(k_open);
+        char *w = out.data + out.len;
+        for (size_t i = at; i < at + n; ++i) {
+            const unsigned char c = bytes[i];
+            *w++ = '\\';
+            *w++ = static_cast<char>('0' + (c >> 6));
+            *w++ = static_cast<char>('0' + ((c >> 3) & 7));
+            *w++ = static_cast<char>('0' + (c & 7));
+        }
+        *w = '\0';
+        out.len = static_cast<size_t>(w - out.data);
+        out.append(k_close);
+    }
+    return !out.failed();
+}
+
+// Appends text[0, len) as literal shell text: single-quoted, or with as_ascii
+// single-quoted runs of ASCII between printf escapes of the other bytes.
+// Nothing for empty text.
+bool append_literal(text_buf &out, const char *text, size_t len, bool as_ascii) noexcept {
+    if (len == 0) return true;
+    if (!as_ascii) return append_quoted_range(out, text, len);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text), *end = p + len;
+    while (p < end) {
+        const unsigned char *q = p;
+        while (q < end && *q < 0x80) ++q;
+        if (q > p && !append_quoted_range(out, reinterpret_cast<const char *>(p),
+                                          static_cast<size_t>(q - p)))
+            return false;
+        for (p = q; q < end && *q >= 0x80;) ++q;
+        if (q > p && !append_printf_bytes(out, p, static_cast<size_t>(q - p))) return false;
+        p = q;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool append_single_quoted(text_buf &out, const char *value) noexcept {
+    return append_quoted_range(out, value, std::strlen(value));
+}
+
+size_t utf8_decode(const unsigned char *p, uint32_t &cp) noexcept {
+    const unsigned char c = p[0];
+    size_t len;
+    if (c < 0x80) {
+        cp = c;
+        return c != 0 ? 1 : 0;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;  // also stops at the NUL
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static const uint32_t k_least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < k_least[len] || cp > 0x10FFFF) return 0;  // overlong, or past Unicode
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;        // surrogate
+    return len;
+}
+
+bool is_utf8(const char *text) noexcept {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    uint32_t cp;
+    while (*p != '\0') {
+        const size_t len = utf8_decode(p, cp);
+        if (len == 0) return false;
+        p += len;
+    }
+    return true;
+}
+
+const char *path_ref_text(path_ref_form form) noexcept {
+    switch (form) {
+        case path_ref_form::alone:
+            return "${PATH:+$PATH}";
+        case path_ref_form::sep_after:
+            return "${PATH:+$PATH:}";
+        case path_ref_form::sep_before:
+            break;
+    }
+    return "${PATH:+:$PATH}";
+}
+
+bool append_export_value(text_buf &out, const env_kv &rec) noexcept {
+    // Valid UTF-8 is written as it always was: yash reads such a line in a
+    // UTF-8 locale.  Anything else, quoted or not, stops its reader there.
+    const bool as_ascii = !is_utf8(rec.value);
+    if (env_name_is_path(rec.name) &&
+        walk_path_references(
+            rec.value,
+            [&](const char *text, size_t len) { return append_literal(out, text, len, as_ascii); },
+            [&](path_ref_form form) {
+                // Expanded inside double quotes: no field splitting, no
+                // globbing, and ${PATH:+...} is no error under set -u.
+                out.append('"');
+                out.append(path_ref_text(form));
+                return out.append('"');
+            }))
+        return !out.failed();
+    if (out.failed()) return false;
+    if (!as_ascii) return append_single_quoted(out, rec.value);
+    return append_literal(out, rec.value, std::strlen(rec.value), true);
 }
 
 void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept {
@@ -195,7 +325,7 @@ int emit_export(const op_context &ctx, const kv_list &store) noexcept {
         text.append("export ");
         text.append(kv.name);
         text.append('=');
-        append_single_quoted(text, kv.value);
+        append_export_value(text, kv);
         text.append('\n');
     }
     if (text.failed()) return fail_oom();

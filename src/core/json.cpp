@@ -225,6 +225,10 @@ void json_writer::null() noexcept {
 
 #undef JSON_WRITER_CALL
 
+void json_writer::fail_out_of_memory() noexcept {
+    if (impl_ != nullptr) impl_->failed = true;
+}
+
 char *json_writer::take(size_t *len) noexcept {
     if (len != nullptr) *len = 0;
     if (impl_ == nullptr || impl_->failed) return nullptr;

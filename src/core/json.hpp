@@ -29,6 +29,9 @@ public:
     void string(const char *s, size_t len) noexcept;
     void integer(int64_t v) noexcept;
     void null() noexcept;
+    // Fails the document for lack of memory met outside the writer (a text
+    // the caller could not build): take() then gives null.
+    void fail_out_of_memory() noexcept;
 
     // The finished text (NUL-terminated, *len without the NUL), owned by the
     // caller; null when any call failed.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "../util/ascii.hpp"
 #include "internal.hpp"
 #include "json.hpp"
 #include "path_edit.hpp"
@@ -169,6 +170,100 @@ void write_variable_warnings(json_writer &w, const kv_list &merged) noexcept {
     }
 }
 
+// The end of the shell name that starts at p, or p when none starts there.
+const char *name_end(const char *p, const char *end) noexcept {
+    if (p == end || !is_name_start(*p)) return p;
+    while (++p < end && is_name_char(*p)) {
+    }
+    return p;
+}
+
+// The first of $NAME, ${NAME} and %NAME% in [p, end), as written: its start
+// and length (0 when there is none).
+size_t first_name_reference(const char *p, const char *end, const char *&at) noexcept {
+    for (; p < end; ++p) {
+        if (*p == '$' && p + 1 < end) {
+            const char *e = name_end(p + 1, end);
+            if (e > p + 1) return at = p, static_cast<size_t>(e - p);
+            if (p[1] == '{' && (e = name_end(p + 2, end)) > p + 2 && e < end && *e == '}')
+                return at = p, static_cast<size_t>(e + 1 - p);
+        } else if (*p == '%') {
+            const char *e = name_end(p + 1, end);
+            if (e > p + 1 && e < end && *e == '%') return at = p, static_cast<size_t>(e + 1 - p);
+        }
+    }
+    return 0;
+}
+
+// True when a PATH entry holds what a shell would expand were it not quoted:
+// $NAME, ${...}, $(...) or `...`.
+bool holds_shell_reference(const char *p, const char *end) noexcept {
+    for (; p < end; ++p) {
+        if (*p == '`') return true;
+        if (*p == '$' && p + 1 < end && (is_name_start(p[1]) || p[1] == '{' || p[1] == '('))
+            return true;
+    }
+    return false;
+}
+
+// The references of stored values that reach shells and the session as
+// text: each PATH entry that holds one, then the first of each value.  A
+// whole PATH entry $PATH or ${PATH} is the inherited PATH and none of them;
+// the environment's own values are not the store's to mend.
+void write_reference_warnings(json_writer &w, const kv_list &merged) noexcept {
+    for (size_t i = 0; i < merged.count; ++i) {
+        const env_kv &kv = merged.items[i];
+        if (std::strcmp(kv.source, "overlay") != 0) continue;
+        const char *ref = nullptr;
+        size_t ref_len = 0;
+        const char *const value_end = kv.value + std::strlen(kv.value);
+        if (env_name_is_path(kv.name)) {
+            for (const char *b = kv.value;; ++b) {
+                const char *e = std::strchr(b, ':');
+                if (e == nullptr) e = value_end;
+                if (!is_path_reference(b, static_cast<size_t>(e - b))) {
+                    if (ref_len == 0) ref_len = first_name_reference(b, e, ref);
+                    if (holds_shell_reference(b, e)) {
+                        text_buf message;
+                        message.append(
+                            "PATH entry holds a reference the export script passes on "
+                            "literally: ");
+                        message.append(b, static_cast<size_t>(e - b));
+                        if (message.failed()) return w.fail_out_of_memory();
+                        w.begin_object();
+                        w.key("code");
+                        w.string("path_reference");
+                        w.key("entry");
+                        w.string(b, static_cast<size_t>(e - b));
+                        w.key("message");
+                        w.string(message.data, message.len);
+                        w.end_object();
+                    }
+                }
+                if (*(b = e) == '\0') break;
+            }
+        } else {
+            ref_len = first_name_reference(kv.value, value_end, ref);
+        }
+        if (ref_len == 0) continue;
+        text_buf message;
+        message.append("value of ");
+        message.append(kv.name);
+        message.append(" holds ");
+        message.append(ref, ref_len);
+        message.append(": shells and the session get it literally");
+        if (message.failed()) return w.fail_out_of_memory();
+        w.begin_object();
+        w.key("code");
+        w.string("literal_reference");
+        w.key("name");
+        w.string(kv.name);
+        w.key("message");
+        w.string(message.data, message.len);
+        w.end_object();
+    }
+}
+
 }  // namespace
 
 void write_path_and_warnings(json_writer &w, const path_list &entries,
@@ -179,6 +274,7 @@ void write_path_and_warnings(json_writer &w, const path_list &entries,
     w.begin_array();
     write_path_warnings(w, entries, path);
     write_variable_warnings(w, merged);
+    write_reference_warnings(w, merged);
     for (size_t i = 0; i < not_exported.count; ++i) {
         char message[128];
         std::snprintf(message, sizeof message, "not exported to the shell script: %s",

@@ -14,54 +14,46 @@
 
 namespace {
 
-// Decodes one UTF-8 sequence at p; its length, or 0 when it is not one
-// that systemd takes.
+// The length of the UTF-8 sequence at p, or 0 when it is not one that
+// systemd takes: valid, and no noncharacter.
 size_t session_char_length(const unsigned char *p) noexcept {
-    unsigned char c = p[0];
-    size_t len;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;  // also stops at the NUL
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    static const uint32_t k_least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < k_least[len] || cp > 0x10FFFF) return 0;  // overlong, or past Unicode
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;        // surrogate
+    uint32_t cp = 0;
+    const size_t len = utf8_decode(p, cp);
     if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) return 0;  // noncharacter
     return len;
 }
 
-// Appends value between double quotes as environment.d reads it back: \ and
-// " escaped with a backslash, $ doubled (the generator expands $NAME and
-// ${NAME}); a line feed may stand as it is.
-bool append_session_quoted(text_buf &out, const char *value) noexcept {
-    out.append('"');
-    for (const char *p = value; *p;) {
-        size_t run = std::strcspn(p, "\\\"$");
-        out.append(p, run);
-        p += run;
-        if (*p == '\0') break;
+// Appends text[0, len) as environment.d reads it back between double quotes:
+// \ and " escaped with a backslash, $ doubled (the generator expands $NAME
+// and ${NAME}); a line feed may stand as it is.
+bool append_session_text(text_buf &out, const char *text, size_t len) noexcept {
+    for (const char *p = text, *end = text + len; p < end; ++p) {
+        const char *q = p;
+        while (q < end && *q != '\\' && *q != '"' && *q != '$') ++q;
+        out.append(p, static_cast<size_t>(q - p));
+        if ((p = q) == end) break;
         if (*p == '$') {
             out.append("$$");
         } else {
             out.append('\\');
             out.append(*p);
         }
-        ++p;
     }
+    return !out.failed();
+}
+
+// Appends a stored record's value between double quotes, each whole PATH
+// entry "$PATH" or "${PATH}" of a PATH (any letter case) left for the
+// generator to expand against the PATH the session has.
+bool append_session_value(text_buf &out, const env_kv &rec) noexcept {
+    out.append('"');
+    const bool walked =
+        env_name_is_path(rec.name) &&
+        walk_path_references(
+            rec.value,
+            [&](const char *text, size_t len) { return append_session_text(out, text, len); },
+            [&](path_ref_form form) { return out.append(path_ref_text(form)); });
+    if (!walked && !out.failed()) append_session_text(out, rec.value, std::strlen(rec.value));
     return out.append('"');
 }
 
@@ -131,7 +123,7 @@ int emit_session(const op_context &ctx, const kv_list &store) noexcept {
         if (session_skip_reason(kv) != nullptr) continue;
         text.append(kv.name);
         text.append('=');
-        append_session_quoted(text, kv.value);
+        append_session_value(text, kv);
         text.append('\n');
     }
     if (text.failed()) return fail_oom();

@@ -292,7 +292,8 @@ TEST_F(Tool, SetListDelAndTheirFailures) {
     EXPECT_EQ(r.err, "");  // a store that reads well leaves nothing to warn of
     EXPECT_TRUE(contains(r.out, "user scope (linux)\n"));
     EXPECT_TRUE(contains(r.out, "  TW_EDITOR=vim  [overlay]\n"));
-    EXPECT_TRUE(contains(r.out, "  TW_GO=$HOME/go  [overlay]\n      -> " + home() + "/go\n"));
+    EXPECT_TRUE(contains(
+        r.out, "  TW_GO=$HOME/go  [overlay]  (literal $HOME)\n      -> " + home() + "/go\n"));
 
     r = run({"list", "--json", "user"});
     rapidjson::Document d;
@@ -892,6 +893,35 @@ TEST_F(Tool, ListStoredAndAPathTableThatStaysAligned) {
     unsetenv("TW_STORED");
 }
 
+// A stored value whose reference reaches shells and the session as text is
+// marked where it is listed, and the warning says it once; the
+// environment's own values are not marked.
+TEST_F(Tool, ListMarksStoredValuesThatHoldReferences) {
+    saved_env path("PATH");
+    setenv("TW_NATIVE_REF", "$HOME/n", 1);
+    setenv("PATH", "/usr/bin", 1);
+    ASSERT_EQ(run({"-q", "set", "user", "TW_GO=$HOME/go", "TW_WIN=%APPDATA%\\x", "TW_PLAIN=/opt",
+                   "PATH=$PATH:$HOME/bin"})
+                  .rc,
+              0);
+    result r = run({"list"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    for (const std::string &line :
+         {"  TW_GO=$HOME/go  [overlay]  (literal $HOME)\n      -> " + home() + "/go\n",
+          std::string(
+              "  TW_WIN=%APPDATA%\\\\x  [overlay]  (literal %APPDATA%)\n"),  // shown escaped
+          std::string("  TW_PLAIN=/opt  [overlay]\n"),
+          std::string("  PATH=$PATH:$HOME/bin  [overlay]  (literal $HOME)\n"),
+          std::string("  TW_NATIVE_REF=$HOME/n  [environ]\n"),
+          std::string("\n  value of TW_GO holds $HOME: shells and the session get it literally\n"),
+          std::string("\n  PATH entry holds a reference the export script passes on literally: "
+                      "$HOME/bin\n")})
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    r = run({"list", "--stored"});
+    EXPECT_TRUE(contains(r.out, "  TW_GO=$HOME/go  [overlay]  (literal $HOME)\n")) << r.out;
+    for (const char *n : {"TW_NATIVE_REF", "TW_GO", "TW_WIN", "TW_PLAIN"}) unsetenv(n);
+}
+
 // A user-scope change of XDG_DATA_HOME or HOME moves the data directory of
 // later programs away from the store; the tool says where the store stays.
 TEST_F(Tool, ChangingWhereTheDataDirectoryIsWarns) {
@@ -1100,6 +1130,16 @@ TEST_F(Tool, ExportedValuesReadBackByteForByte) {
 
     const std::string script = read_text(export_file()).value();
     EXPECT_EQ(run({"export", "--format=sh"}).out, script.substr(script.find("\nexport ") + 1));
+    // A PATH holding the inherited PATH, and bytes that are not UTF-8.
+    saved_env path("PATH");
+    ASSERT_EQ(run({"-q", "set", "user", "PATH=$PATH:/opt/\xFF:${PATH}:/b"}).rc, 0);
+    const std::string with_path = read_text(export_file()).value();
+    EXPECT_TRUE(contains(with_path,
+                         "export PATH=\"${PATH:+$PATH:}\"'/opt/'\"$(command -p printf "
+                         "'\\377')\"\"${PATH:+:$PATH}\"':/b'\n"))
+        << with_path;
+    EXPECT_EQ(run({"export", "--format=sh"}).out,
+              with_path.substr(with_path.find("\nexport ") + 1));
     for (const auto &v : hostile_values()) unsetenv(v.first.c_str());
 }
 

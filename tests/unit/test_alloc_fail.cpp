@@ -195,7 +195,7 @@ TEST_F(AllocFail, ListingIsWholeOrOutOfMemory) {
     write_text(home() + "/.bashrc", "PATH=$PATH:$HOME/bin:/opt/a\n");
     write_text(
         store_file(),
-        R"({"vars":[{"name":"GOPATH","value":"$HOME/go"},{"name":"PATH","value":"/usr/bin:/x:/usr/bin"}]})");
+        R"({"vars":[{"name":"GOPATH","value":"$HOME/go"},{"name":"PATH","value":"/usr/bin:/x:/usr/bin:$PATH:$HOME/b"}]})");
     write_text(etc_environment(), "LANG=C\nPATH=/usr/bin\n");
     for (const char *scope : {"user", "system"})
         for_each_failing_report(scope, [scope] { return env_list(scope); });

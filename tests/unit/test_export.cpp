@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,59 @@ std::string header(const std::string &shown_path, const char *scope) {
            "#   . '" +
            shown_path + "'\n# Generated: 2025-01-31T23:59:59Z  scope=" + scope +
            "\n# Process PATH is not modified by the library.\n\n";
+}
+
+// Every shell users source the script with.
+const std::vector<std::vector<std::string>> k_shells = {
+    {"dash"},           {"bash"},  {"bash", "--posix"}, {"zsh"},  {"zsh", "--emulate", "sh"},
+    {"mksh"},           {"ksh93"}, {"busybox", "sh"},   {"posh"}, {"yash"},
+    {"yash", "--posix"}};
+
+std::string shell_label(const std::vector<std::string> &shell, const char *locale) {
+    std::string label;
+    for (const auto &word : shell) label += word + " ";
+    return label + "LC_ALL=" + locale;
+}
+
+// The NAME=VALUE records of env -0 output.
+std::map<std::string, std::string> parse_env0(const std::string &text) {
+    std::map<std::string, std::string> vars;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\0', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos) vars.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+        at = end + 1;
+    }
+    return vars;
+}
+
+// What one shell hands programs after sourcing script under set -eu, with
+// PATH first set to inherited (null: unset): its exit status, what the "."
+// wrote on stderr, and the environment.
+struct sourced {
+    int rc;
+    std::string err;
+    std::map<std::string, std::string> env;
+};
+
+sourced source_in(const std::vector<std::string> &shell, const char *locale, const char *inherited,
+                  const std::string &script, const std::string &work) {
+    const std::string body =
+        "cd \"$2\" || exit 99; case $3 in unset) unset PATH ;; *) PATH=$4 ;; esac; set -eu; "
+        ". \"$1\" 2>err; /usr/bin/env -0 >env.out";
+    std::vector<std::string> argv = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + work,
+                                     std::string("LC_ALL=") + locale};
+    argv.insert(argv.end(), shell.begin(), shell.end());
+    argv.insert(argv.end(), {"-c", body, "sh", script, work, inherited ? "set" : "unset",
+                             inherited ? inherited : ""});
+    sourced s;
+    s.rc = run_capture(argv).first;
+    s.err = read_text(work + "/err").value_or("(no stderr file)");
+    s.env = parse_env0(read_text(work + "/env.out").value_or(""));
+    std::remove((work + "/env.out").c_str());
+    return s;
 }
 
 class Export : public isolated_env_test {
@@ -69,6 +123,12 @@ TEST_F(Export, Quoting) {
         {"it's", "'it'\\''s'"},
         {"a\nb", "'a\nb'"},
         {"$(rm -rf ~) `x` \\ \" \t", "'$(rm -rf ~) `x` \\ \" \t'"},
+        // Valid UTF-8 stands as it is, noncharacters too; anything else
+        // goes out as ASCII, its other bytes by printf.
+        {"caf\xC3\xA9 \xEF\xBF\xBE", "'caf\xC3\xA9 \xEF\xBF\xBE'"},
+        {"\xFF", "\"$(command -p printf '\\377')\""},
+        {"it's\xC3\xA9\xC3\n", "'it'\\''s'\"$(command -p printf '\\303\\251\\303')\"'\n'"},
+        {"\xED\xA0\x80%\\", "\"$(command -p printf '\\355\\240\\200')\"'%\\'"},
     };
     for (const row &r : rows)
         EXPECT_EQ(emit({{"V", r.value}}),
@@ -315,24 +375,22 @@ TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
     const std::string work = tmp().sub("work");
     ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
 
-    const std::vector<std::vector<std::string>> shells = {
-        {"dash"},           {"bash"},  {"bash", "--posix"}, {"zsh"},  {"zsh", "--emulate", "sh"},
-        {"mksh"},           {"ksh93"}, {"busybox", "sh"},   {"posh"}, {"yash"},
-        {"yash", "--posix"}};
     const std::string body =
-        "cd \"$2\" || exit 99; . \"$1\" 2>err; r=$?; printf '%s %s\\n' \"$r\" \"$(id -u)\"; "
+        "set -eu; cd \"$2\" || exit 99; . \"$1\" 2>err; r=$?; printf '%s %s\\n' \"$r\" \"$(id "
+        "-u)\"; "
         "env -0 >env.out";
     for (const char *locale : {"C", "C.UTF-8"}) {
-        for (const auto &shell : shells) {
-            std::string label =
-                shell[0] + (shell.size() > 1 ? " " + shell[1] : "") + " LC_ALL=" + locale;
+        for (const auto &shell : k_shells) {
+            const std::string label = shell_label(shell, locale);
             // yash decodes what it reads in its locale and cannot read a
-            // byte that does not decode, even between quotes: it is given
-            // only the values its locale can carry.
+            // byte that does not decode, even between quotes; the C locale
+            // decodes none above 0x7F.  A value that is not UTF-8 goes out as
+            // ASCII, but valid UTF-8 stands as it is: yash in the C locale
+            // is not given V6.  yash keeps only the characters it decodes.
             const bool yash = shell[0] == "yash", c_locale = std::string(locale) == "C";
             kv_list l;
             for (const auto &[name, value] : stored) {
-                if (yash && (name == "V7" || (c_locale && name == "V6"))) continue;
+                if (yash && c_locale && name == "V6") continue;
                 ASSERT_EQ(l.push(name.c_str(), value.c_str(), "overlay"), 0);
             }
             ASSERT_STEP_OK(emit_export(open_context("user"), l));
@@ -341,7 +399,7 @@ TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
                 if (export_skip_reason(l.items[i]) == nullptr)
                     exported.push_back({l.items[i].name, l.items[i].value});
             // V0..V8, LONG, Uid, COLUMNS, TMOUT, PATH and the last line
-            ASSERT_EQ(exported.size(), 15u - (yash ? 1 + c_locale : 0)) << label;
+            ASSERT_EQ(exported.size(), 15u - (yash && c_locale ? 1 : 0)) << label;
 
             std::vector<std::string> argv = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + work,
                                              std::string("LC_ALL=") + locale};
@@ -367,10 +425,155 @@ TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
                 auto it = std::find_if(seen.begin(), seen.end(),
                                        [&](const auto &e) { return e.first == name; });
                 ASSERT_NE(it, seen.end()) << label << " lost " << name;
-                EXPECT_EQ(it->second, value) << label << " changed " << name;
+                if (!(yash && name == "V7")) {
+                    EXPECT_EQ(it->second, value) << label << " changed " << name;
+                }
             }
             EXPECT_EQ(env_file_exists((work + "/pwned").c_str()), 0) << label;
             std::remove((work + "/env.out").c_str());
         }
     }
+}
+
+// A whole PATH entry $PATH or ${PATH} is the PATH the sourcing shell already
+// has: every shell expands it there and nowhere else, empty or unset leaving
+// no empty entry behind, under set -u.  Any other $ stays literal.
+TEST_F(Export, PathReferenceStandsForTheInheritedPath) {
+    EXPECT_EQ(emit({{"PATH", "a:$PATH:b"}, {"PATH", "/x:${PATH}"}, {"PATH", "$PATH"}}),
+              header(export_file(), "user") +
+                  "export PATH='a'\"${PATH:+:$PATH}\"':b'\n"
+                  "export PATH='/x'\"${PATH:+:$PATH}\"\n"
+                  "export PATH=\"${PATH:+$PATH}\"\n");
+
+    struct row {
+        const char *name, *value;
+        const char *with;     // inherited PATH /p1:/p2
+        const char *without;  // inherited PATH empty or unset
+    } rows[] = {
+        {"PATH", "a:$PATH:b", "a:/p1:/p2:b", "a:b"},
+        {"PATH", "$PATH:a", "/p1:/p2:a", "a"},
+        {"PATH", "a:${PATH}", "a:/p1:/p2", "a"},
+        {"PATH", "$PATH", "/p1:/p2", ""},
+        {"PATH", "${PATH}:$PATH", "/p1:/p2:/p1:/p2", ""},
+        {"PATH", "$PATH:a:$PATH:b:${PATH}", "/p1:/p2:a:/p1:/p2:b:/p1:/p2", "a:b"},
+        {"PATH", "a::$PATH", "a::/p1:/p2", "a:"},
+        {"PATH", "$PATH::a", "/p1:/p2::a", ":a"},
+        {"PATH", "it's:$HOME/x:$PATH/y:$(id):$PATH", "it's:$HOME/x:$PATH/y:$(id):/p1:/p2",
+         "it's:$HOME/x:$PATH/y:$(id)"},
+        {"PATH", "/x$\\:$PATH:$", "/x$\\:/p1:/p2:$", "/x$\\:$"},
+        {"Path", "/z:$PATH", "/z:/p1:/p2", "/z"},
+        {"OTHER", "a:$PATH:${PATH}", "a:$PATH:${PATH}", "a:$PATH:${PATH}"},
+    };
+    const std::string work = tmp().sub("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+    for (const row &r : rows) {
+        emit({{r.name, r.value}, {"TARNWICK_LAST", "last"}});
+        for (const auto &shell : k_shells) {
+            for (const char *inherited : {"/p1:/p2", "", static_cast<const char *>(nullptr)}) {
+                const std::string label =
+                    shell_label(shell, "C") + " " + r.value + " with " +
+                    (inherited ? "'" + std::string(inherited) + "'" : "unset");
+                sourced s = source_in(shell, "C", inherited, export_file(), work);
+                EXPECT_EQ(s.rc, 0) << label;
+                EXPECT_EQ(s.err, "") << label;
+                EXPECT_EQ(s.env["TARNWICK_LAST"], "last") << label;
+                auto it = s.env.find(r.name);
+                ASSERT_NE(it, s.env.end()) << label;
+                EXPECT_EQ(it->second, inherited && *inherited ? r.with : r.without) << label;
+            }
+        }
+    }
+}
+
+// A value that is not UTF-8 cannot stop any shell's reader: the script stays
+// UTF-8 (such a value's line is ASCII), every shell ends it with every other
+// variable exact, and those that keep bytes get the value byte for byte, in
+// the C locale and in UTF-8, under set -eu, whatever PATH the script set
+// before.
+TEST_F(Export, ValuesThatAreNotUtf8SurviveEveryShell) {
+    const records stored = {
+        {"Path", "/\xFF:$PATH"},
+        {"PATH", "/nonexistent"},  // printf is found all the same
+        {"B1", "\xFF"},
+        {"B2", "x\xFF\n\n"},
+        {"B3", "caf\xC3\xA9 \xE9t\xE9 '%s\\n' \\101 $HOME \"\n"},
+        {"B4", "\xC3"},
+        {"B5", "\xED\xA0\x80 surrogate"},
+        {"B6", "\xC0\x80 overlong"},
+        {"B7", std::string(60000, '\xFE') + "'" + std::string(60000, '\x80') + "%"},
+        {"B8", "\n\n\xF8\n"},
+        {"TARNWICK_LAST", "the last line"},
+    };
+    const std::string script = emit(stored);
+    for (const auto &r : stored)
+        EXPECT_NE(script.find("export " + r.first + "="), std::string::npos) << r.first;
+    EXPECT_EQ(std::count_if(script.begin(), script.end(), [](char c) { return c & 0x80; }), 0);
+
+    const std::string work = tmp().sub("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+    for (const char *locale : {"C", "C.UTF-8"}) {
+        for (const auto &shell : k_shells) {
+            // yash keeps only the characters its locale decodes.
+            const bool yash = shell[0] == "yash";
+            const std::string label = shell_label(shell, locale);
+            sourced s = source_in(shell, locale, "/usr/bin:/bin", export_file(), work);
+            EXPECT_EQ(s.rc, 0) << label;
+            EXPECT_EQ(s.err, "") << label;
+            for (const auto &[name, value] : stored) {
+                ASSERT_EQ(s.env.count(name), 1u) << label << " lost " << name;
+                std::string want = name == "Path" ? "/\xFF:/usr/bin:/bin" : value;
+                if (yash && name != "PATH" && name != "TARNWICK_LAST") continue;
+                EXPECT_EQ(s.env[name], want) << label << " changed " << name;
+            }
+        }
+    }
+}
+
+// Stored values whose references reach shells and the session literally are
+// named; the inherited PATH entry is not one, nor is the environment's own.
+TEST_F(Export, ListingWarnsOfLiteralReferences) {
+    const records stored = {
+        {"PATH", "/a:$PATH:$HOME/bin:/x$PATH:$(echo /y):`pwd`:${PATH}:/ok:/a$:/$1"},
+        {"GOPATH", "$HOME/go"},
+        {"W", "%APPDATA%\\x $HOME"},
+        {"B", "${XDG_CONFIG_HOME}/b"},
+        {"OTHER", "x:$PATH"},
+        {"N", "price $5, $ alone, 100% sure, %not a name%, ${not closed, $"},
+    };
+    kv_list l;
+    for (const auto &r : stored) ASSERT_EQ(l.push(r.first.c_str(), r.second.c_str(), "overlay"), 0);
+    ASSERT_STEP_OK(store_save(open_context("user"), l));
+    saved_env from_env("TW_FROM_ENV");
+    setenv("TW_FROM_ENV", "$HOME/not/stored", 1);
+    owned_str listing(env_list("user"));
+    ASSERT_NE(listing, nullptr) << env_last_error();
+    const std::string text = listing.get();
+
+    auto count = [&](const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    for (const char *entry : {"$HOME/bin", "/x$PATH", "$(echo /y)", "`pwd`"})
+        EXPECT_EQ(count(std::string("{\"code\":\"path_reference\",\"entry\":\"") + entry +
+                        "\",\"message\":\"PATH entry holds a reference the export script passes "
+                        "on literally: " +
+                        entry + "\"}"),
+                  1u)
+            << entry;
+    EXPECT_EQ(count("\"code\":\"path_reference\""), 4u);
+    for (const auto &[name, ref] : records{{"PATH", "$HOME"},
+                                           {"GOPATH", "$HOME"},
+                                           {"W", "%APPDATA%"},
+                                           {"B", "${XDG_CONFIG_HOME}"},
+                                           {"OTHER", "$PATH"}})
+        EXPECT_EQ(count("{\"code\":\"literal_reference\",\"name\":\"" + name +
+                        "\",\"message\":\"value of " + name + " holds " + ref +
+                        ": shells and the session get it literally\"}"),
+                  1u)
+            << name;
+    EXPECT_EQ(count("\"code\":\"literal_reference\""), 5u);
+    // The store keeps the value as written.
+    EXPECT_EQ(count("{\"name\":\"PATH\",\"value\":\"" + stored[0].second + "\","), 1u);
 }

@@ -199,7 +199,9 @@ TEST_F(Listing, WholeDocumentOfTheWorkedExample) {
         "{\"code\":\"exists\",\"entry\":" +
         q(missing) +
         ",\"message\":\"PATH entry does not exist (warn, not refused)\"},"
-        "{\"code\":\"dup\",\"entry\":\"/usr/bin\",\"message\":\"duplicate PATH entry\"}],"
+        "{\"code\":\"dup\",\"entry\":\"/usr/bin\",\"message\":\"duplicate PATH entry\"},"
+        "{\"code\":\"literal_reference\",\"name\":\"GOPATH\",\"message\":\"value of GOPATH "
+        "holds $HOME: shells and the session get it literally\"}],"
         "\"protected_delete\":[\"PATH\",\"SystemRoot\",\"WINDIR\",\"TEMP\",\"TMP\"],"
         "\"rc_sources\":["
         "{\"file\":" +

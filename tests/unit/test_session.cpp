@@ -82,13 +82,18 @@ protected:
     // Runs the real generator over a configuration directory whose
     // environment.d holds only a link to file; its exit status and what it
     // printed, decoded.
-    std::pair<int, std::map<std::string, std::string>> generate(const std::string &file) {
+    // inherited, when given, is the PATH the generator starts with.
+    std::pair<int, std::map<std::string, std::string>> generate(const std::string &file,
+                                                                const char *inherited = nullptr) {
         const std::string config = tmp().sub("config-" + std::to_string(++runs_));
         EXPECT_EQ(mkdir(config.c_str(), 0700), 0);
         EXPECT_EQ(mkdir((config + "/environment.d").c_str(), 0700), 0);
         EXPECT_EQ(symlink(file.c_str(), (config + "/environment.d/50-test.conf").c_str()), 0);
-        auto [rc, out] =
-            run_capture({"env", "-i", "HOME=" + home(), "XDG_CONFIG_HOME=" + config, k_generator});
+        std::vector<std::string> argv = {"env", "-i", "HOME=" + home(),
+                                         "XDG_CONFIG_HOME=" + config};
+        if (inherited != nullptr) argv.push_back(std::string("PATH=") + inherited);
+        argv.push_back(k_generator);
+        auto [rc, out] = run_capture(argv);
         return {rc, decode_generator_output(out)};
     }
 
@@ -253,5 +258,48 @@ TEST_F(Session, TheRealGeneratorReadsBackEveryValue) {
         write_text(plain, "BEFORE=\"1\"\nK=\"" + value + "\"\nAFTER=\"2\"\n");
         auto [rc, seen] = generate(plain);
         EXPECT_TRUE(rc != 0 || seen.count("K") == 0) << why;
+    }
+}
+
+// A whole PATH entry $PATH or ${PATH} is left for the generator to expand
+// against the PATH the session already has; every other $ stays literal.
+// systemd's ${PATH:+...} tells only set from unset, so the case without an
+// inherited PATH is the one without PATH at all.
+TEST_F(Session, PathReferenceIsExpandedByTheGenerator) {
+    ASSERT_EQ(access(k_generator, X_OK), 0) << "systemd's environment.d generator is missing";
+    const std::string head =
+        header(session_file(), home() + "/.config/environment.d/tarnwick-user-env.conf", "user");
+    EXPECT_EQ(emit({{"PATH", "a:$PATH:b"}, {"PATH", "$PATH:$HOME/x"}}),
+              head + "PATH=\"a${PATH:+:$PATH}:b\"\nPATH=\"${PATH:+$PATH:}$$HOME/x\"\n");
+
+    struct row {
+        const char *name, *value;
+        const char *with;     // inherited PATH /p1:/p2
+        const char *without;  // no inherited PATH
+    } rows[] = {
+        {"PATH", "a:$PATH:b", "a:/p1:/p2:b", "a:b"},
+        {"PATH", "$PATH:a", "/p1:/p2:a", "a"},
+        {"PATH", "a:${PATH}", "a:/p1:/p2", "a"},
+        {"PATH", "$PATH", "/p1:/p2", ""},
+        {"PATH", "$PATH:a:$PATH:b:${PATH}", "/p1:/p2:a:/p1:/p2:b:/p1:/p2", "a:b"},
+        {"PATH", "a::$PATH", "a::/p1:/p2", "a:"},
+        {"PATH", "$PATH::a", "/p1:/p2::a", ":a"},
+        {"PATH", "q\"\\:$HOME/x:$PATH/y:${PATH}", "q\"\\:$HOME/x:$PATH/y:/p1:/p2",
+         "q\"\\:$HOME/x:$PATH/y"},
+        {"PATH", "/x$\\:$PATH:$", "/x$\\:/p1:/p2:$", "/x$\\:$"},
+        {"Path", "/z:$PATH", "/z:/p1:/p2", "/z"},
+        {"OTHER", "a:$PATH:${PATH}", "a:$PATH:${PATH}", "a:$PATH:${PATH}"},
+    };
+    for (const row &r : rows) {
+        emit({{"BEFORE", "1"}, {r.name, r.value}, {"AFTER", "2"}});
+        for (const char *inherited : {"/p1:/p2", static_cast<const char *>(nullptr)}) {
+            auto [rc, seen] = generate(session_file(), inherited);
+            EXPECT_EQ(rc, 0) << r.value;
+            EXPECT_EQ(seen["BEFORE"], "1") << r.value;
+            EXPECT_EQ(seen["AFTER"], "2") << r.value;
+            ASSERT_EQ(seen.count(r.name), 1u) << r.value;
+            EXPECT_EQ(seen[r.name], inherited ? r.with : r.without)
+                << r.value << (inherited ? " with PATH" : " without PATH");
+        }
     }
 }

@@ -59,6 +59,94 @@ std::string dotenv_quoted(const std::string &value) {
     return out + "\"";
 }
 
+// True when s is UTF-8 as RFC 3629 has it: no overlong form, no surrogate,
+// nothing past U+10FFFF.
+bool is_utf8(const std::string &s) {
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80                 ? 1
+                           : c >= 0xC2 && c <= 0xDF ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Literal text for a shell: single-quoted, or with ascii its bytes above
+// 0x7F as printf escapes (8192 bytes a printf) between single-quoted runs.
+std::string literal_word(const std::string &text, bool ascii) {
+    if (text.empty()) return "";
+    if (!ascii) return single_quoted(text);
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t j = i;
+        while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+        if (j > i) out += single_quoted(text.substr(i, j - i));
+        for (i = j; j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80;) ++j;
+        for (size_t at = i; at < j; at += 8192) {
+            out += "\"$(command -p printf '";
+            for (size_t k = at; k < std::min(j, at + 8192); ++k) {
+                const unsigned char c = static_cast<unsigned char>(text[k]);
+                out +=
+                    {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)), char('0' + (c & 7))};
+            }
+            out += "')\"";
+        }
+        i = j;
+    }
+    return out;
+}
+
+// A stored value as the library's export script writes it after NAME=
+// (append_export_value there; the tests compare the two byte for byte): a
+// value that is not UTF-8 in ASCII, and a whole PATH entry $PATH or ${PATH}
+// as the inherited PATH.
+std::string export_word(const std::string &name, const std::string &value) {
+    const bool ascii = !is_utf8(value);
+    auto is_ref = [](const std::string &e) { return e == "$PATH" || e == "${PATH}"; };
+    std::vector<std::string> entries;
+    bool has_ref = false, has_literal = false;
+    for (size_t at = 0;;) {
+        const size_t end = std::min(value.find(':', at), value.size());
+        entries.push_back(value.substr(at, end - at));
+        (is_ref(entries.back()) ? has_ref : has_literal) = true;
+        if (end == value.size()) break;
+        at = end + 1;
+    }
+    if (!env_name_is_path(name.c_str()) || !has_ref)
+        return ascii ? literal_word(value, true) : single_quoted(value);
+    std::string out, run;
+    bool literal_seen = false, ref_seen = false, in_run = false;
+    for (const std::string &e : entries) {
+        if (is_ref(e)) {
+            if (in_run) out += literal_word(run, ascii);
+            run.clear();
+            in_run = false;
+            out += literal_seen  ? "\"${PATH:+:$PATH}\""
+                   : has_literal ? "\"${PATH:+$PATH:}\""
+                   : ref_seen    ? "\"${PATH:+:$PATH}\""
+                                 : "\"${PATH:+$PATH}\"";
+            ref_seen = true;
+        } else {
+            run += (literal_seen ? ":" : "") + e;
+            in_run = literal_seen = true;
+        }
+    }
+    if (in_run) out += literal_word(run, ascii);
+    return out;
+}
+
 }  // namespace
 
 path_cleaning clean_path(const std::vector<listing_path_entry> &path,
@@ -177,7 +265,7 @@ std::string sh_text(const std::vector<stored_var> &vars, const std::vector<std::
         if (i < left_out.size() && !left_out[i].empty())
             out += "# " + vars[i].name + " " + left_out[i] + "\n";
         else
-            out += "export " + vars[i].name + "=" + single_quoted(vars[i].value) + "\n";
+            out += "export " + vars[i].name + "=" + export_word(vars[i].name, vars[i].value) + "\n";
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "json_member.hpp"
 #include "session_link.hpp"
@@ -33,13 +34,31 @@ std::string render_listing(const char *json, const style &st, bool stored_only) 
     const std::string script = json_string(d, "export_file");
     if (!script.empty()) out += "export script: " + escaped(script) + "\n";
 
+    // The reference each stored value passes on literally, by name: the
+    // listing's "literal_reference" warnings, whose message names it.
+    std::map<std::string, std::string> literal_refs;
+    const std::string holds = " holds ", tail = ": shells and the session get it literally";
+    for (const auto &w : json_array(d, "warnings").GetArray()) {
+        if (json_string(w, "code") != "literal_reference") continue;
+        const std::string name = json_string(w, "name"), message = json_string(w, "message");
+        const size_t at = ("value of " + name + holds).size();
+        if (message.size() >= at + tail.size() &&
+            message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            literal_refs.emplace(name, message.substr(at, message.size() - tail.size() - at));
+    }
+
     std::string lines;
     size_t shown = 0;
     for (const auto &v : json_array(d, "vars").GetArray()) {
-        if (stored_only && json_string(v, "source") != "overlay") continue;
+        const std::string source = json_string(v, "source"), name = json_string(v, "name");
+        if (stored_only && source != "overlay") continue;
         const std::string value = json_string(v, "value"), expanded = json_string(v, "expanded");
-        lines += "  " + paint(st, k_cyan, escaped(json_string(v, "name"))) + "=" + escaped(value) +
-                 "  " + paint(st, k_dim, "[" + escaped(json_string(v, "source")) + "]") + "\n";
+        std::string mark;
+        auto ref = literal_refs.find(name);
+        if (source == "overlay" && ref != literal_refs.end())
+            mark = "  " + paint(st, k_yellow, "(literal " + escaped(ref->second) + ")");
+        lines += "  " + paint(st, k_cyan, escaped(name)) + "=" + escaped(value) + "  " +
+                 paint(st, k_dim, "[" + escaped(source) + "]") + mark + "\n";
         if (expanded != value) lines += "      -> " + escaped(expanded) + "\n";
         ++shown;
     }
@@ -67,6 +86,12 @@ std::string render_listing(const char *json, const style &st, bool stored_only) 
     const auto &warnings = json_array(d, "warnings");
     out += "\n" + paint(st, k_bold, "Warnings (" + std::to_string(warnings.Size()) + ")") + "\n";
     for (const auto &w : warnings.GetArray()) {
+        // These messages name their subject already.
+        const std::string code = json_string(w, "code");
+        if (code == "literal_reference" || code == "path_reference") {
+            out += "  " + paint(st, k_yellow, escaped(json_string(w, "message"))) + "\n";
+            continue;
+        }
         std::string subject =
             w.HasMember("entry") ? json_string(w, "entry") : json_string(w, "name");
         if (w.HasMember("length"))
