@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (env_restore(file.c_str()) == 1) {
         // Undo what the restore set in this process, so runs stay alike.
         kv_list store;
-        FUZZ_CHECK(store_load(open_context("user"), store) == status::ok);
+        // A restore that changes nothing writes nothing: with no store
+        // before, an empty backup leaves none.
+        const status st = store_load(open_context("user"), store);
+        FUZZ_CHECK(st == status::ok || (st == status::missing && store.count == 0));
         for (size_t i = 0; i < store.count; ++i)
             if (!env_name_is_protected(store.items[i].name)) unsetenv(store.items[i].name);
     } else {

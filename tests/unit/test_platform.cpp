@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,23 @@ private:
     std::vector<char *> copy_;
 };
 
+// Runs act with environ pointing at a copy of base; the environment it
+// leaves.  Inside a private_environ.
+std::vector<std::string> environ_after(const std::vector<std::string> &base,
+                                       const std::function<void()> &act) {
+    std::vector<std::string> storage = base;
+    std::vector<char *> fake;
+    for (std::string &e : storage) fake.push_back(e.data());
+    fake.push_back(nullptr);
+    char **saved = environ;
+    environ = fake.data();
+    act();
+    std::vector<std::string> result;
+    for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
+    environ = saved;
+    return result;
+}
+
 // A large snapshot is applied by rebuilding the environment once; the result
 // must be exactly what setenv record by record gives.
 TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
@@ -241,24 +259,16 @@ TEST_F(Platform, LargeSnapshotGivesWhatSetenvInOrderGives) {
     // (reference) or by the library; gives the resulting environment.
     int rc = 0;
     auto run = [&](bool reference, size_t records) {
-        std::vector<std::string> storage = base;
-        std::vector<char *> fake;
-        for (std::string &e : storage) fake.push_back(e.data());
-        fake.push_back(nullptr);
-        char **saved = environ;
-        environ = fake.data();
-        rc = 0;
-        if (reference) {
-            for (size_t i = 0; i < records; ++i)
-                if (!env_name_is_protected(snap.items[i].name))
-                    setenv(snap.items[i].name, snap.items[i].value, 1);
-        } else {
-            rc = env_plat_apply_snapshot(snap.items, records);
-        }
-        std::vector<std::string> result;
-        for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
-        environ = saved;
-        return result;
+        return environ_after(base, [&] {
+            rc = 0;
+            if (reference) {
+                for (size_t i = 0; i < records; ++i)
+                    if (!env_name_is_protected(snap.items[i].name))
+                        setenv(snap.items[i].name, snap.items[i].value, 1);
+            } else {
+                rc = env_plat_apply_snapshot(snap.items, records);
+            }
+        });
     };
     EXPECT_EQ(run(false, snap.count), run(true, snap.count));
     EXPECT_EQ(rc, 0);
@@ -284,22 +294,14 @@ TEST_F(Platform, UnsetNamesGivesWhatUnsetenvOfEachGives) {
         std::vector<std::string> names = {"Gone", "dup", "PATH"};
         for (size_t i = names.size(); i < count; ++i) names.push_back("V" + std::to_string(i));
         auto run = [&](bool reference) {
-            std::vector<std::string> storage = base;
-            std::vector<char *> fake;
-            for (std::string &e : storage) fake.push_back(e.data());
-            fake.push_back(nullptr);
-            char **saved = environ;
-            environ = fake.data();
-            std::vector<env_kv> list;
-            for (std::string &n : names) {
-                if (reference && !env_name_is_protected(n.c_str())) unsetenv(n.c_str());
-                list.push_back({n.data(), nullptr, nullptr});
-            }
-            if (!reference) unset_names(list.data(), list.size());
-            std::vector<std::string> result;
-            for (char **e = environ; *e != nullptr; ++e) result.emplace_back(*e);
-            environ = saved;
-            return result;
+            return environ_after(base, [&] {
+                std::vector<env_kv> list;
+                for (std::string &n : names) {
+                    if (reference && !env_name_is_protected(n.c_str())) unsetenv(n.c_str());
+                    list.push_back({n.data(), nullptr, nullptr});
+                }
+                if (!reference) unset_names(list.data(), list.size());
+            });
         };
         EXPECT_EQ(run(false), run(true)) << count;
     }

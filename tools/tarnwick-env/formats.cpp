@@ -114,13 +114,12 @@ std::string literal_word(const std::string &text, bool ascii) {
 // as the inherited PATH.
 std::string export_word(const std::string &name, const std::string &value) {
     const bool ascii = !is_utf8(value);
-    auto is_ref = [](const std::string &e) { return e == "$PATH" || e == "${PATH}"; };
     std::vector<std::string> entries;
     bool has_ref = false, has_literal = false;
     for (size_t at = 0;;) {
         const size_t end = std::min(value.find(':', at), value.size());
         entries.push_back(value.substr(at, end - at));
-        (is_ref(entries.back()) ? has_ref : has_literal) = true;
+        (is_path_reference(entries.back()) ? has_ref : has_literal) = true;
         if (end == value.size()) break;
         at = end + 1;
     }
@@ -129,7 +128,7 @@ std::string export_word(const std::string &name, const std::string &value) {
     std::string out, run;
     bool literal_seen = false, ref_seen = false, in_run = false;
     for (const std::string &e : entries) {
-        if (is_ref(e)) {
+        if (is_path_reference(e)) {
             if (in_run) out += literal_word(run, ascii);
             run.clear();
             in_run = false;
