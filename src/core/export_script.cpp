@@ -224,6 +224,10 @@ bool is_utf8(const char *text) noexcept {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     uint32_t cp;
     while (*p != '\0') {
+        if (*p < 0x80) {  // most values are ASCII: a run of it needs no decoding
+            ++p;
+            continue;
+        }
         const size_t len = utf8_decode(p, cp);
         if (len == 0) return false;
         p += len;
@@ -307,7 +311,7 @@ int emit_export(const op_context &ctx, const kv_list &store) noexcept {
     // locale does not decode, quoted or not, and the C locale decodes none
     // above 0x7F.
     text_buf text;
-    text.reserve(4096);
+    text.reserve(4096 + kv_text_bytes(store.items, store.count) + 16 * store.count);
     text.append(
         "# tarnwick-envvar-editor - sourceable export block\n"
         "# Linux write policy: this library NEVER rewrites ~/.bashrc,\n"

@@ -202,6 +202,15 @@ void json_writer::begin_array() noexcept {
 void json_writer::end_array() noexcept {
     JSON_WRITER_CALL(w.EndArray());
 }
+void json_writer::reserve(size_t bytes) noexcept {
+    if (impl_ == nullptr || impl_->failed) return;
+    try {
+        impl_->out.reserve(bytes);
+    } catch (const std::bad_alloc &) {
+        // Growing as it goes will tell, or succeed.
+    }
+}
+
 void json_writer::key(const char *k) noexcept {
     JSON_WRITER_CALL(w.Key(k, static_cast<rapidjson::SizeType>(std::strlen(k))));
 }

@@ -20,6 +20,10 @@ public:
     json_writer(const json_writer &) = delete;
     json_writer &operator=(const json_writer &) = delete;
 
+    // Makes room for a text of about bytes at once, so that a large
+    // document does not grow by copying itself; nothing when that fails.
+    void reserve(size_t bytes) noexcept;
+
     void begin_object() noexcept;
     void end_object() noexcept;
     void begin_array() noexcept;

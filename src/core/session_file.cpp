@@ -79,6 +79,10 @@ int session_dir(scope_id scope, char *out, size_t size) noexcept {
 bool is_session_utf8(const char *text) noexcept {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     while (*p != '\0') {
+        if (*p < 0x80) {  // most values are ASCII: a run of it needs no decoding
+            ++p;
+            continue;
+        }
         size_t len = session_char_length(p);
         if (len == 0) return false;
         p += len;
@@ -106,7 +110,7 @@ int emit_session(const op_context &ctx, const kv_list &store) noexcept {
         shown_link);
 
     text_buf text;
-    text.reserve(4096);
+    text.reserve(4096 + kv_text_bytes(store.items, store.count) + 8 * store.count);
     text.append(
         "# tarnwick-envvar-editor - session environment (environment.d format)\n"
         "# Rewritten after every change of the scope; edit the scope, not this.\n"

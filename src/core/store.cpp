@@ -56,6 +56,9 @@ status store_load(const op_context &ctx, kv_list &out) noexcept {
 char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
                    const char *failure_message) noexcept {
     json_writer w(json_writer::style::pretty);
+    // Each record takes its name and value and about 80 bytes of keys,
+    // quotes and indentation.
+    w.reserve(kv_text_bytes(list, count) + 80 * count + 256);
     w.begin_object();
     if (header != nullptr) {
         w.key("ts");

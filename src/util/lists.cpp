@@ -164,6 +164,13 @@ char *path_join(const path_entry *list, size_t count, char sep) noexcept {
     return out;
 }
 
+size_t kv_text_bytes(const env_kv *list, size_t count) noexcept {
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i)
+        bytes += std::strlen(list[i].name) + std::strlen(list[i].value);
+    return bytes;
+}
+
 const char *kv_name_key(const void *items, size_t i) noexcept {
     return static_cast<const env_kv *>(items)[i].name;
 }

@@ -54,6 +54,10 @@ int path_split(const char *text, char sep, path_list &out) noexcept;
 // when memory runs out.
 char *path_join(const path_entry *list, size_t count, char sep) noexcept;
 
+// The bytes of every name and value of a list: what a text that writes each
+// of them once needs at least, to reserve it in one step.
+size_t kv_text_bytes(const env_kv *list, size_t count) noexcept;
+
 // Key functions of the two list kinds, for a string_index.
 const char *kv_name_key(const void *items, size_t i) noexcept;
 const char *path_entry_key(const void *items, size_t i) noexcept;
