@@ -41,7 +41,7 @@ kv_list store_list(int n) {
 std::string store_text(int n) {
     kv_list l = store_list(n);
     size_t len = 0;
-    owned_str text(vars_to_json(l.items, l.count, nullptr, &len, "serialize"));
+    owned_str text(vars_to_json(l.items, l.count, nullptr, &len));
     return text.get();
 }
 

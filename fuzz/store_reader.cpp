@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (!doc.vars_is_array) FUZZ_CHECK(doc.vars.count == 0);
     size_t len = 0;
-    owned_str written(vars_to_json(doc.vars.items, doc.vars.count, nullptr, &len, "serialize"));
+    owned_str written(vars_to_json(doc.vars.items, doc.vars.count, nullptr, &len));
     FUZZ_CHECK(written != nullptr && std::strlen(written.get()) == len);
     vars_document back;
     FUZZ_CHECK(json_read_vars_document(written.get(), "overlay", back) == status::ok);

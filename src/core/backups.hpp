@@ -40,19 +40,18 @@ int list_backup_ents(const char *dir, backup_list &out) noexcept;
 // Writes a snapshot of the loaded store into dir under a fresh name that no
 // existing file has, then prunes dir to its 20 newest JSON files, never
 // removing the new one.  0, or -1 with "path too long", "out of memory",
-// "failed to serialize backup" or "failed to write backup %s".
+// or "failed to write backup %s".
 int make_backup(scope_id scope, const kv_list &store, const char *dir) noexcept;
 
-// A backup serialised before the change that it precedes edits the store,
-// and written once the change is sure to go ahead.
+// A backup of the store as loaded, serialised once the edits are known to
+// change it, and written once the change is sure to go ahead.
 struct pending_backup {
     owned_str text;
     size_t len = 0;
     time_t taken = 0;  // gives both "ts" and the file name
 };
 
-// make_backup in two steps.  prepare: 0, or -1 with "out of memory" or
-// "failed to serialize backup"; write: 0, or -1 with make_backup's write
-// messages.
+// make_backup in two steps.  prepare: 0, or -1 with "out of memory";
+// write: 0, or -1 with make_backup's write messages.
 int prepare_backup(scope_id scope, const env_kv *vars, size_t count, pending_backup &out) noexcept;
 int write_backup(const pending_backup &backup, const char *dir) noexcept;

@@ -73,6 +73,37 @@ struct malloc_stream {
 
 }  // namespace
 
+namespace {
+
+// The bytes JSON text escapes (RapidJSON's table): control characters, '"'
+// and '\\'; everything else, invalid UTF-8 included, is written as it is.
+bool json_escaped(unsigned char c) noexcept {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+// How many bytes from p (before end) need no escape.  Eight bytes at a
+// time while none of them is a control character, '"' or '\\' (the classic
+// test for a zero byte, on the word and on the word xor'ed with each
+// quote), then byte by byte; bounded by end, so no NUL is needed.
+size_t plain_run(const char *p, const char *end) noexcept {
+    const char *q = p;
+    constexpr uint64_t k_ones = 0x0101010101010101ull, k_highs = 0x8080808080808080ull;
+    while (end - q >= 8) {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        const uint64_t quote = w ^ (k_ones * '"'), backslash = w ^ (k_ones * '\\');
+        const uint64_t control = (w - k_ones * 0x20) & ~w;
+        const uint64_t quotes = (quote - k_ones) & ~quote;
+        const uint64_t backslashes = (backslash - k_ones) & ~backslash;
+        if (((control | quotes | backslashes) & k_highs) != 0) break;
+        q += 8;
+    }
+    while (q < end && !json_escaped(static_cast<unsigned char>(*q))) ++q;
+    return static_cast<size_t>(q - p);
+}
+
+}  // namespace
+
 namespace rapidjson {
 // Lets the writer reserve once per string and then copy without checks.
 template <>
@@ -98,36 +129,9 @@ inline void PutN(malloc_stream &stream, char c, size_t n) {
 template <>
 inline bool Writer<malloc_stream, UTF8<>, UTF8<>, throwing_allocator,
                    kWriteDefaultFlags>::ScanWriteUnescapedString(StringStream &is, size_t length) {
-    // The bytes RapidJSON escapes: control characters, '"' and '\\'.  The
-    // scan is bounded by length: the string need not end in a NUL.
-    struct escape_table {
-        bool escaped[256] = {};
-        escape_table() {
-            for (int c = 0; c < 0x20; ++c) escaped[c] = true;
-            escaped[static_cast<unsigned char>('"')] = escaped[static_cast<unsigned char>('\\')] =
-                true;
-        }
-    };
-    static const escape_table k_table;
     const char *p = is.src_;
     const char *end = is.head_ + length;
-    const char *q = p;
-    // Eight bytes at a time while none of them is a control character, '"'
-    // or '\\' (the classic test for a zero byte, on the word and on the word
-    // xor'ed with each quote), then byte by byte.
-    constexpr uint64_t k_ones = 0x0101010101010101ull, k_highs = 0x8080808080808080ull;
-    while (end - q >= 8) {
-        uint64_t w;
-        std::memcpy(&w, q, 8);
-        const uint64_t quote = w ^ (k_ones * '"'), backslash = w ^ (k_ones * '\\');
-        const uint64_t control = (w - k_ones * 0x20) & ~w;
-        const uint64_t quotes = (quote - k_ones) & ~quote;
-        const uint64_t backslashes = (backslash - k_ones) & ~backslash;
-        if (((control | quotes | backslashes) & k_highs) != 0) break;
-        q += 8;
-    }
-    while (q < end && !k_table.escaped[static_cast<unsigned char>(*q)]) ++q;
-    const size_t run = static_cast<size_t>(q - p);
+    const size_t run = plain_run(p, end);
     std::memcpy(os_->buf + os_->len, p, run);
     os_->len += run;
     is.src_ = p + run;
@@ -267,6 +271,74 @@ char *json_writer::finish(size_t *len, const char *failure_message) noexcept {
         else
             env_set_error("%s", failure_message);
     }
+    return text;
+}
+
+// ---- Store-shaped documents ----------------------------------------------------
+
+namespace {
+
+// Appends s between double quotes, escaped as RapidJSON escapes it.
+void append_json_string(text_buf &out, const char *s) noexcept {
+    static const char k_hex[] = "0123456789ABCDEF";
+    const char *end = s + std::strlen(s);
+    out.append('"');
+    for (const char *p = s; p < end;) {
+        const size_t run = plain_run(p, end);
+        out.append(p, run);
+        if ((p += run) == end) break;
+        const unsigned char c = static_cast<unsigned char>(*p++);
+        const char *two = c == '"'    ? "\\\""
+                          : c == '\\' ? "\\\\"
+                          : c == '\b' ? "\\b"
+                          : c == '\f' ? "\\f"
+                          : c == '\n' ? "\\n"
+                          : c == '\r' ? "\\r"
+                          : c == '\t' ? "\\t"
+                                      : nullptr;
+        if (two != nullptr) {
+            out.append(two, 2);
+        } else {
+            const char u[6] = {'\\', 'u', '0', '0', k_hex[c >> 4], k_hex[c & 15]};
+            out.append(u, 6);
+        }
+    }
+    out.append('"');
+}
+
+}  // namespace
+
+char *json_write_vars(const env_kv *list, size_t count, const char *const (*header)[2],
+                      size_t header_count, size_t *len) noexcept {
+    // PrettyWriter's layout with its 4-space indent, written directly: the
+    // document has one fixed shape, and this is the hot path of a change.
+    text_buf out;
+    out.reserve(kv_text_bytes(list, count) + 80 * count + 256);
+    out.append("{\n");
+    for (size_t i = 0; i < header_count; ++i) {
+        out.append("    ");
+        append_json_string(out, header[i][0]);
+        out.append(": ");
+        append_json_string(out, header[i][1]);
+        out.append(",\n");
+    }
+    out.append(count == 0 ? "    \"vars\": []" : "    \"vars\": [\n");
+    for (size_t i = 0; i < count; ++i) {
+        out.append("        {\n            \"name\": ");
+        append_json_string(out, list[i].name);
+        out.append(",\n            \"value\": ");
+        append_json_string(out, list[i].value);
+        out.append(i + 1 < count ? "\n        },\n" : "\n        }\n    ]");
+    }
+    out.append("\n}");
+    if (out.failed()) {
+        fail_oom();
+        return nullptr;
+    }
+    if (len != nullptr) *len = out.len;
+    char *text = out.data;
+    out.data = nullptr;
+    out.len = out.cap = 0;
     return text;
 }
 

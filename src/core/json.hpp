@@ -52,6 +52,13 @@ private:
     impl *impl_;
 };
 
+// The pretty text of a store-shaped document, as json_writer's pretty style
+// writes it: the header members (name, value; strings) first, then "vars":
+// [{"name", "value"}, ...].  A malloc'd text (*len without its NUL), or null
+// with "out of memory".
+char *json_write_vars(const env_kv *list, size_t count, const char *const (*header)[2],
+                      size_t header_count, size_t *len) noexcept;
+
 // A root member that holds text: present, and whether it was a string.
 struct json_text_member {
     bool present = false;

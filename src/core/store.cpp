@@ -53,36 +53,21 @@ status store_load(const op_context &ctx, kv_list &out) noexcept {
     return st;
 }
 
-char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
-                   const char *failure_message) noexcept {
-    json_writer w(json_writer::style::pretty);
-    // Each record takes its name and value and about 80 bytes of keys,
-    // quotes and indentation.
-    w.reserve(kv_text_bytes(list, count) + 80 * count + 256);
-    w.begin_object();
+char *vars_to_json(const env_kv *list, size_t count, const vars_header *header,
+                   size_t *len) noexcept {
+    const char *members[3][2];
+    size_t n = 0;
     if (header != nullptr) {
-        w.key("ts");
-        w.string(header->ts);
-        w.key("scope");
-        w.string(header->scope);
+        members[n][0] = "ts";
+        members[n++][1] = header->ts;
+        members[n][0] = "scope";
+        members[n++][1] = header->scope;
         if (header->platform != nullptr) {
-            w.key("platform");
-            w.string(header->platform);
+            members[n][0] = "platform";
+            members[n++][1] = header->platform;
         }
     }
-    w.key("vars");
-    w.begin_array();
-    for (size_t i = 0; i < count; ++i) {
-        w.begin_object();
-        w.key("name");
-        w.string(list[i].name);
-        w.key("value");
-        w.string(list[i].value);
-        w.end_object();
-    }
-    w.end_array();
-    w.end_object();
-    return w.finish(len, failure_message);
+    return json_write_vars(list, count, members, n, len);
 }
 
 int store_save(const op_context &ctx, const kv_list &list) noexcept {
@@ -92,8 +77,7 @@ int store_save(const op_context &ctx, const kv_list &list) noexcept {
     }
     const char *path = ctx.store_file.get();
     size_t len = 0;
-    owned_str text(
-        vars_to_json(list.items, list.count, nullptr, &len, "failed to serialize store"));
+    owned_str text(vars_to_json(list.items, list.count, nullptr, &len));
     if (text == nullptr) return -1;
     if (write_file_atomic(path, text.get(), len, write_mode::replace) != 0) {
         env_set_error("failed to write store %s", path);

@@ -50,9 +50,9 @@ struct vars_header {
 };
 
 // The pretty JSON text {"ts"?, "scope"?, "platform"?, "vars": [...]} of a
-// list; null with "out of memory" or failure_message when it cannot be built.
-char *vars_to_json(const env_kv *list, size_t count, const vars_header *header, size_t *len,
-                   const char *failure_message) noexcept;
+// list; null with "out of memory" when it cannot be built.
+char *vars_to_json(const env_kv *list, size_t count, const vars_header *header,
+                   size_t *len) noexcept;
 
 // Replaces the context's store file with the list, durably.  0, or -1 with
 // "cannot resolve store path (is HOME set?)", "out of memory", "failed to

@@ -2,8 +2,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/json.hpp"
 #include "core/internal.hpp"
+#include "core/json.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"
 
@@ -227,6 +227,52 @@ TEST(JsonWriter, EveryByteIsEscapedAsBefore) {
             const size_t escape = out.find('\\');
             EXPECT_EQ(escape, at + 2) << int(c) << " at " << at;
             EXPECT_EQ(out.size(), 4 + 23 + (c == '\x01' || c == '\x1f' ? 6 : 2)) << int(c);
+        }
+    }
+}
+
+// The store and backup writer lays out its one shape itself; RapidJSON's
+// PrettyWriter (json_writer's pretty style) is the judge of every byte, for
+// hostile values, an empty list and the backup's header.
+TEST(JsonWriter, StoreDocumentsAreWhatThePrettyWriterWrites) {
+    kv_list hostile;
+    for (const auto &[name, value] : hostile_values())
+        ASSERT_EQ(hostile.push(name.c_str(), value.c_str(), "overlay"), 0);
+    ASSERT_EQ(hostile.push("bytes", "\x01\x1f\x7f\"\\/\xc3\xa9\xff\xfe", "overlay"), 0);
+    std::string every_byte;
+    for (int c = 1; c < 256; ++c) every_byte += std::string("ab") + static_cast<char>(c);
+    ASSERT_EQ(hostile.push(every_byte.c_str(), every_byte.c_str(), "overlay"), 0);
+    const char *const header[3][2] = {
+        {"ts", "2025-01-31T23:59:59Z"}, {"scope", "user"}, {"platform", "linux"}};
+    for (size_t with_header : {0, 3}) {
+        for (const kv_list *list :
+             {static_cast<const kv_list *>(&hostile), static_cast<const kv_list *>(nullptr)}) {
+            const size_t count = list != nullptr ? list->count : 0;
+            const env_kv *items = list != nullptr ? list->items : nullptr;
+            json_writer w(json_writer::style::pretty);
+            w.begin_object();
+            for (size_t i = 0; i < with_header; ++i) {
+                w.key(header[i][0]);
+                w.string(header[i][1]);
+            }
+            w.key("vars");
+            w.begin_array();
+            for (size_t i = 0; i < count; ++i) {
+                w.begin_object();
+                w.key("name");
+                w.string(items[i].name);
+                w.key("value");
+                w.string(items[i].value);
+                w.end_object();
+            }
+            w.end_array();
+            w.end_object();
+            size_t expected_len = 0, len = 0;
+            owned_str expected(w.take(&expected_len));
+            owned_str text(json_write_vars(items, count, header, with_header, &len));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::string(text.get(), len), std::string(expected.get(), expected_len))
+                << with_header << " " << count;
         }
     }
 }
