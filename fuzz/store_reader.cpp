@@ -8,9 +8,9 @@
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text = input_text(data, size);
+    std::string text = input_text(data, size);  // parsed in place
     vars_document doc;
-    status r = json_read_vars_document(text.c_str(), "overlay", doc);
+    status r = json_read_vars_document(&text[0], "overlay", doc);
     FUZZ_CHECK(r != status::out_of_memory);
     if (r != status::ok) {
         FUZZ_CHECK(doc.vars.count == 0);

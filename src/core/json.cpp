@@ -479,15 +479,18 @@ struct vars_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, vars_handl
 
 }  // namespace
 
-status json_read_vars_document(const char *text, const char *source, vars_document &out) noexcept {
+status json_read_vars_document(char *text, const char *source, vars_document &out) noexcept {
     out = vars_document{};
     if (text == nullptr) return status::damaged;
     vars_handler handler(out, source);
     try {
         rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, throwing_allocator> reader;
-        rapidjson::StringStream in(text);
-        constexpr unsigned flags =
-            rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+        // Strings are decoded where they stand (the text is the caller's to
+        // spend), each copied once by the handler.
+        rapidjson::InsituStringStream in(text);
+        constexpr unsigned flags = rapidjson::kParseIterativeFlag |
+                                   rapidjson::kParseNumbersAsStringsFlag |
+                                   rapidjson::kParseInsituFlag;
         rapidjson::ParseResult ok = reader.Parse<flags>(in, handler);
         if (handler.out_of_memory) {
             out = vars_document{};

@@ -114,4 +114,5 @@ status json_read_changes(const char *text, changes_document &out) noexcept;
 // commas, byte-order mark or trailing content; any depth, without
 // recursion).  Each accepted element becomes a record labelled source; with
 // a null source no records are collected (a reader that wants only "ts").
-status json_read_vars_document(const char *text, const char *source, vars_document &out) noexcept;
+// The text is parsed in place: its bytes are not kept as they were.
+status json_read_vars_document(char *text, const char *source, vars_document &out) noexcept;
