@@ -18,15 +18,3 @@ bool text_buf::reserve(size_t extra) noexcept {
     cap = new_cap;
     return true;
 }
-
-bool text_buf::append(const char *s, size_t n) noexcept {
-    if (!reserve(n)) return false;
-    if (n > 0) std::memcpy(data + len, s, n);
-    len += n;
-    data[len] = '\0';
-    return true;
-}
-
-bool text_buf::append(const char *s) noexcept {
-    return append(s, std::strlen(s));
-}

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 // A growing malloc'd text.  A failure to grow is sticky, as the JSON
 // writer's is: every later append does nothing and gives false, so a text is
@@ -21,9 +22,21 @@ struct text_buf {
     // Makes room for extra more bytes plus a NUL, growing to twice what is
     // needed.  False once memory has run out.
     bool reserve(size_t extra) noexcept;
-    bool append(const char *s, size_t n) noexcept;
-    bool append(const char *s) noexcept;
-    bool append(char c) noexcept { return append(&c, 1); }
+    // Inline: the generated files append a few short pieces per variable.
+    bool append(const char *s, size_t n) noexcept {
+        if (out_of_memory || (cap - len <= n && !reserve(n))) return false;
+        std::memcpy(data + len, s, n);
+        len += n;
+        data[len] = '\0';
+        return true;
+    }
+    bool append(const char *s) noexcept { return append(s, std::strlen(s)); }
+    bool append(char c) noexcept {
+        if (out_of_memory || (cap - len <= 1 && !reserve(1))) return false;
+        data[len++] = c;
+        data[len] = '\0';
+        return true;
+    }
     bool failed() const noexcept { return out_of_memory; }
     // Empties the text; a failure stays.
     void clear() noexcept {
