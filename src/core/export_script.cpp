@@ -235,19 +235,16 @@ bool is_utf8(const char *text) noexcept {
     return true;
 }
 
-const char *path_ref_text(path_ref_form form) noexcept {
-    switch (form) {
-        case path_ref_form::alone:
-            return "${PATH:+$PATH}";
-        case path_ref_form::sep_after:
-            return "${PATH:+$PATH:}";
-        case path_ref_form::sep_before:
-            break;
-    }
-    return "${PATH:+:$PATH}";
+bool append_path_ref(text_buf &out, path_ref_form form, const char *var) noexcept {
+    out.append("${");
+    out.append(var);
+    out.append(form == path_ref_form::sep_before ? ":+:$" : ":+$");
+    out.append(var);
+    out.append(form == path_ref_form::sep_after ? ":}" : "}");
+    return !out.failed();
 }
 
-bool append_export_value(text_buf &out, const env_kv &rec) noexcept {
+bool append_export_value(text_buf &out, const env_kv &rec, const char *inherited_var) noexcept {
     // Valid UTF-8 is written as it always was: yash reads such a line in a
     // UTF-8 locale.  Anything else, quoted or not, stops its reader there.
     const bool as_ascii = !is_utf8(rec.value);
@@ -257,15 +254,88 @@ bool append_export_value(text_buf &out, const env_kv &rec) noexcept {
             [&](const char *text, size_t len) { return append_literal(out, text, len, as_ascii); },
             [&](path_ref_form form) {
                 // Expanded inside double quotes: no field splitting, no
-                // globbing, and ${PATH:+...} is no error under set -u.
+                // globbing, and ${VAR:+...} is no error under set -u.
                 out.append('"');
-                out.append(path_ref_text(form));
+                append_path_ref(out, form, inherited_var);
                 return out.append('"');
             }))
         return !out.failed();
     if (out.failed()) return false;
     if (!as_ascii) return append_single_quoted(out, rec.value);
     return append_literal(out, rec.value, std::strlen(rec.value), true);
+}
+
+namespace {
+
+// The shell variable the export script keeps the inherited PATH in while it
+// builds a PATH that stands on it.
+constexpr const char *k_inherited_var = "__tarnwick_inherited";
+
+// Calls f(begin, len) with each entry of a PATH value that is its own, an
+// empty one included: any entry but a reference.  False as soon as f gives
+// false.
+template <class F>
+bool for_each_own_entry(const char *value, F f) noexcept {
+    for (const char *b = value;; ++b) {
+        const char *e = std::strchr(b, ':');
+        const size_t len = e != nullptr ? static_cast<size_t>(e - b) : std::strlen(b);
+        if (!is_path_reference(b, len) && !f(b, len)) return false;
+        if (e == nullptr) return true;
+        b = e;
+    }
+}
+
+bool has_own_entry(const char *value) noexcept {
+    return !for_each_own_entry(value, [](const char *, size_t) { return false; });
+}
+
+// Lines that put into k_inherited_var the loading shell's PATH without the
+// entries this PATH adds itself, so that loading the script again (a login
+// shell's ~/.profile sourcing ~/.bashrc, a shell started from another)
+// gives the same PATH instead of one that grows at every load.  Entries are
+// taken apart with patterns that hold no stored text (posh matches quoted
+// text in ${...%%...} wrongly); stored text stands only in a case pattern,
+// quoted, so it matches itself and nothing else.  Only reserved words and
+// special built-ins are used: yash --posix runs no other built-in that is
+// not also found in PATH, and PATH is what this builds.
+bool append_inherited_without_own(text_buf &out, const char *value, bool as_ascii) noexcept {
+    out.append(
+        "__tarnwick_rest=\"${PATH-}:\" __tarnwick_inherited=\n"
+        "while :; do\n"
+        "  case \"$__tarnwick_rest\" in '') break ;; esac\n"
+        "  __tarnwick_entry=\"${__tarnwick_rest%%:*}\"\n"
+        "  __tarnwick_rest=\"${__tarnwick_rest#*:}\"\n"
+        "  case \"$__tarnwick_entry\" in\n"
+        "  ");
+    bool first = true;
+    for_each_own_entry(value, [&](const char *entry, size_t len) {
+        if (!first) out.append('|');
+        first = false;
+        return len > 0 ? append_literal(out, entry, len, as_ascii) : out.append("''");
+    });
+    out.append(
+        ") ;;\n"
+        "  *) __tarnwick_inherited=\"$__tarnwick_inherited:$__tarnwick_entry\" ;;\n"
+        "  esac\n"
+        "done\n"
+        "__tarnwick_inherited=\"${__tarnwick_inherited#:}\"\n");
+    return !out.failed();
+}
+
+}  // namespace
+
+bool append_export_line(text_buf &out, const env_kv &rec) noexcept {
+    const bool stands_on_inherited =
+        env_name_is_path(rec.name) && holds_path_reference(rec.value) && has_own_entry(rec.value);
+    if (stands_on_inherited) append_inherited_without_own(out, rec.value, !is_utf8(rec.value));
+    out.append("export ");
+    out.append(rec.name);
+    out.append('=');
+    append_export_value(out, rec, stands_on_inherited ? k_inherited_var : "PATH");
+    out.append('\n');
+    if (stands_on_inherited)
+        out.append("unset __tarnwick_rest __tarnwick_entry __tarnwick_inherited\n");
+    return !out.failed();
 }
 
 void show_path_safely(const char *path, char (&out)[k_path_buf]) noexcept {
@@ -326,11 +396,7 @@ int emit_export(const op_context &ctx, const kv_list &store) noexcept {
         // Names a shell cannot take or keeps as its own, and values no
         // program could be started with, are left out (the listing says so).
         if (export_skip_reason(kv) != nullptr) continue;
-        text.append("export ");
-        text.append(kv.name);
-        text.append('=');
-        append_export_value(text, kv);
-        text.append('\n');
+        append_export_line(text, kv);
     }
     if (text.failed()) return fail_oom();
     if (write_file_atomic(path, text.data, text.len, write_mode::replace) != 0) {

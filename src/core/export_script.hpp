@@ -37,9 +37,11 @@ enum class path_ref_form {
     sep_before,  // something before it: "${PATH:+:$PATH}"
 };
 
-// The text of form, the same in the export script (inside double quotes) and
-// in environment.d, whose generator expands ${NAME:+WORD} too.
-const char *path_ref_text(path_ref_form form) noexcept;
+// Appends form for the inherited PATH held in var: "${VAR:+:$VAR}" and the
+// like, the same in the export script (inside double quotes) and in
+// environment.d, whose generator expands ${NAME:+WORD} too.  False when
+// memory runs out.
+bool append_path_ref(text_buf &out, path_ref_form form, const char *var) noexcept;
 
 // Walks a PATH value (':'-separated, the separator of the shells and of the
 // session) that holds at least one whole entry naming the inherited PATH:
@@ -105,8 +107,16 @@ bool append_generated_line(text_buf &out, scope_id scope) noexcept;
 // expanded), its bytes above 0x7F as printf escapes when it is not (so the
 // line is ASCII, which every shell's reader takes in every locale), and, for
 // PATH in any letter case, each whole entry "$PATH" or "${PATH}" as the
-// inherited PATH.  False when memory runs out.
-bool append_export_value(text_buf &out, const env_kv &rec) noexcept;
+// inherited PATH held in inherited_var.  False when memory runs out.
+bool append_export_value(text_buf &out, const env_kv &rec, const char *inherited_var) noexcept;
+
+// Appends a stored record's line of the export script, "export NAME=VALUE"
+// and a line feed.  A PATH that stands on the inherited one and adds entries
+// of its own is preceded by lines that take those entries out of the
+// inherited PATH first, and followed by an unset of their variables: the
+// script then gives the same PATH however often a shell loads it.  False
+// when memory runs out.
+bool append_export_line(text_buf &out, const env_kv &rec) noexcept;
 
 // Rewrites the context's export script from the store as saved, leaving out
 // the records export_skip_reason names.  0, or -1 with "cannot resolve

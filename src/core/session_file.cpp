@@ -52,7 +52,7 @@ bool append_session_value(text_buf &out, const env_kv &rec) noexcept {
         walk_path_references(
             rec.value,
             [&](const char *text, size_t len) { return append_session_text(out, text, len); },
-            [&](path_ref_form form) { return out.append(path_ref_text(form)); });
+            [&](path_ref_form form) { return append_path_ref(out, form, "PATH"); });
     if (!walked && !out.failed()) append_session_text(out, rec.value, std::strlen(rec.value));
     return out.append('"');
 }

@@ -1135,8 +1135,9 @@ TEST_F(Tool, ExportedValuesReadBackByteForByte) {
     ASSERT_EQ(run({"-q", "set", "user", "PATH=$PATH:/opt/\xFF:${PATH}:/b"}).rc, 0);
     const std::string with_path = read_text(export_file()).value();
     EXPECT_TRUE(contains(with_path,
-                         "export PATH=\"${PATH:+$PATH:}\"'/opt/'\"$(command -p printf "
-                         "'\\377')\"\"${PATH:+:$PATH}\"':/b'\n"))
+                         "export PATH=\"${__tarnwick_inherited:+$__tarnwick_inherited:}\"'/opt/'"
+                         "\"$(command -p printf '\\377')\"\"${__tarnwick_inherited:+:$__tarnwick_"
+                         "inherited}\"':/b'\n"))
         << with_path;
     EXPECT_EQ(run({"export", "--format=sh"}).out,
               with_path.substr(with_path.find("\nexport ") + 1));

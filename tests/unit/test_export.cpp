@@ -439,10 +439,24 @@ TEST_F(Export, RealShellsSourceEveryLineAndChangeNothing) {
 // has: every shell expands it there and nowhere else, empty or unset leaving
 // no empty entry behind, under set -u.  Any other $ stays literal.
 TEST_F(Export, PathReferenceStandsForTheInheritedPath) {
-    EXPECT_EQ(emit({{"PATH", "a:$PATH:b"}, {"PATH", "/x:${PATH}"}, {"PATH", "$PATH"}}),
-              header(export_file(), "user") +
-                  "export PATH='a'\"${PATH:+:$PATH}\"':b'\n"
-                  "export PATH='/x'\"${PATH:+:$PATH}\"\n"
+    // The inherited PATH comes without the entries the PATH adds itself
+    // (see the next test), held in a variable of the script's own.
+    const std::string without_own =
+        "__tarnwick_rest=\"${PATH-}:\" __tarnwick_inherited=\n"
+        "while :; do\n"
+        "  case \"$__tarnwick_rest\" in '') break ;; esac\n"
+        "  __tarnwick_entry=\"${__tarnwick_rest%%:*}\"\n"
+        "  __tarnwick_rest=\"${__tarnwick_rest#*:}\"\n"
+        "  case \"$__tarnwick_entry\" in\n"
+        "  'a'|'b') ;;\n"
+        "  *) __tarnwick_inherited=\"$__tarnwick_inherited:$__tarnwick_entry\" ;;\n"
+        "  esac\n"
+        "done\n"
+        "__tarnwick_inherited=\"${__tarnwick_inherited#:}\"\n";
+    EXPECT_EQ(emit({{"PATH", "a:$PATH:b"}, {"PATH", "$PATH"}}),
+              header(export_file(), "user") + without_own +
+                  "export PATH='a'\"${__tarnwick_inherited:+:$__tarnwick_inherited}\"':b'\n"
+                  "unset __tarnwick_rest __tarnwick_entry __tarnwick_inherited\n"
                   "export PATH=\"${PATH:+$PATH}\"\n");
 
     struct row {
@@ -480,6 +494,47 @@ TEST_F(Export, PathReferenceStandsForTheInheritedPath) {
                 auto it = s.env.find(r.name);
                 ASSERT_NE(it, s.env.end()) << label;
                 EXPECT_EQ(it->second, inherited && *inherited ? r.with : r.without) << label;
+            }
+        }
+    }
+}
+
+// Loaded twice (a login bash's ~/.profile sourcing ~/.bashrc, a shell
+// started from another), a PATH that stands on the inherited one is the
+// same PATH: the entries it adds are taken out of the inherited PATH first,
+// wherever they stand there, and the script leaves no variable of its own.
+TEST_F(Export, APathThatStandsOnTheInheritedOneDoesNotGrowWhenLoadedAgain) {
+    const struct {
+        const char *value, *inherited, *once;
+    } rows[] = {
+        {"/opt/a:$PATH:/o p*t", "/usr/bin:/bin", "/opt/a:/usr/bin:/bin:/o p*t"},
+        {"/opt/a:$PATH:/o p*t", "/opt/a:/usr/bin:/o pXt:/o p*t", "/opt/a:/usr/bin:/o pXt:/o p*t"},
+        {"/opt/a:$PATH", "/usr/bin:/opt/a:/opt/a", "/opt/a:/usr/bin"},
+        {"it's:$PATH", "it's:/usr/bin", "it's:/usr/bin"},
+        {"/\xFF:$PATH", "/usr/bin:/\xFF", "/\xFF:/usr/bin"},
+        {"a::$PATH", "/usr/bin", "a::/usr/bin"},
+        {"$PATH::a", "/usr/bin::/x", "/usr/bin:/x::a"},  // an empty entry of its own, once
+        {"/opt/a:$PATH", "/opt/a", "/opt/a"},
+    };
+    const std::string work = tmp().sub("work"), twice = tmp().sub("twice.sh");
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+    write_text(twice, ". '" + export_file() + "'; . '" + export_file() + "'\n");
+    for (const auto &r : rows) {
+        emit({{"PATH", r.value}, {"TARNWICK_LAST", "last"}});
+        for (const auto &shell : k_shells) {
+            // yash keeps only the characters its locale decodes.
+            if (shell[0] == "yash" && std::string(r.value).find('\xFF') != std::string::npos)
+                continue;
+            for (const std::string &script : {export_file(), twice}) {
+                const std::string label = shell_label(shell, "C") + " " + r.value + " over " +
+                                          r.inherited + (script == twice ? " twice" : "");
+                sourced s = source_in(shell, "C", r.inherited, script, work);
+                EXPECT_EQ(s.rc, 0) << label;
+                EXPECT_EQ(s.err, "") << label;
+                EXPECT_EQ(s.env["PATH"], r.once) << label;
+                EXPECT_EQ(s.env["TARNWICK_LAST"], "last") << label;
+                for (const auto &[name, value] : s.env)
+                    EXPECT_EQ(name.rfind("__tarnwick", 0), std::string::npos) << label;
             }
         }
     }

@@ -112,7 +112,8 @@ std::string literal_word(const std::string &text, bool ascii) {
 // (append_export_value there; the tests compare the two byte for byte): a
 // value that is not UTF-8 in ASCII, and a whole PATH entry $PATH or ${PATH}
 // as the inherited PATH.
-std::string export_word(const std::string &name, const std::string &value) {
+std::string export_word(const std::string &name, const std::string &value,
+                        const std::string &inherited_var) {
     const bool ascii = !is_utf8(value);
     std::vector<std::string> entries;
     bool has_ref = false, has_literal = false;
@@ -132,10 +133,10 @@ std::string export_word(const std::string &name, const std::string &value) {
             if (in_run) out += literal_word(run, ascii);
             run.clear();
             in_run = false;
-            out += literal_seen  ? "\"${PATH:+:$PATH}\""
-                   : has_literal ? "\"${PATH:+$PATH:}\""
-                   : ref_seen    ? "\"${PATH:+:$PATH}\""
-                                 : "\"${PATH:+$PATH}\"";
+            const std::string &v = inherited_var;
+            out += literal_seen || (!has_literal && ref_seen) ? "\"${" + v + ":+:$" + v + "}\""
+                   : has_literal                              ? "\"${" + v + ":+$" + v + ":}\""
+                                                              : "\"${" + v + ":+$" + v + "}\"";
             ref_seen = true;
         } else {
             run += (literal_seen ? ":" : "") + e;
@@ -144,6 +145,49 @@ std::string export_word(const std::string &name, const std::string &value) {
     }
     if (in_run) out += literal_word(run, ascii);
     return out;
+}
+
+// A stored variable's lines as the library's export script writes them
+// (append_export_line there): a PATH that stands on the inherited one and
+// adds entries of its own first takes them out of the inherited PATH, so
+// that loading the lines again gives the same PATH.
+std::string export_lines(const std::string &name, const std::string &value) {
+    std::vector<std::string> own;
+    bool has_ref = false;
+    for (size_t at = 0;;) {
+        const size_t end = std::min(value.find(':', at), value.size());
+        const std::string entry = value.substr(at, end - at);
+        if (is_path_reference(entry))
+            has_ref = true;
+        else
+            own.push_back(entry);
+        if (end == value.size()) break;
+        at = end + 1;
+    }
+    if (!env_name_is_path(name.c_str()) || !has_ref || own.empty())
+        return "export " + name + "=" + export_word(name, value, "PATH") + "\n";
+    const bool ascii = !is_utf8(value);
+    std::string patterns;
+    for (const std::string &entry : own)
+        patterns +=
+            (patterns.empty() ? "" : "|") + (entry.empty() ? "''" : literal_word(entry, ascii));
+    return "__tarnwick_rest=\"${PATH-}:\" __tarnwick_inherited=\n"
+           "while :; do\n"
+           "  case \"$__tarnwick_rest\" in '') break ;; esac\n"
+           "  __tarnwick_entry=\"${__tarnwick_rest%%:*}\"\n"
+           "  __tarnwick_rest=\"${__tarnwick_rest#*:}\"\n"
+           "  case \"$__tarnwick_entry\" in\n"
+           "  " +
+           patterns +
+           ") ;;\n"
+           "  *) __tarnwick_inherited=\"$__tarnwick_inherited:$__tarnwick_entry\" ;;\n"
+           "  esac\n"
+           "done\n"
+           "__tarnwick_inherited=\"${__tarnwick_inherited#:}\"\n"
+           "export " +
+           name + "=" + export_word(name, value, "__tarnwick_inherited") +
+           "\n"
+           "unset __tarnwick_rest __tarnwick_entry __tarnwick_inherited\n";
 }
 
 }  // namespace
@@ -264,7 +308,7 @@ std::string sh_text(const std::vector<stored_var> &vars, const std::vector<std::
         if (i < left_out.size() && !left_out[i].empty())
             out += "# " + vars[i].name + " " + left_out[i] + "\n";
         else
-            out += "export " + vars[i].name + "=" + export_word(vars[i].name, vars[i].value) + "\n";
+            out += export_lines(vars[i].name, vars[i].value);
     }
     return out;
 }
