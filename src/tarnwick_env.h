@@ -248,8 +248,9 @@ TARNWICK_ENV_API int env_del(const char *scope, const char *name);
  * edit builds on that one (an add at 0 stores "ENTRY:$PATH", at the end
  * "$PATH:ENTRY"); edits of the stored PATH's own entries keep the reference
  * where it is; an edit that must touch an inherited entry (delete or move
- * one, add between two of them) stores every entry instead.  1 on success,
- * 0 with the reason in env_last_error(). */
+ * one, add between two of them) stores every entry instead, and one that
+ * leaves the inherited PATH alone removes the stored PATH.  1 on success, 0
+ * with the reason in env_last_error(). */
 
 /* Inserts ENTRY at INDEX (0..n; anything else appends).  An entry already in
  * PATH is refused, and so is one that does not begin with '/' ("refused:

@@ -289,6 +289,13 @@ private:
         }
     }
 
+    // Every live record of the name goes; the process keeps it (the PATH
+    // edits use this, and PATH is never changed in the process).
+    void drop_all(const char *name) {
+        const size_t group = group_of(name);
+        if (group != string_index::npos) for_each_live(group, [&](size_t i) { dead_[i] = true; });
+    }
+
     int del(const char *name) {
         const size_t group = group_of(name);
         process_step step{edit_op::del, name, nullptr, {}};
@@ -338,7 +345,12 @@ private:
         if (holds_path_reference(path) && (inherited = inherited_path()) == nullptr) return -1;
         owned_str joined;
         if (edited_path(path, inherited, e.entry, op, e.index, joined) != 0) return -1;
-        if (stored == nullptr && std::strcmp(joined.get(), path) == 0) return 0;
+        // A PATH that is the inherited one and nothing else stores nothing:
+        // the edits took back what was added, and PATH is as if never set.
+        if (is_path_reference(joined.get(), std::strlen(joined.get()))) {
+            if (stored != nullptr) drop_all("PATH");
+            return 0;
+        }
         set("PATH", joined.get());
         return 0;
     }

@@ -262,7 +262,8 @@ TEST_F(PathEdit, APathHoldingItsInheritedPathKeepsIt) {
         {"/opt/a:$PATH", "/usr/bin:/bin", op::add, "/bin", 0,
          "refused: duplicate PATH entry '/bin'"},
         {"/opt/a:${PATH}:/opt/z", "/usr/bin:/bin", op::del, "/opt/z", 0, "/opt/a:${PATH}"},
-        {"/opt/a:$PATH", "/usr/bin:/bin", op::del, "/opt/a", 0, "$PATH"},
+        // Back to the inherited PATH alone: nothing stored, as before any edit.
+        {"/opt/a:$PATH", "/usr/bin:/bin", op::del, "/opt/a", 0, "(none)"},
         {"/opt/a:$PATH", "/usr/bin:/bin", op::del, "/usr/bin", 0, "/opt/a:/bin"},
         {"/bin:$PATH", "/usr/bin:/bin", op::del, "/bin", 0, "/usr/bin"},  // every occurrence
         {"/opt/a:$PATH", "/usr/bin:/bin", op::move, "/opt/a", 99, "$PATH:/opt/a"},
