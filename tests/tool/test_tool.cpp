@@ -1964,3 +1964,29 @@ TEST_F(Tool, PathCleanOnTheInheritedPathAndRelativeEntries) {
     EXPECT_EQ(run({"get", "user", "PATH"}).out, a + ":bin\n");
     EXPECT_FALSE(contains(read_text(store_file()).value(), "$PATH"));
 }
+
+// set says at once what only a listing said before: a reference that
+// reaches shells as text, and a PATH stored whole where the scope stood on
+// the inherited one.
+TEST_F(Tool, SetWarnsOfLiteralReferencesAndAWholePath) {
+    saved_env path("PATH");
+    setenv("PATH", "/usr/bin:/bin", 1);
+    result r = run({"set", "user", "TW_GO", "$HOME/go"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Warning: value of TW_GO holds $HOME: shells and the session get it literally\n");
+    r = run({"set", "user", "PATH", "$HOME/bin:$PATH"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Warning: PATH entry holds a reference the export script passes on literally: "
+              "$HOME/bin\n");
+    r = run(
+        {"set", "user", "PATH", home() + "/bin:/usr/bin:/bin"});  // as "$HOME/bin:$PATH" expands
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Note: this stores the whole PATH; entries that login shells add to PATH later will "
+              "no longer be inherited\n");
+    r = run({"set", "user", "PATH", home() + "/opt:/usr/bin:/bin"});  // whole already: no note
+    EXPECT_EQ(r.err, "");
+    unsetenv("TW_GO");
+}

@@ -315,6 +315,24 @@ std::string in_words(const std::vector<std::string> &names) {
     return text;
 }
 
+// What the tool says of a change that stores the whole PATH where the scope
+// stood on the inherited one: what login shells add to PATH later is lost.
+const char k_whole_path_note[] =
+    "Note: this stores the whole PATH; entries that login shells add to PATH later will no "
+    "longer be inherited\n";
+
+// Says, for a set of PATH, when it stores the whole PATH where the scope
+// stood on the inherited one before, as the PATH commands say it.
+void note_whole_path_set(invocation &inv, const listing_doc &before, const listing_doc &after) {
+    const char sep = env_plat_path_sep();
+    const std::optional<listing_var> was = before.var("PATH"), now = after.var("PATH");
+    const bool stood_on_inherited =
+        !was || was->source != "overlay" || holds_path_reference(was->value, sep);
+    if (stood_on_inherited && now && now->source == "overlay" &&
+        !holds_path_reference(now->value, sep))
+        inv.io->err += k_whole_path_note;
+}
+
 // What a change that set names says after its confirmation: the stored
 // spelling each replaced, the data directory it moved, and each name the
 // export script leaves out (stored, but it reaches no shell).
@@ -338,6 +356,10 @@ void after_sets(invocation &inv, const std::string &scope, const std::vector<std
     for (const std::string &name : each_once(names)) {
         const std::string why = after.export_warning(name);
         if (!why.empty()) inv.io->err += "Warning: " + escaped(name) + " " + why + "\n";
+        // "$HOME/go" in single quotes reaches every shell as those 8 bytes.
+        for (const std::string &message : after.reference_warnings(name))
+            inv.io->err += "Warning: " + escaped(message) + "\n";
+        if (env_name_is_path(name.c_str())) note_whole_path_set(inv, before, after);
     }
 }
 
@@ -468,10 +490,7 @@ int bad_index(invocation &inv, const std::string &text) {
 // PATH where the scope stood on the inherited one before (no PATH stored,
 // or one that held $PATH): what login shells add to PATH later is lost.
 void note_whole_path(invocation &inv, const std::string &preview) {
-    if (stores_whole_path(preview.c_str(), env_plat_path_sep()))
-        inv.io->err +=
-            "Note: this stores the whole PATH; entries that login shells add to PATH later will "
-            "no longer be inherited\n";
+    if (stores_whole_path(preview.c_str(), env_plat_path_sep())) inv.io->err += k_whole_path_note;
 }
 
 // ENTRY as a PATH command takes it: "~" or "~/..." at its start stands for

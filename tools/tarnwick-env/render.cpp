@@ -176,7 +176,7 @@ bool is_path_reference(const std::string &entry) {
     return entry == "$PATH" || entry == "${PATH}";
 }
 
-namespace {
+namespace {}  // namespace
 
 bool holds_path_reference(const std::string &path, char separator) {
     size_t from = 0;
@@ -187,8 +187,6 @@ bool holds_path_reference(const std::string &path, char separator) {
         from = at + 1;
     }
 }
-
-}  // namespace
 
 bool stores_whole_path(const char *json, char separator) {
     rapidjson::Document d;
@@ -340,6 +338,20 @@ std::string listing_doc::export_warning(const std::string &name) const {
         });
     const auto it = export_warning_at_->find(name_key(name));
     return it == export_warning_at_->end() ? "" : json_string(warnings[it->second], "message");
+}
+
+std::vector<std::string> listing_doc::reference_warnings(const std::string &name) const {
+    std::vector<std::string> out;
+    const bool path = env_name_is_path(name.c_str());
+    for (const auto &w : json_array(doc_, "warnings").GetArray()) {
+        const std::string code = json_string(w, "code");
+        // For PATH the entry by entry warnings say it more exactly.
+        if (path
+                ? code == "path_reference"
+                : code == "literal_reference" && name_key(json_string(w, "name")) == name_key(name))
+            out.push_back(json_string(w, "message"));
+    }
+    return out;
 }
 
 std::vector<std::string> listing_doc::stored_path() const {

@@ -37,6 +37,9 @@ size_t change_count(const char *json);
 // stands for the PATH the loading shell already has.
 bool is_path_reference(const std::string &entry);
 
+// True when one entry of a PATH value is such a reference.
+bool holds_path_reference(const std::string &path, char separator);
+
 // True when such a document (an env_apply_preview) has PATH go from none
 // stored, or a stored one that holds a reference, to one that holds none:
 // the change stores the whole PATH, and stops inheriting.
@@ -93,6 +96,11 @@ public:
     // The message of the "export" warning for name (why the export script
     // leaves it out), or "" when there is none.
     std::string export_warning(const std::string &name) const;
+
+    // The messages of the warnings that name's stored value reaches shells
+    // with a reference left as text ("literal_reference"; for PATH each
+    // "path_reference" instead), in the listing's order.
+    std::vector<std::string> reference_warnings(const std::string &name) const;
 
     // The entries of the PATH the scope's store holds (the PATH variable
     // when its source is "overlay"), in order; none when the store holds
