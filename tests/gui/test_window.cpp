@@ -339,6 +339,31 @@ private slots:
         QCOMPARE(dir_names(h.backups()).size(), before);
     }
 
+    // With the inherited PATH pending edits show it entry by entry, and say
+    // when an edit would store it whole; a variable only pending goes with
+    // its edit when deleted.
+    void pendingEditsOverTheInheritedPath() {
+        home h;
+        saved_env path("PATH");
+        setenv("PATH", "/usr/bin:/bin", 1);
+        main_window w;
+        QVERIFY(w.path_add("/opt/tw", 0));  // stores /opt/tw:$PATH
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{"/opt/tw", "/usr/bin", "/bin"}));
+        QCOMPARE(w.message(), QString());
+        QVERIFY(w.path_remove("/bin"));  // an inherited entry: PATH stored whole
+        QCOMPARE(w.path_entries(), (std::vector<std::string>{"/opt/tw", "/usr/bin"}));
+        QCOMPARE(w.message(), QString("Note: this stores the whole PATH; entries that login "
+                                      "shells add to PATH later will no longer be inherited"));
+
+        QVERIFY(w.set_variable("TW_GUI_ONLY_PENDING", "1"));
+        const size_t before = w.pending_count();
+        QVERIFY(w.delete_variable("TW_GUI_ONLY_PENDING"));
+        QCOMPARE(w.pending_count(), before - 1);
+        QCOMPARE(w.message(), QString());
+        QVERIFY(!w.delete_variable("HOME"));  // the environment's own: the library says why
+        QCOMPARE(w.message(), QString("variable 'HOME' not found in user store"));
+    }
+
     // "~/" in a new PATH entry is the home directory, as a shell reads it.
     void aNewPathEntryTakesTildeAsHome() {
         home h;

@@ -292,6 +292,12 @@ bool main_window::set_variable(const std::string &name, const std::string &value
 }
 
 bool main_window::delete_variable(const std::string &name) {
+    // A name only pending (added here, not stored yet) goes with its edits.
+    const auto &edits = pending_.list();
+    const bool pending = std::any_of(edits.begin(), edits.end(), [&name](const pending_edit &e) {
+        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
+    });
+    if (pending && !model_.listed_in_store(name)) return pend({name}, {});
     return pend({name}, {pending_edit::of_variable(pending_edit::kind::del, name)});
 }
 

@@ -167,6 +167,7 @@ private:
     QString store_problem_;  // why the store cannot be read, if it cannot
     variables_model model_;
     std::vector<std::pair<std::string, std::string>> listed_path_;  // entry, source
+    std::vector<std::string> inherited_path_;  // what a stored "$PATH" stands for
     reach_report reach_;
     std::vector<std::string> backup_paths_;
     std::vector<QString> backup_lines_;

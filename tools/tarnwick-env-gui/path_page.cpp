@@ -109,8 +109,18 @@ void main_window::read_listed_path() {
     rapidjson::Document d;
     d.Parse(listing_.c_str(), listing_.size());
     if (d.HasParseError() || !d.IsObject()) return;
-    for (const auto &e : json_array(d, "path").GetArray())
+    // The inherited entries stand together where the reference is; with no
+    // PATH stored, every entry is one of them.
+    inherited_path_.clear();
+    bool block_ended = false;
+    for (const auto &e : json_array(d, "path").GetArray()) {
         listed_path_.emplace_back(json_string(e, "entry"), json_string(e, "source"));
+        const bool inherited = json_int(e, "inherited") != 0 && json_string(e, "source") == "path";
+        if (inherited && !block_ended)
+            inherited_path_.push_back(json_string(e, "entry"));
+        else if (!inherited && !inherited_path_.empty())
+            block_ended = true;
+    }
 }
 
 std::vector<std::string> main_window::listed_path(const char *source) const {
@@ -122,7 +132,7 @@ std::vector<std::string> main_window::listed_path(const char *source) const {
 
 void main_window::refresh_path() {
     const std::vector<std::string> stored = listed_path("path");
-    const std::optional<std::vector<std::string>> pending = pending_.path();
+    const std::optional<std::vector<std::string>> pending = pending_.path(inherited_path_);
     path_now_ = pending ? *pending : stored;
     model_.set_pending(pending_.list(),
                        pending ? std::optional(join_path(*pending)) : std::nullopt);

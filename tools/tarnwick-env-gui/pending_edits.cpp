@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "library_text.hpp"
+#include "path_reference.hpp"
 #include "tarnwick_env.h"
 
 pending_edit pending_edit::of_variable(kind what, const std::string &name,
@@ -69,6 +70,13 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
         return false;
     }
     message = accepted ? QString() : why;
+    // The same words as the tool's for an edit that stops standing on the
+    // inherited PATH.
+    if (accepted && !stores_whole_path(before_preview.c_str(), env_plat_path_sep()) &&
+        stores_whole_path(preview_.c_str(), env_plat_path_sep()))
+        message = QObject::tr(
+            "Note: this stores the whole PATH; entries that login shells add to PATH later will "
+            "no longer be inherited");
     if (accepted && changes_nothing(added, before_preview)) {
         // The library would write nothing for it: it does not wait for
         // Apply (the edits it replaced go, as the user asked).
@@ -133,14 +141,15 @@ void pending_edits::recheck(const char *scope) {
     preview(scope);
 }
 
-std::optional<std::vector<std::string>> pending_edits::path() const {
+std::optional<std::vector<std::string>> pending_edits::path(
+    const std::vector<std::string> &inherited) const {
     rapidjson::Document d;
     d.Parse(preview_.c_str(), preview_.size());
     if (d.HasParseError() || !d.IsObject()) return std::nullopt;
     for (const auto &c : json_array(d, "changes").GetArray())
         if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
             json_string(c, "change") != "removed")
-            return split_path(json_string(c, "new"));
+            return expand_path_references(json_string(c, "new"), env_plat_path_sep(), inherited);
     return std::nullopt;
 }
 

@@ -50,8 +50,8 @@ public:
     // Previews them again, against the store as it is now (after a reload).
     void recheck(const char *scope);
     // With edits of PATH among them, the PATH the library's last preview
-    // says they leave.
-    std::optional<std::vector<std::string>> path() const;
+    // says they leave, each "$PATH" entry shown as the inherited entries.
+    std::optional<std::vector<std::string>> path(const std::vector<std::string> &inherited) const;
     // What Apply would change, one line a change ("No changes." for none),
     // or the library's message.
     QString review(const char *scope) const;

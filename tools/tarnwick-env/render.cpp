@@ -6,6 +6,7 @@
 #include <map>
 
 #include "json_member.hpp"
+#include "path_reference.hpp"
 #include "session_link.hpp"
 #include "tarnwick_env.h"
 
@@ -172,36 +173,10 @@ size_t change_count(const char *json) {
     return d.HasParseError() || !d.IsObject() ? 0 : json_array(d, "changes").Size();
 }
 
-bool is_path_reference(const std::string &entry) {
-    return entry == "$PATH" || entry == "${PATH}";
-}
 
 namespace {}  // namespace
 
-bool holds_path_reference(const std::string &path, char separator) {
-    size_t from = 0;
-    for (;;) {
-        const size_t at = path.find(separator, from);
-        if (is_path_reference(path.substr(from, at - from))) return true;
-        if (at == std::string::npos) return false;
-        from = at + 1;
-    }
-}
 
-bool stores_whole_path(const char *json, char separator) {
-    rapidjson::Document d;
-    d.Parse(json);
-    if (d.HasParseError() || !d.IsObject()) return false;
-    for (const auto &c : json_array(d, "changes").GetArray()) {
-        if (!env_name_is_path(json_string(c, "name").c_str())) continue;
-        const auto old = c.FindMember("old"), now = c.FindMember("new");
-        const bool stood_on_inherited = old == c.MemberEnd() || !old->value.IsString() ||
-                                        holds_path_reference(json_string(c, "old"), separator);
-        return stood_on_inherited && now != c.MemberEnd() && now->value.IsString() &&
-               !holds_path_reference(json_string(c, "new"), separator);
-    }
-    return false;
-}
 
 std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;

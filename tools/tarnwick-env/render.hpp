@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "escape.hpp"
+#include "path_reference.hpp"
 
 struct style {
     bool colour = false;  // ANSI colours (--color, or auto: a terminal, no NO_COLOR, TERM not dumb)
@@ -32,18 +33,6 @@ std::string render_diff(const char *json, const style &st);
 
 // The number of changes of such a document; 0 when it does not parse.
 size_t change_count(const char *json);
-
-// True when a PATH entry is "$PATH" or "${PATH}": in a stored PATH it
-// stands for the PATH the loading shell already has.
-bool is_path_reference(const std::string &entry);
-
-// True when one entry of a PATH value is such a reference.
-bool holds_path_reference(const std::string &path, char separator);
-
-// True when such a document (an env_apply_preview) has PATH go from none
-// stored, or a stored one that holds a reference, to one that holds none:
-// the change stores the whole PATH, and stops inheriting.
-bool stores_whole_path(const char *json, char separator);
 
 // The env_reach document in words: each loader, whether and where it loads
 // the exports or what to add and what loading them drops from PATH, the
