@@ -196,17 +196,23 @@ void BM_backups(benchmark::State &st) {
     report_store(st, store);
 }
 
+// Restores two backups in turn, each the store with another value of one
+// variable: every restore changes something (one of an identical backup
+// writes nothing).
 void BM_restore(benchmark::State &st) {
     const std::string store = prepare(shape_of(st));
-    const std::string backup = store + ".bench-backup.json";
-    {
+    std::string backups[2];
+    for (int b = 0; b < 2; ++b) {
+        backups[b] = store + ".bench-backup-" + std::to_string(b) + ".json";
         std::string text = store_text(static_cast<int>(st.range(0)));
-        FILE *f = std::fopen(backup.c_str(), "wb");
+        text.insert(text.rfind("\"value\": \"") + 10, b ? "b" : "a");
+        FILE *f = std::fopen(backups[b].c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
+    int i = 0;
     for (auto _ : st)
-        if (!env_restore(backup.c_str())) st.SkipWithError(env_last_error());
+        if (!env_restore(backups[i++ % 2].c_str())) st.SkipWithError(env_last_error());
     report_store(st, store);
 }
 
