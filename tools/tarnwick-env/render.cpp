@@ -173,10 +173,7 @@ size_t change_count(const char *json) {
     return d.HasParseError() || !d.IsObject() ? 0 : json_array(d, "changes").Size();
 }
 
-
 namespace {}  // namespace
-
-
 
 std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;
@@ -316,17 +313,22 @@ std::string listing_doc::export_warning(const std::string &name) const {
 }
 
 std::vector<std::string> listing_doc::reference_warnings(const std::string &name) const {
-    std::vector<std::string> out;
-    const bool path = env_name_is_path(name.c_str());
-    for (const auto &w : json_array(doc_, "warnings").GetArray()) {
-        const std::string code = json_string(w, "code");
-        // For PATH the entry by entry warnings say it more exactly.
-        if (path
-                ? code == "path_reference"
-                : code == "literal_reference" && name_key(json_string(w, "name")) == name_key(name))
-            out.push_back(json_string(w, "message"));
+    // Built once: a set of many names asks for each of them.
+    if (!reference_warnings_) {
+        reference_warnings_.emplace();
+        for (const auto &w : json_array(doc_, "warnings").GetArray()) {
+            const std::string code = json_string(w, "code");
+            // For PATH the entry by entry warnings say it more exactly.
+            if (code == "path_reference")
+                (*reference_warnings_)[name_key("PATH")].push_back(json_string(w, "message"));
+            else if (code == "literal_reference" &&
+                     !env_name_is_path(json_string(w, "name").c_str()))
+                (*reference_warnings_)[name_key(json_string(w, "name"))].push_back(
+                    json_string(w, "message"));
+        }
     }
-    return out;
+    const auto it = reference_warnings_->find(name_key(name));
+    return it != reference_warnings_->end() ? it->second : std::vector<std::string>{};
 }
 
 std::vector<std::string> listing_doc::stored_path() const {

@@ -114,6 +114,8 @@ private:
     // each name's first variable, and each name's first "export" warning.
     mutable std::optional<std::unordered_map<std::string, rapidjson::SizeType>> var_at_,
         export_warning_at_;
+    mutable std::optional<std::unordered_map<std::string, std::vector<std::string>>>
+        reference_warnings_;
 };
 
 // A reach document (from env_reach), parsed once.  A text that is empty or
