@@ -14,6 +14,6 @@ cat "$log"
 grep -q "the desktop window tarnwick-env-gui is left out" "$log" ||
   fail "CMake did not say that the window is left out"
 cmake --build --preset noqt
-[ ! -e build/noqt/tools/tarnwick-env-gui ] || fail "the window was built"
+[ ! -e build/noqt/tools/tarnwick-env-gui/tarnwick-env-gui ] || fail "the window was built"
 [ -x build/noqt/tools/tarnwick-env/tarnwick-env ] || fail "the tool was not built"
 ctest --preset noqt
