@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.  `make demo` and `make test` are the
 # two commands of the README; both install what is missing first.
 
-.PHONY: all deps demo screenshots test test-dev test-asan test-tsan test-fuzz test-deb deb fuzz bench release format clean
+.PHONY: all deps demo screenshots test test-dev test-noqt test-asan test-tsan test-fuzz test-deb deb fuzz bench release format clean
 
 all: deps
 	cmake --preset dev
@@ -19,15 +19,19 @@ demo: all
 screenshots: all
 	./build/dev/tests/gui_screenshots docs/screenshots
 
-# Every test: the normal build, AddressSanitizer + UBSan, ThreadSanitizer,
-# each fuzz target briefly, then the Debian packages built, judged by lintian
-# and used from a staging root.
-test: deps test-dev test-asan test-tsan test-fuzz test-deb
+# Every test: the normal build, the same without Qt (no window),
+# AddressSanitizer + UBSan, ThreadSanitizer, each fuzz target briefly, then
+# the Debian packages built, judged by lintian and used from a staging root.
+test: deps test-dev test-noqt test-asan test-tsan test-fuzz test-deb
 
 test-dev:
 	cmake --preset dev
 	cmake --build --preset dev
 	ctest --preset dev
+
+# Qt 6 hidden from CMake: the library, the tool and their tests alone.
+test-noqt:
+	sh tests/build/check_without_qt.sh .
 
 test-asan:
 	cmake --preset asan

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the Debian packages with the distribution's own tools, has lintian
-# judge them, unpacks them into a staging root and uses them from there: the
+# Builds the Debian packages with the distribution's own tools (running the
+# unit tests, unless DEB_BUILD_OPTIONS holds nocheck), has lintian judge
+# them, unpacks them into a staging root and uses them from there: the
 # example hosts against the -dev package, the Python host against the runtime
 # package, the tool and the window from theirs (the window's desktop entry and
 # AppStream metadata judged by their validators).  Also shows that the symbols
@@ -17,6 +18,17 @@ fail() { echo "package test: $*" >&2; exit 1; }
 
 sh "$src/scripts/build-deb.sh" "$src" "$out" >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log" >&2; fail "package build"; }
+# The package build ran the unit tests, and all of them passed; with
+# DEB_BUILD_OPTIONS=nocheck the rules neither build nor run them.
+grep -q '^\[  PASSED  \] [0-9]* tests\?\.$' "$work/build.log" || fail "the package build ran no unit tests"
+grep -q '^\[  FAILED  \]' "$work/build.log" && fail "a unit test failed in the package build"
+rules() {  # DEB_BUILD_OPTIONS TARGET: the commands the rules would run
+  (cd "$src" && DEB_BUILD_OPTIONS=$1 make -s -n -f debian/rules "$2")
+}
+rules "" override_dh_auto_test | grep -q unit_tests || fail "the rules do not run the unit tests"
+rules nocheck override_dh_auto_test | grep -q unit_tests && fail "nocheck: the rules still run the unit tests"
+rules nocheck override_dh_auto_configure | grep -q -- '-DTARNWICK_ENV_BUILD_TESTS=OFF' ||
+  fail "nocheck: the rules still build the tests"
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

@@ -308,7 +308,9 @@ TEST_F(AllocFail, DotenvChangesAreWholeOrOutOfMemory) {
 TEST(AllocTracker, SeesABlockThatIsNotReleased) {
     alloc_forget_live_blocks();
     alloc_fail_after(1000);
-    void *p = std::malloc(10);
+    // volatile: an optimising compiler may drop a malloc whose block is
+    // only freed, and with it the block this test counts.
+    void *volatile p = std::malloc(10);
     alloc_fail_after(-1);
     EXPECT_EQ(alloc_live_blocks(), 1u);
     std::free(p);

@@ -288,32 +288,32 @@ void main_window::closeEvent(QCloseEvent *event) {
 }
 
 bool main_window::set_variable(const std::string &name, const std::string &value) {
-    return pend({name}, {pending_edit::of_variable(pending_edit::kind::set, name, value)});
+    return pend({name}, {host_edit::of_variable(host_edit::op::set, name, value)});
 }
 
 bool main_window::delete_variable(const std::string &name) {
     // A name only pending (added here, not stored yet) goes with its edits.
     const auto &edits = pending_.list();
-    const bool pending = std::any_of(edits.begin(), edits.end(), [&name](const pending_edit &e) {
+    const bool pending = std::any_of(edits.begin(), edits.end(), [&name](const host_edit &e) {
         return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
     });
     if (pending && !model_.listed_in_store(name)) return pend({name}, {});
-    return pend({name}, {pending_edit::of_variable(pending_edit::kind::del, name)});
+    return pend({name}, {host_edit::of_variable(host_edit::op::del, name)});
 }
 
 bool main_window::rename_variable(const std::string &old_name, const std::string &name,
                                   const std::string &value) {
-    std::vector<pending_edit> edits;
+    std::vector<host_edit> edits;
     // Only the store's own names can go; one that is only pending just
     // stops being pending, and one from the environment stays there.
     if (model_.listed_in_store(old_name))
-        edits.push_back(pending_edit::of_variable(pending_edit::kind::del, old_name));
-    edits.push_back(pending_edit::of_variable(pending_edit::kind::set, name, value));
+        edits.push_back(host_edit::of_variable(host_edit::op::del, old_name));
+    edits.push_back(host_edit::of_variable(host_edit::op::set, name, value));
     return pend({old_name, name}, edits);
 }
 
 bool main_window::pend(const std::vector<std::string> &replaced,
-                       const std::vector<pending_edit> &added) {
+                       const std::vector<host_edit> &added) {
     QString message;
     const bool kept = pending_.add(scope(), replaced, added, message);
     show_message(message);

@@ -127,7 +127,7 @@ private:
 
     // Pending edits (main_window.cpp): pending_edits::add, with its message
     // shown and the pages brought up to date.
-    bool pend(const std::vector<std::string> &replaced, const std::vector<pending_edit> &added);
+    bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
     void pending_changed();
 
     // The Variables page (variables_page.cpp).
@@ -145,7 +145,7 @@ private:
     void add_path_entry();
     void remove_selected_entry();
     void move_selected_entry(int step);  // keeps it selected
-    bool push_path_edit(pending_edit::kind what, const std::string &entry, int index);
+    bool push_path_edit(host_edit::op what, const std::string &entry, int index);
     // The row's entry removed, or moved to place to, whether or not it
     // repeats an entry before it.
     bool remove_path_row(int row);

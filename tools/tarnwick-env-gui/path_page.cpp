@@ -164,20 +164,23 @@ void main_window::refresh_path() {
     path_list_.show(lines);
 }
 
-bool main_window::push_path_edit(pending_edit::kind what, const std::string &entry, int index) {
-    return pend({}, {pending_edit::of_path(what, entry, index)});
+bool main_window::push_path_edit(host_edit::op what, const std::string &entry, int index) {
+    // The window's -1 is the end, where the library puts an entry given no
+    // index.
+    return pend({}, {host_edit::of_path(
+                        what, entry, index >= 0 ? std::optional<int32_t>(index) : std::nullopt)});
 }
 
 bool main_window::path_add(const std::string &entry, int index) {
-    return push_path_edit(pending_edit::kind::path_add, entry, index);
+    return push_path_edit(host_edit::op::path_add, entry, index);
 }
 
 bool main_window::path_remove(const std::string &entry) {
-    return push_path_edit(pending_edit::kind::path_del, entry, -1);
+    return push_path_edit(host_edit::op::path_del, entry, -1);
 }
 
 bool main_window::path_move(const std::string &entry, int index) {
-    return push_path_edit(pending_edit::kind::path_move, entry, index);
+    return push_path_edit(host_edit::op::path_move, entry, index);
 }
 
 bool main_window::path_clean() {

@@ -2,8 +2,6 @@
 #include "pending_edits.hpp"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <QObject>
 #include <algorithm>
@@ -12,26 +10,9 @@
 #include "path_reference.hpp"
 #include "tarnwick_env.h"
 
-pending_edit pending_edit::of_variable(kind what, const std::string &name,
-                                       const std::string &value) {
-    pending_edit e;
-    e.what = what;
-    e.name = name;
-    e.value = value;
-    return e;
-}
-
-pending_edit pending_edit::of_path(kind what, const std::string &entry, int index) {
-    pending_edit e;
-    e.what = what;
-    e.entry = entry;
-    e.index = index;
-    return e;
-}
-
 void pending_edits::drop(const std::string &name) {
     edits_.erase(std::remove_if(edits_.begin(), edits_.end(),
-                                [&name](const pending_edit &e) {
+                                [&name](const host_edit &e) {
                                     return e.is_variable() &&
                                            env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
                                 }),
@@ -55,8 +36,8 @@ std::optional<std::string> change_of(const std::string &preview, const std::stri
 }  // namespace
 
 bool pending_edits::add(const char *scope, const std::vector<std::string> &replaced,
-                        const std::vector<pending_edit> &added, QString &message) {
-    std::vector<pending_edit> before = edits_;
+                        const std::vector<host_edit> &added, QString &message) {
+    std::vector<host_edit> before = edits_;
     std::string before_preview = preview_;
     for (const std::string &name : replaced) drop(name);
     edits_.insert(edits_.end(), added.begin(), added.end());
@@ -81,7 +62,7 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
         // The library would write nothing for it: it does not wait for
         // Apply (the edits it replaced go, as the user asked).
         edits_.resize(edits_.size() - added.size());
-        message = added.size() == 1 && added[0].what == pending_edit::kind::set
+        message = added.size() == 1 && added[0].kind == host_edit::op::set
                       ? QObject::tr("Nothing changed: %1 already holds that value.")
                             .arg(QString::fromUtf8(added[0].name.c_str()))
                       : QObject::tr("Nothing changed.");
@@ -89,9 +70,9 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
     return true;
 }
 
-bool pending_edits::changes_nothing(const std::vector<pending_edit> &added,
+bool pending_edits::changes_nothing(const std::vector<host_edit> &added,
                                     const std::string &before_preview) const {
-    for (const pending_edit &e : added) {
+    for (const host_edit &e : added) {
         if (e.is_variable() ? change_of(preview_, e.name).has_value()
                             : change_of(preview_, "PATH") != change_of(before_preview, "PATH"))
             return false;
@@ -99,39 +80,10 @@ bool pending_edits::changes_nothing(const std::vector<pending_edit> &added,
     return !added.empty();
 }
 
-std::string pending_edits::changes_json() const {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> w(out);
-    auto text = [&w](const char *key, const std::string &s) {
-        w.Key(key);
-        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-    };
-    static const char *const k_ops[] = {"set", "del", "path_add", "path_del", "path_move"};
-    w.StartArray();
-    for (const pending_edit &e : edits_) {
-        w.StartObject();
-        w.Key("op");
-        w.String(k_ops[static_cast<int>(e.what)]);
-        if (e.is_variable()) {
-            text("name", e.name);
-            if (e.what == pending_edit::kind::set) text("value", e.value);
-        } else {
-            text("entry", e.entry);
-            if (e.what != pending_edit::kind::path_del && e.index >= 0) {
-                w.Key("index");
-                w.Int(e.index);
-            }
-        }
-        w.EndObject();
-    }
-    w.EndArray();
-    return std::string(out.GetString(), out.GetSize());
-}
-
 bool pending_edits::preview(const char *scope) {
     preview_.clear();
     if (edits_.empty()) return true;
-    char *text = env_apply_preview(scope, changes_json().c_str());
+    char *text = env_apply_preview(scope, changes_json(edits_).c_str());
     if (text == nullptr) return false;
     preview_ = take(text);
     return true;
@@ -155,14 +107,14 @@ std::optional<std::vector<std::string>> pending_edits::path(
 
 QString pending_edits::review(const char *scope) const {
     if (edits_.empty()) return QObject::tr("No changes.");
-    char *text = env_apply_preview(scope, changes_json().c_str());
+    char *text = env_apply_preview(scope, changes_json(edits_).c_str());
     if (text == nullptr) return last_error();
     return change_lines(take(text));
 }
 
 bool pending_edits::apply(const char *scope, QString &why) {
     if (edits_.empty()) return true;
-    if (env_apply(scope, changes_json().c_str()) != 1) {
+    if (env_apply(scope, changes_json(edits_).c_str()) != 1) {
         why = last_error();
         return false;
     }

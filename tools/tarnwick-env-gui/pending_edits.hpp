@@ -9,24 +9,11 @@
 #include <string>
 #include <vector>
 
-// One pending edit: of a variable (a set, or a delete), or of PATH.
-struct pending_edit {
-    enum class kind { set, del, path_add, path_del, path_move };
-    kind what = kind::set;
-    std::string name;   // set, del
-    std::string value;  // set
-    std::string entry;  // path_*
-    int index = -1;     // path_add (-1: the end), path_move
-
-    static pending_edit of_variable(kind what, const std::string &name,
-                                    const std::string &value = {});
-    static pending_edit of_path(kind what, const std::string &entry, int index = -1);
-    bool is_variable() const { return what == kind::set || what == kind::del; }
-};
+#include "changes.hpp"
 
 class pending_edits {
 public:
-    const std::vector<pending_edit> &list() const { return edits_; }
+    const std::vector<host_edit> &list() const { return edits_; }
     size_t size() const { return edits_.size(); }
     bool empty() const { return edits_.empty(); }
     void clear() {
@@ -44,9 +31,7 @@ public:
     // library's preview is the same without them) do not wait: true, with
     // "Nothing changed..." in message.
     bool add(const char *scope, const std::vector<std::string> &replaced,
-             const std::vector<pending_edit> &added, QString &message);
-    // The edits as env_apply takes them.
-    std::string changes_json() const;
+             const std::vector<host_edit> &added, QString &message);
     // Previews them again, against the store as it is now (after a reload).
     void recheck(const char *scope);
     // With edits of PATH among them, the PATH the library's last preview
@@ -63,7 +48,7 @@ private:
     // True when the preview with added says of their names (PATH for a
     // PATH edit) what before_preview said: the library would write nothing
     // for them.
-    bool changes_nothing(const std::vector<pending_edit> &added,
+    bool changes_nothing(const std::vector<host_edit> &added,
                          const std::string &before_preview) const;
 
     void drop(const std::string &name);
@@ -71,6 +56,6 @@ private:
     // with none kept.
     bool preview(const char *scope);
 
-    std::vector<pending_edit> edits_;
+    std::vector<host_edit> edits_;
     std::string preview_;  // the last preview of edits_, empty when it failed
 };

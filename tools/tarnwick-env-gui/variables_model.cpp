@@ -35,7 +35,7 @@ void variables_model::set_reach(const reach_report *reach) {
     if (!rows_.empty()) emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
 }
 
-void variables_model::set_pending(const std::vector<pending_edit> &pending,
+void variables_model::set_pending(const std::vector<host_edit> &pending,
                                   const std::optional<std::string> &path) {
     pending_ = pending;
     pending_path_ = path;
@@ -46,17 +46,17 @@ std::vector<variables_model::row> variables_model::laid_over() const {
     std::vector<row> rows = listed_;
     std::unordered_map<std::string, size_t> at;
     for (size_t i = 0; i < rows.size(); ++i) at.emplace(folded_name(rows[i].name), i);
-    for (const pending_edit &e : pending_) {
+    for (const host_edit &e : pending_) {
         if (!e.is_variable()) continue;
         auto found = at.find(folded_name(e.name));
         if (found == at.end()) {
-            if (e.what == pending_edit::kind::del) continue;
+            if (e.kind == host_edit::op::del) continue;
             at.emplace(folded_name(e.name), rows.size());
             rows.push_back({e.name, e.value, e.value, "overlay", row::state::added});
             continue;
         }
         row &r = rows[found->second];
-        if (e.what == pending_edit::kind::del) {
+        if (e.kind == host_edit::op::del) {
             r.pending = row::state::deleted;
         } else {
             r.value = r.expanded = e.value;

@@ -23,7 +23,7 @@ public:
     bool load_listing(const std::string &json);
     // The pending edits laid over the listing; path, when PATH edits are
     // pending, is the PATH they leave.
-    void set_pending(const std::vector<pending_edit> &pending,
+    void set_pending(const std::vector<host_edit> &pending,
                      const std::optional<std::string> &path = std::nullopt);
     // What the Reach column says of each stored name; the report outlives
     // the model's use of it.
@@ -50,7 +50,7 @@ private:
     void rebuild();
 
     std::vector<row> listed_;
-    std::vector<pending_edit> pending_;
+    std::vector<host_edit> pending_;
     std::optional<std::string> pending_path_;
     std::vector<row> rows_;  // listed_ with pending_ laid over it
     const reach_report *reach_ = nullptr;
