@@ -20,6 +20,7 @@
 
 namespace {
 
+// text as a whole decimal integer that fits an int32_t, into *out.
 bool parse_index(const std::string &text, int32_t *out) {
     if (text.empty()) return false;
     char *end = nullptr;
