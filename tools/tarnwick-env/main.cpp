@@ -80,7 +80,7 @@ const command *find_command(const std::string &name) {
 
 const command *form_of(const command *cmd, const std::vector<std::string> &args) {
     const bool assignments = args.size() >= 2 && args[1].find('=') != std::string::npos;
-    for (const command &c : commands())
+    for (const command &c : k_commands)
         if (std::strcmp(c.name, cmd->name) == 0 && c.has(k_assignments) == assignments) return &c;
     return cmd;
 }
