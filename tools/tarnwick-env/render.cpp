@@ -1,3 +1,5 @@
+// The library's documents as the tool shows them (listing, backups, diffs,
+// reach), and the queries of a listing or reach document parsed once.
 #include "render.hpp"
 
 #include <cctype>
@@ -172,8 +174,6 @@ size_t change_count(const char *json) {
     d.Parse(json);
     return d.HasParseError() || !d.IsObject() ? 0 : json_array(d, "changes").Size();
 }
-
-namespace {}  // namespace
 
 std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;

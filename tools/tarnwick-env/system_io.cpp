@@ -1,3 +1,5 @@
+// The tool's dealings with the system: writing and reading whole streams,
+// the private temporary file an edit works on, the editor, the question.
 #include "system_io.hpp"
 
 #include <signal.h>
