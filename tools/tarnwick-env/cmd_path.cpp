@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "changes.hpp"
 #include "cmd.hpp"
 #include "cmd_common.hpp"
 #include "escape.hpp"
@@ -95,7 +96,7 @@ int path_changed(invocation &inv, const std::string &what, const listing_doc &li
 // inherited one says so.  run makes the edit through its one-edit
 // function, whose message a refusal gives (a preview refused leaves it to
 // say why); what words the change from the listing after it.
-int path_edit(invocation &inv, const tool_edit &edit, const std::function<int()> &run,
+int path_edit(invocation &inv, const host_edit &edit, const std::function<int()> &run,
               const std::function<std::string(const listing_doc &)> &what) {
     const std::string &scope = inv.scope;
     const std::string changes = changes_json({edit});
@@ -107,8 +108,8 @@ int path_edit(invocation &inv, const tool_edit &edit, const std::function<int()>
         return k_ok;
     }
     if (!preview.empty() && change_count(preview.c_str()) == 0) {
-        const std::optional<size_t> at = listing_of(scope).path_position(edit.subject);
-        return nothing_changed(inv, at ? edit.subject + " is already at position " +
+        const std::optional<size_t> at = listing_of(scope).path_position(edit.entry);
+        return nothing_changed(inv, at ? edit.entry + " is already at position " +
                                              std::to_string(*at) + " of the " + scope + " PATH."
                                        : "the " + scope + " PATH is already as asked.");
     }
@@ -153,7 +154,7 @@ int cmd_path_add(invocation &inv) {
     // The library's edit takes any index outside 0..n for the end.
     const std::optional<int32_t> at = a.size() > 2 ? std::optional<int32_t>(index) : std::nullopt;
     return path_edit(
-        inv, tool_edit{"path_add", entry, "", at},
+        inv, host_edit::of_path(host_edit::op::path_add, entry, at),
         [&] { return env_path_add(inv.scope.c_str(), entry.c_str(), index); },
         [&](const listing_doc &) { return "Added " + entry + " to the " + inv.scope + " PATH."; });
 }
@@ -162,7 +163,7 @@ int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
     const std::string entry = path_entry_arg(a[1]);
     return path_edit(
-        inv, tool_edit{"path_del", entry, "", std::nullopt},
+        inv, host_edit::of_path(host_edit::op::path_del, entry),
         [&] { return env_path_del(inv.scope.c_str(), entry.c_str()); },
         [&](const listing_doc &) {
             return "Removed " + entry + " from the " + inv.scope + " PATH.";
@@ -175,7 +176,7 @@ int cmd_path_move(invocation &inv) {
     int32_t index = 0;
     if (!parse_index(a[2], &index)) return bad_index(inv, a[2]);
     return path_edit(
-        inv, tool_edit{"path_move", entry, "", index},
+        inv, host_edit::of_path(host_edit::op::path_move, entry, index),
         [&] { return env_path_move(inv.scope.c_str(), entry.c_str(), index); },
         [&](const listing_doc &after) {
             // Past the end means the end, as the library decides: say where

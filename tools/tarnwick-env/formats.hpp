@@ -1,5 +1,5 @@
-// The texts the tool writes for the library and for other programs: the
-// changes documents it hands to env_apply, and the stored variables as a
+// The texts the tool writes for the library and for other programs (its
+// changes documents come from tools/common): the stored variables as a
 // .env file, as export lines for a POSIX shell and as JSON.  Values are
 // byte strings here: nothing is escaped for a terminal.
 #pragma once
@@ -9,27 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "changes.hpp"
 #include "render.hpp"
 
 // One stored variable.
 struct stored_var {
     std::string name, value;
 };
-
-// One edit of a changes document.
-struct tool_edit {
-    const char *op;                // "set", "del", "path_add", "path_del" or "path_move"
-    std::string subject;           // the name of set and del, the entry of a PATH edit
-    std::string value;             // set's value
-    std::optional<int32_t> index;  // path_add's and path_move's position; none: the end
-};
-
-tool_edit set_edit(const std::string &name, const std::string &value);
-tool_edit del_edit(const std::string &name);
-
-// The edits as the JSON array env_apply takes (bytes that are not UTF-8
-// kept as they are).
-std::string changes_json(const std::vector<tool_edit> &edits);
 
 // The name and value of each "set" of a changes document (as
 // env_dotenv_changes gives it), in order; none when it does not parse.
@@ -63,7 +49,7 @@ std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
 // new or changed (a name's last set counts), in the text's order, then a
 // del of each written variable the text no longer names.  Names compare as
 // the library compares them.
-std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
+std::vector<host_edit> edits_to(const std::vector<stored_var> &sets,
                                 const std::vector<stored_var> &stored,
                                 const std::vector<bool> &written);
 
@@ -77,7 +63,7 @@ struct path_removal {
 
 // What cleaning a PATH does.
 struct path_cleaning {
-    std::vector<tool_edit> edits;       // the one change: none, or one set of PATH
+    std::vector<host_edit> edits;       // the one change: none, or one set of PATH
     std::vector<path_removal> removed;  // in PATH order
     // Entries that stay although they may be missing or repeated: "" (it
     // means the current directory) and the entries that are no absolute
