@@ -16,6 +16,8 @@
 #include "path_edit.hpp"
 #include "store.hpp"
 
+#include "../util/protected_names.hpp"
+
 namespace {
 
 // Owns the arrays that env_plat_rc_meta hands out.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/internal.hpp"
 #include "platform/os.hpp"
 #include "test_support.hpp"
+#include "util/lists.hpp"
 
 extern char **environ;
 
