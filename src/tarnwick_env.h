@@ -351,14 +351,23 @@ TARNWICK_ENV_API int env_regenerate(const char *scope);
  *   {"op":"set","name":N,"value":V}      {"op":"del","name":N}
  *   {"op":"path_add","entry":E,"index":I} ("index" optional: the end)
  *   {"op":"path_del","entry":E}          {"op":"path_move","entry":E,"index":I}
+ *   {"op":"path_clean","all":B}          ("all" optional: false)
+ * A path_clean works on the PATH as the listing shows it (the inherited
+ * PATH in place of each $PATH entry, or the whole PATH when none is
+ * stored): every absolute entry that is no existing directory goes, and
+ * every later repeat of one that is; entries that are no absolute path
+ * ("" among them) stay, since whether they name a directory depends on
+ * where a program stands.  Inherited entries stay unless "all" is true;
+ * cleaning one stores the whole PATH.  Nothing to remove changes nothing.
  * Other members are ignored; strings are byte strings (invalid UTF-8 kept).
  * The edits apply in order to the one store loaded under the data-directory
  * lock, each with the checks and messages of its one-edit operation (PATH
  * edits build on the PATH the edits before them left).  When one is refused
  * nothing is written and the message is "change N: <its message>" (N from
  * 1); a malformed document gives "changes must be a JSON array of edits",
- * "change N: unknown op '...'", "change N: \"...\" must be a string" or
- * "change N: \"index\" must be an integer".  A batch that sets two
+ * "change N: unknown op '...'", "change N: \"...\" must be a string",
+ * "change N: \"index\" must be an integer" or "change N: \"all\" must be
+ * true or false".  A batch that sets two
  * spellings of one name is refused: "change N: NAME2 and NAME1 (change M)
  * are one variable here: names compare without regard to letter case".
  * Otherwise, once: one backup of the store as it was, the store, the
@@ -372,8 +381,14 @@ TARNWICK_ENV_API int env_apply(const char *scope, const char *changes_json);
  * same reading and checks and nothing written: one compact JSON object
  * {"scope": S, "changes": [{"name", "change": "added" | "changed" |
  * "removed", "old", "new"}]} in the shape of env_backup_diff (an edited PATH
- * is one "changed" record).  Release it with env_free_string; null with the
- * messages of env_apply. */
+ * is one "changed" record).  When the document holds a path_clean, a member
+ * "path_clean" follows "changes", one object a clean in document order:
+ * {"removed": [{"index": I, "entry": E, "why": "missing" | "repeat",
+ * "inherited": 0 | 1}], "kept_relative": [E, ..], "inherited_left": N}, where
+ * I counts the PATH that clean saw, kept_relative lists each entry kept for
+ * being no absolute path once, and inherited_left counts the inherited
+ * entries that "all" would have removed.  Release it with env_free_string;
+ * null with the messages of env_apply. */
 TARNWICK_ENV_API char *env_apply_preview(const char *scope, const char *changes_json);
 
 /* The text of a .env file as a changes array of "set" edits for env_apply,

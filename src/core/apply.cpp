@@ -48,6 +48,7 @@ int check_alone(const edit &e) noexcept {
             return check_path_edit(e.entry, path_edit::del, e.index);
         case edit_op::path_move:
             return check_path_edit(e.entry, path_edit::move, e.index);
+        case edit_op::path_clean:
         case edit_op::replace_all:
             return 0;
     }
@@ -101,6 +102,8 @@ public:
                 return edit_path_value(e, path_edit::del);
             case edit_op::path_move:
                 return edit_path_value(e, path_edit::move);
+            case edit_op::path_clean:
+                return clean_path_value(e);
             case edit_op::replace_all:
                 replaced_ = replaced_ || !same_records(change_.store, *e.vars);
                 // The store as loaded is kept: the backup is taken of it.
@@ -160,6 +163,9 @@ public:
     // Changes the process as each edit says, in order.  0, or -1 with the
     // message.
     int change_process() noexcept;
+
+    // What each clean of the batch found, in order.
+    const std::vector<path_clean_report> &cleans() const noexcept { return cleans_; }
 
     // Beyond this many sets in a row, the process gets them in one rebuild.
     static constexpr size_t k_process_bulk = 64;
@@ -345,14 +351,33 @@ private:
         if (holds_path_reference(path) && (inherited = inherited_path()) == nullptr) return -1;
         owned_str joined;
         if (edited_path(path, inherited, e.entry, op, e.index, joined) != 0) return -1;
-        // A PATH that is the inherited one and nothing else stores nothing:
-        // the edits took back what was added, and PATH is as if never set.
-        if (is_path_reference(joined.get(), std::strlen(joined.get()))) {
+        return store_path(stored, joined.get());
+    }
+
+    // Stores an edited PATH (stored: the PATH stored before, or null).  A
+    // PATH that is the inherited one and nothing else stores nothing: the
+    // edits took back what was added, and PATH is as if never set.
+    int store_path(const char *stored, const char *joined) {
+        if (is_path_reference(joined, std::strlen(joined))) {
             if (stored != nullptr) drop_all("PATH");
             return 0;
         }
-        set("PATH", joined.get());
+        set("PATH", joined);
         return 0;
+    }
+
+    // A clean of the PATH, on the PATH the edits before it left (the
+    // inherited one when none is stored); its report joins cleans().
+    int clean_path_value(const edit &e) {
+        const char *stored = stored_path();
+        const char *path = stored != nullptr ? stored : "$PATH";
+        const char *inherited = nullptr;
+        if (holds_path_reference(path) && (inherited = inherited_path()) == nullptr) return -1;
+        cleans_.emplace_back();
+        owned_str joined;
+        if (cleaned_path(path, inherited, e.all, joined, cleans_.back()) != 0) return -1;
+        if (joined == nullptr) return 0;  // nothing to remove
+        return store_path(stored, joined.get());
     }
 
     // The sets of process_[from, to) put in the process; their records join
@@ -373,6 +398,7 @@ private:
     std::unordered_map<size_t, batch_spelling> batch_spellings_;  // by group
     std::vector<process_step> process_;
     owned_str inherited_path_;
+    std::vector<path_clean_report> cleans_;
 };
 
 int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &names) {
@@ -455,13 +481,51 @@ int copy_store(const kv_list &from, kv_list &to) noexcept {
     return 0;
 }
 
-char *write_preview(scope_id scope, const kv_list &before, const kv_list &after) noexcept {
+// One clean's report: {"removed": [{"index", "entry", "why": "missing" |
+// "repeat", "inherited": 0 | 1}], "kept_relative": [..], "inherited_left"}.
+void write_clean(json_writer &w, const path_clean_report &r) {
+    w.begin_object();
+    w.key("removed");
+    w.begin_array();
+    for (const path_clean_report::removal &e : r.removed) {
+        w.begin_object();
+        w.key("index");
+        w.integer(static_cast<int64_t>(e.index));
+        w.key("entry");
+        w.string(e.entry.data(), e.entry.size());
+        w.key("why");
+        w.string(e.repeat ? "repeat" : "missing");
+        w.key("inherited");
+        w.integer(e.inherited ? 1 : 0);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("kept_relative");
+    w.begin_array();
+    for (const std::string &entry : r.kept_relative) w.string(entry.data(), entry.size());
+    w.end_array();
+    w.key("inherited_left");
+    w.integer(static_cast<int64_t>(r.inherited_left));
+    w.end_object();
+}
+
+// The preview: {"scope", "changes"}, and after them, only when the batch
+// cleaned the PATH, "path_clean": one report a clean, in batch order (a
+// member hosts that send no clean never see).
+char *write_preview(scope_id scope, const kv_list &before, const kv_list &after,
+                    const std::vector<path_clean_report> &cleans) noexcept {
     json_writer w(json_writer::style::compact);
     w.begin_object();
     w.key("scope");
     w.string(scope_info(scope).name);
     w.key("changes");
     if (write_store_changes(w, before, after) != 0) return nullptr;
+    if (!cleans.empty()) {
+        w.key("path_clean");
+        w.begin_array();
+        for (const path_clean_report &r : cleans) write_clean(w, r);
+        w.end_array();
+    }
     w.end_object();
     return w.finish(nullptr, "failed to serialize preview JSON");
 }
@@ -490,7 +554,7 @@ int run_opened(store_change &change, const edit *edits, size_t count, const run_
     }
     editor.compact();
     if (preview == nullptr) return changed ? commit(change, editor, backup) : 0;
-    *preview = write_preview(change.ctx.scope, before, change.store);
+    *preview = write_preview(change.ctx.scope, before, change.store, editor.cleans());
     return *preview != nullptr ? 0 : -1;
 }
 
@@ -560,7 +624,8 @@ int decode_change(const json_change &c, size_t position, edit &out) noexcept {
                                    {"del", edit_op::del},
                                    {"path_add", edit_op::path_add},
                                    {"path_del", edit_op::path_del},
-                                   {"path_move", edit_op::path_move}};
+                                   {"path_move", edit_op::path_move},
+                                   {"path_clean", edit_op::path_clean}};
     const op_row *row = nullptr;
     for (const op_row &r : k_ops)
         if (std::strcmp(op, r.name) == 0) row = &r;
@@ -575,6 +640,14 @@ int decode_change(const json_change &c, size_t position, edit &out) noexcept {
             return (out.value = string_member(c.value, "value", position)) != nullptr ? 0 : -1;
         case edit_op::del:
             return (out.name = string_member(c.name, "name", position)) != nullptr ? 0 : -1;
+        case edit_op::path_clean:
+            if (c.all.what == json_change_member::kind::absent) return 0;
+            if (c.all.what == json_change_member::kind::boolean) {
+                out.all = c.all.truth;
+                return 0;
+            }
+            env_set_error("change %zu: \"all\" must be true or false", position + 1);
+            return -1;
         default:
             if ((out.entry = string_member(c.entry, "entry", position)) == nullptr) return -1;
             if (row->op == edit_op::path_del) return 0;
