@@ -40,6 +40,19 @@ struct run_options {
 int run_edits(scope_id scope, const edit *edits, size_t count, const run_options &options,
               char **preview = nullptr) noexcept;
 
+// The one-edit operations, each a batch of one.  Sets name to value: the
+// name checked, a PATH with no entry and a value too long for a process
+// refused.  0, or -1 with the message.
+int set_variable(scope_id scope, const char *name, const char *value) noexcept;
+
+// Deletes every record of name (any letter case); protected names refused.
+// 0, or -1 with the message.
+int delete_variable(scope_id scope, const char *name) noexcept;
+
+// Adds, removes or moves a PATH entry (see edited_path).  0, or -1 with the
+// message.
+int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept;
+
 // Applies the edits of a changes document as one change.  0, or -1 with
 // the message.
 int apply_changes(scope_id scope, const char *changes_json) noexcept;
