@@ -404,7 +404,6 @@ private:
 };
 
 int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &names) {
-    const char *scope = scope_info(change_.ctx.scope).name;
     std::vector<env_kv> run;
     for (size_t i = from; i < to; ++i) {
         env_kv rec{const_cast<char *>(process_[i].name.c_str()),
@@ -414,9 +413,9 @@ int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &na
     }
     // setenv scans the whole environment each time: a long run of sets is
     // applied in one rebuild of it, with the same result as one by one.
-    if (run.size() >= k_process_bulk) return env_plat_apply_snapshot(run.data(), run.size());
+    if (run.size() >= k_process_bulk) return process_apply(run.data(), run.size());
     for (const env_kv &rec : run)
-        if (env_plat_native_set(scope, rec.name, rec.value) != 0) return -1;
+        if (process_set(change_.ctx.scope, rec.name, rec.value) != 0) return -1;
     return 0;
 }
 
@@ -472,7 +471,7 @@ int store_editor::change_process() noexcept {
 int store_editor::restore_in_process() noexcept {
     kv_list effective;
     if (collapse_case_twins(change_.store.items, change_.store.count, effective) != 0) return -1;
-    if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
+    if (process_apply(effective.items, effective.count) != 0) return -1;
     return unset_other_spellings(effective.items, effective.count);
 }
 

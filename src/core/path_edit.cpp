@@ -228,14 +228,14 @@ bool is_path_reference(const char *entry, size_t len) noexcept {
 
 bool holds_path_reference(const char *path) noexcept {
     bool found = false;
-    for_each_piece(path, env_plat_path_sep(), [&](std::string_view piece) {
+    for_each_piece(path, path_separator(), [&](std::string_view piece) {
         found = found || is_path_reference(piece.data(), piece.size());
     });
     return found;
 }
 
 int check_path_has_entries(const char *value) noexcept {
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     for (const char *p = value; *p != '\0'; ++p)
         if (*p != sep) return 0;
     env_set_error("refused: PATH would have no entries — an empty PATH bricks shells");
@@ -251,7 +251,7 @@ int check_path_edit(const char *entry, path_edit op, int32_t index) noexcept {
         env_set_error("new_index must be >= 0");
         return -1;
     }
-    return op == path_edit::add ? check_new_entry(entry, env_plat_path_sep()) : 0;
+    return op == path_edit::add ? check_new_entry(entry, path_separator()) : 0;
 }
 
 int expand_path_entries(const char *path, const char *inherited, char sep, path_list &out,
@@ -299,7 +299,7 @@ int finish_edit(const expanded_path &expanded, char sep, owned_str &out) {
 int edited_path(const char *path, const char *inherited, const char *entry, path_edit op,
                 int32_t index, owned_str &out) noexcept {
     out.reset();
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     try {
         expanded_path expanded = expand(path, inherited != nullptr ? inherited : "", sep);
         int rc = op == path_edit::add   ? add_entry(expanded.items, entry, index)
@@ -315,7 +315,7 @@ int edited_path(const char *path, const char *inherited, const char *entry, path
 int cleaned_path(const char *path, const char *inherited, bool all, owned_str &out,
                  path_clean_report &report) noexcept {
     out.reset();
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     try {
         report = path_clean_report{};
         expanded_path expanded = expand(path, inherited != nullptr ? inherited : "", sep);
