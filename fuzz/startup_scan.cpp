@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const scan_step &st : s.steps) {
         FUZZ_CHECK(st.line >= last_line && st.line <= lines);
         last_line = st.line;
-        FUZZ_CHECK(st.shells != 0 && (st.shells & ~k_any) == 0);
+        // No shell at all for a branch none can take ("elif" of a test the
+        // "if" already made).
+        FUZZ_CHECK((st.shells & ~k_any) == 0);
         switch (st.kind) {
             case scan_step::assigns:
                 FUZZ_CHECK(st.ref == assigns++);  // each assignment once, in order

@@ -59,6 +59,9 @@ TEST(StartupScan, StepsInTheOrderTheShellMeetsThem) {
         {"if test \"$ZSH_VERSION\"; then\nA=1\nelif [ \"${BASH_VERSION}\" ]; then\nB=2\nfi\n",
          "2:A=1@z 4:B=2@b"},
         {"if [ -n $BASH_VERSION ]; then\nA=1\nfi\n", "2:A=1@sbz"},  // unquoted in [ ]: no test
+        // A branch no shell can take: bash took the first.
+        {"if [ -n \"$BASH_VERSION\" ]; then\nA=1\nelif [ \"$BASH_VERSION\" ]; then\nB=2\nfi\n",
+         "2:A=1@b 4:B=2@"},
     };
     for (const row &r : rows) EXPECT_EQ(steps_of(r.text), r.steps) << r.text;
     // A long line comes in pieces of 4095 bytes, as fgets gives it.
