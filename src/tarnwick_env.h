@@ -298,40 +298,49 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  * change writes, beside the export script, a session file
  * ("exports/<scope>-env.conf") in the environment.d format that a systemd
  * user session reads at login.  The report reads start-up files as text and
- * never runs one:
- *   "scope", "export_file", "session_file" (null when it cannot be resolved);
- *   "private": 1 when other users cannot read the export script (it is not
- *     readable by others, or a directory on its way is not searchable by
- *     them; a script not written yet is, as it will be created 0600), else 0;
- *   "loaders": for "login-sh", "login-bash" (user scope), "bash", "zsh" and
- *     "session", in that order: "loader", "files" (the start-up files,
- *     existing or not, each followed by the existing files it sources with
- *     "." or "source" on an absolute, ~, $HOME or ${HOME} path wherever the
- *     line stands, up to 8 levels deep, each file once, never the generated
- *     files; in reading order), "loads" (1 when a line of them runs "." or
- *     "source" on the export script, or for the session when an
- *     environment.d *.conf is the session file or a link to it; the lines
- *     of an "if" that only tests $BASH_VERSION or $ZSH_VERSION being set
- *     count, as loads, assignments and sourcing alike, for that shell's
- *     loaders alone and its "else" for the others, so login-sh, which is
- *     sh, skips Debian's bash-only include of ~/.bashrc), "file" and
- *     "line" of the first such line (null and 0 when there is none; line 0
- *     for the session), "add": the line that would load the script ("if [ -r
- *     '<path>' ]; then . '<path>'; fi", which does nothing while the script
- *     cannot be read), or for the session the path to link the session file
- *     as, and "path_dropped": the PATH entries that assignments extending
- *     $PATH add before the last loading line and the stored PATH lacks (the
- *     generated file sets PATH whole, so loading it takes them away; $HOME
- *     and ${HOME} expanded; empty when nothing loads or no PATH is exported);
- *   "vars": each name stored or assigned by a simple assignment line
+ * never runs one.  Its members:
+ *   - "scope", "export_file", "session_file" (null when it cannot be
+ *     resolved);
+ *   - "private": 1 when other users cannot read the export script (it is
+ *     not readable by others, or a directory on its way is not searchable
+ *     by them; a script not written yet is, as it will be created 0600),
+ *     else 0;
+ *   - "loaders": one object each for "login-sh", "login-bash" (user scope),
+ *     "bash", "zsh" and "session", in that order:
+ *       - "loader": the name;
+ *       - "files": the start-up files, existing or not, in reading order,
+ *         each followed by the existing files it sources with "." or
+ *         "source" on an absolute, ~, $HOME or ${HOME} path wherever the
+ *         line stands, up to 8 levels deep; each file once, never the
+ *         generated files;
+ *       - "loads": 1 when a line of them runs "." or "source" on the export
+ *         script, or for the session when an environment.d *.conf is the
+ *         session file or a link to it;
+ *       - "file" and "line": of the first such line (null and 0 when there
+ *         is none; line 0 for the session);
+ *       - "add": the line that would load the script ("if [ -r '<path>' ];
+ *         then . '<path>'; fi", which does nothing while the script cannot
+ *         be read), or for the session the path to link the session file as;
+ *       - "path_dropped": the PATH entries that assignments extending $PATH
+ *         add before the last loading line and the stored PATH lacks (the
+ *         generated file sets PATH whole, so loading it takes them away;
+ *         $HOME and ${HOME} expanded; empty when nothing loads or no PATH is
+ *         exported);
+ *     the lines of an "if" that only tests $BASH_VERSION or $ZSH_VERSION
+ *     being set count, as loads, assignments and sourcing alike, for that
+ *     shell's loaders alone, and its "else" for the others, so login-sh,
+ *     which is sh, skips Debian's bash-only include of ~/.bashrc;
+ *   - "vars": each name stored or assigned by a simple assignment line
  *     ("[export] NAME=VALUE", "NAME=VALUE" in a .conf), in the order first
- *     met (store, then the loaders' files): "name", "stored", "assigned"
- *     ("file", "line", "value" as written) and "overridden" (each loader that
- *     assigns the stored name again after its last loading line, sourced
- *     files counting where they are sourced: "loader", "file", "line" of the
- *     first such assignment; a PATH assignment that refers to $PATH extends
- *     it and overrides nothing);
- *   "left_out": the stored variables the session file leaves out, with
+ *     met (store, then the loaders' files):
+ *       - "name", "stored";
+ *       - "assigned": "file", "line", "value" as written;
+ *       - "overridden": each loader that assigns the stored name again after
+ *         its last loading line, sourced files counting where they are
+ *         sourced: "loader", "file", "line" of the first such assignment; a
+ *         PATH assignment that refers to $PATH extends it and overrides
+ *         nothing;
+ *   - "left_out": the stored variables the session file leaves out, with
  *     "name" and "reason" ("empty value", "not valid UTF-8", or the export
  *     script's reasons).
  * Names compare ignoring case; flags are integers.  Release it with

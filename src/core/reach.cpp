@@ -4,9 +4,11 @@
 // export script (or the environment.d entry that is the session file), and
 // collects every simple assignment, so that the host can say "loaded here,
 // overridden there, these PATH entries lost".  A block that tests which
-// shell runs it counts only for that shell's loaders.  Files are read as
-// text with the start-up file scanner's handling and never run; nothing is
-// written but the exports directory the paths may create.
+// shell runs it counts only for that shell's loaders.  Each file's text goes
+// through the start-up file scanner (startup_scan.cpp); this file finds the
+// files, follows the loaders through the scanned steps and writes the
+// report.  Nothing is run, and nothing written but the exports directory
+// the paths may create.
 #include "reach.hpp"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Long lines are cut in pieces of this size, as the start-up file scanner
-// cuts them.
+// Long lines are cut in pieces of this size, as the PATH scan of
+// ~/.bashrc and ~/.profile (platform/rc_files.cpp) cuts them.
 constexpr size_t k_piece_max = 4095;
 
 // What a condition says of the shell running it: the shells in which it may
