@@ -103,7 +103,7 @@ int prepare_backup(scope_id scope, const env_kv *vars, size_t count, pending_bac
     out.taken = time_now();
     char ts[32];
     format_utc(out.taken, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
-    const vars_header header{ts, scope_info(scope).name, env_plat_name()};
+    const vars_header header{ts, scope_info(scope).name, platform_name()};
     out.text.reset(vars_to_json(vars, count, &header, &out.len));
     return out.text != nullptr ? 0 : -1;
 }
