@@ -192,61 +192,6 @@ std::string export_lines(const std::string &name, const std::string &value) {
 
 }  // namespace
 
-path_cleaning clean_path(const std::vector<listing_path_entry> &path,
-                         const std::vector<std::string> &stored, bool all, char separator) {
-    path_cleaning c;
-    std::vector<bool> go(path.size(), false);
-    bool inherited_goes = false;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const listing_path_entry &e = path[i];
-        if (e.entry.empty() || e.entry[0] != '/') {
-            if (std::find(c.kept.begin(), c.kept.end(), e.entry) == c.kept.end())
-                c.kept.push_back(e.entry);
-            continue;
-        }
-        // A repeat's first occurrence has its text, so it stays unless it
-        // is missing too.
-        if (e.exists && !e.dup) continue;
-        if (e.inherited && !all) {
-            ++c.inherited_left;
-            continue;
-        }
-        go[i] = true;
-        inherited_goes = inherited_goes || e.inherited;
-        c.removed.push_back({i, e.entry, e.exists ? "repeat" : "missing", e.inherited});
-    }
-    if (c.removed.empty()) return c;
-
-    std::vector<std::string> left;
-    // The stored entries as written, their references kept, when only
-    // stored entries go: they are the listing's entries that are not
-    // inherited, in order.
-    size_t own = 0;
-    for (const listing_path_entry &e : path) own += e.inherited ? 0 : 1;
-    size_t stored_own = 0;
-    for (const std::string &entry : stored) stored_own += is_path_reference(entry) ? 0 : 1;
-    if (!inherited_goes && !stored.empty() && own == stored_own) {
-        size_t at = 0;  // the listing's entry of the next stored entry
-        for (const std::string &entry : stored) {
-            if (is_path_reference(entry)) {
-                left.push_back(entry);
-                continue;
-            }
-            while (path[at].inherited) ++at;
-            if (!go[at]) left.push_back(entry);
-            ++at;
-        }
-    } else {
-        for (size_t i = 0; i < path.size(); ++i)
-            if (!go[i]) left.push_back(path[i].entry);
-    }
-    std::string value;
-    for (size_t i = 0; i < left.size(); ++i)
-        value += (i == 0 ? "" : std::string(1, separator)) + left[i];
-    c.edits.push_back(host_edit::of_variable(host_edit::op::set, "PATH", value));
-    return c;
-}
-
 std::vector<stored_var> set_edits_of(const std::string &changes) {
     std::vector<stored_var> sets;
     rapidjson::Document d;

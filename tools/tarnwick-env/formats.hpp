@@ -53,35 +53,5 @@ std::vector<host_edit> edits_to(const std::vector<stored_var> &sets,
                                 const std::vector<stored_var> &stored,
                                 const std::vector<bool> &written);
 
-// One PATH entry that cleaning takes away.
-struct path_removal {
-    size_t index;       // its position in the PATH before
-    std::string entry;  // never ""
-    const char *why;    // "missing" (no such directory) or "repeat"
-    bool inherited;     // an entry of the inherited PATH (cleaned with --all)
-};
-
-// What cleaning a PATH does.
-struct path_cleaning {
-    std::vector<host_edit> edits;       // the one change: none, or one set of PATH
-    std::vector<path_removal> removed;  // in PATH order
-    // Entries that stay although they may be missing or repeated: "" (it
-    // means the current directory) and the entries that are no absolute
-    // path (whether one names a directory depends on where a program
-    // stands), each once.
-    std::vector<std::string> kept;
-    size_t inherited_left = 0;  // inherited entries that would go, left alone
-};
-
-// Cleaning a PATH (a listing's own entries, in order; stored: the stored
-// PATH's entries as written, none when no PATH is stored): every entry that
-// is no existing directory goes, and every later repeat of one that is,
-// while its first occurrence keeps its place.  Inherited entries stay
-// (counted in inherited_left) unless all: then the whole PATH that is left
-// is stored.  Else the stored PATH loses the entries that go and keeps its
-// references to the inherited PATH where they are.
-path_cleaning clean_path(const std::vector<listing_path_entry> &path,
-                         const std::vector<std::string> &stored, bool all, char separator);
-
 // {"scope":SCOPE,"vars":[{"name":..,"value":..},..]}, compact.
 std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars);
