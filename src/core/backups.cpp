@@ -66,7 +66,7 @@ void backup_ents_free(backup_ent *list, size_t count) {
 
 int ensure_backup_dir(const op_context &ctx) noexcept {
     if (!ctx.resolved() || std::strlen(ctx.backup_dir.get()) >= k_backup_path) return -1;
-    return env_mkdir_p(ctx.backup_dir.get());
+    return make_directories(ctx.backup_dir.get());
 }
 
 int list_backup_ents(const char *dir, backup_list &out) noexcept {

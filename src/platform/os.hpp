@@ -210,6 +210,11 @@ int session_dir(scope_id scope, char *out, size_t size) noexcept;
 // "cannot create data dir %s".
 int create_data_dir(const char *dir) noexcept;
 
+// Creates a directory and its parents (mode 0700), as env_mkdir_p does (that
+// exported function is a thin wrapper over this one).  0 when it exists
+// afterwards or the name was already taken, else -1.
+int make_directories(const char *path) noexcept;
+
 // Unsets from the process every variable whose name equals a name of list
 // ignoring case but is spelled otherwise, so that each of list's names is
 // held under its own spelling alone.  Protected names are never touched.
