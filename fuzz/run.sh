@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
-targets=${*:-"etc_environment rc_file store_reader backups_restore expand path_split_join names reach session_file changes dotenv"}
+targets=${*:-"etc_environment rc_file store_reader backups_restore expand path_split_join names reach startup_scan session_file changes dotenv"}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null

@@ -12,7 +12,6 @@
 #include "core/path_edit.hpp"
 #include "core/reach.hpp"
 #include "core/restore.hpp"
-#include "core/set_del.hpp"
 
 namespace {
 
@@ -135,8 +134,7 @@ int env_apply(const char *scope, const char *changes_json) {
 
 char *env_apply_preview(const char *scope, const char *changes_json) {
     return run_text_op([&] {
-        return report_of_scope(scope,
-                               [&](scope_id s) { return preview_changes(s, changes_json); });
+        return report_of_scope(scope, [&](scope_id s) { return preview_changes(s, changes_json); });
     });
 }
 

@@ -298,40 +298,49 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  * change writes, beside the export script, a session file
  * ("exports/<scope>-env.conf") in the environment.d format that a systemd
  * user session reads at login.  The report reads start-up files as text and
- * never runs one:
- *   "scope", "export_file", "session_file" (null when it cannot be resolved);
- *   "private": 1 when other users cannot read the export script (it is not
- *     readable by others, or a directory on its way is not searchable by
- *     them; a script not written yet is, as it will be created 0600), else 0;
- *   "loaders": for "login-sh", "login-bash" (user scope), "bash", "zsh" and
- *     "session", in that order: "loader", "files" (the start-up files,
- *     existing or not, each followed by the existing files it sources with
- *     "." or "source" on an absolute, ~, $HOME or ${HOME} path wherever the
- *     line stands, up to 8 levels deep, each file once, never the generated
- *     files; in reading order), "loads" (1 when a line of them runs "." or
- *     "source" on the export script, or for the session when an
- *     environment.d *.conf is the session file or a link to it; the lines
- *     of an "if" that only tests $BASH_VERSION or $ZSH_VERSION being set
- *     count, as loads, assignments and sourcing alike, for that shell's
- *     loaders alone and its "else" for the others, so login-sh, which is
- *     sh, skips Debian's bash-only include of ~/.bashrc), "file" and
- *     "line" of the first such line (null and 0 when there is none; line 0
- *     for the session), "add": the line that would load the script ("if [ -r
- *     '<path>' ]; then . '<path>'; fi", which does nothing while the script
- *     cannot be read), or for the session the path to link the session file
- *     as, and "path_dropped": the PATH entries that assignments extending
- *     $PATH add before the last loading line and the stored PATH lacks (the
- *     generated file sets PATH whole, so loading it takes them away; $HOME
- *     and ${HOME} expanded; empty when nothing loads or no PATH is exported);
- *   "vars": each name stored or assigned by a simple assignment line
+ * never runs one.  Its members:
+ *   - "scope", "export_file", "session_file" (null when it cannot be
+ *     resolved);
+ *   - "private": 1 when other users cannot read the export script (it is
+ *     not readable by others, or a directory on its way is not searchable
+ *     by them; a script not written yet is, as it will be created 0600),
+ *     else 0;
+ *   - "loaders": one object each for "login-sh", "login-bash" (user scope),
+ *     "bash", "zsh" and "session", in that order:
+ *       - "loader": the name;
+ *       - "files": the start-up files, existing or not, in reading order,
+ *         each followed by the existing files it sources with "." or
+ *         "source" on an absolute, ~, $HOME or ${HOME} path wherever the
+ *         line stands, up to 8 levels deep; each file once, never the
+ *         generated files;
+ *       - "loads": 1 when a line of them runs "." or "source" on the export
+ *         script, or for the session when an environment.d *.conf is the
+ *         session file or a link to it;
+ *       - "file" and "line": of the first such line (null and 0 when there
+ *         is none; line 0 for the session);
+ *       - "add": the line that would load the script ("if [ -r '<path>' ];
+ *         then . '<path>'; fi", which does nothing while the script cannot
+ *         be read), or for the session the path to link the session file as;
+ *       - "path_dropped": the PATH entries that assignments extending $PATH
+ *         add before the last loading line and the stored PATH lacks (the
+ *         generated file sets PATH whole, so loading it takes them away;
+ *         $HOME and ${HOME} expanded; empty when nothing loads or no PATH is
+ *         exported);
+ *     the lines of an "if" that only tests $BASH_VERSION or $ZSH_VERSION
+ *     being set count, as loads, assignments and sourcing alike, for that
+ *     shell's loaders alone, and its "else" for the others, so login-sh,
+ *     which is sh, skips Debian's bash-only include of ~/.bashrc;
+ *   - "vars": each name stored or assigned by a simple assignment line
  *     ("[export] NAME=VALUE", "NAME=VALUE" in a .conf), in the order first
- *     met (store, then the loaders' files): "name", "stored", "assigned"
- *     ("file", "line", "value" as written) and "overridden" (each loader that
- *     assigns the stored name again after its last loading line, sourced
- *     files counting where they are sourced: "loader", "file", "line" of the
- *     first such assignment; a PATH assignment that refers to $PATH extends
- *     it and overrides nothing);
- *   "left_out": the stored variables the session file leaves out, with
+ *     met (store, then the loaders' files):
+ *       - "name", "stored";
+ *       - "assigned": "file", "line", "value" as written;
+ *       - "overridden": each loader that assigns the stored name again after
+ *         its last loading line, sourced files counting where they are
+ *         sourced: "loader", "file", "line" of the first such assignment; a
+ *         PATH assignment that refers to $PATH extends it and overrides
+ *         nothing;
+ *   - "left_out": the stored variables the session file leaves out, with
  *     "name" and "reason" ("empty value", "not valid UTF-8", or the export
  *     script's reasons).
  * Names compare ignoring case; flags are integers.  Release it with
@@ -351,14 +360,23 @@ TARNWICK_ENV_API int env_regenerate(const char *scope);
  *   {"op":"set","name":N,"value":V}      {"op":"del","name":N}
  *   {"op":"path_add","entry":E,"index":I} ("index" optional: the end)
  *   {"op":"path_del","entry":E}          {"op":"path_move","entry":E,"index":I}
+ *   {"op":"path_clean","all":B}          ("all" optional: false)
+ * A path_clean works on the PATH as the listing shows it (the inherited
+ * PATH in place of each $PATH entry, or the whole PATH when none is
+ * stored): every absolute entry that is no existing directory goes, and
+ * every later repeat of one that is; entries that are no absolute path
+ * ("" among them) stay, since whether they name a directory depends on
+ * where a program stands.  Inherited entries stay unless "all" is true;
+ * cleaning one stores the whole PATH.  Nothing to remove changes nothing.
  * Other members are ignored; strings are byte strings (invalid UTF-8 kept).
  * The edits apply in order to the one store loaded under the data-directory
  * lock, each with the checks and messages of its one-edit operation (PATH
  * edits build on the PATH the edits before them left).  When one is refused
  * nothing is written and the message is "change N: <its message>" (N from
  * 1); a malformed document gives "changes must be a JSON array of edits",
- * "change N: unknown op '...'", "change N: \"...\" must be a string" or
- * "change N: \"index\" must be an integer".  A batch that sets two
+ * "change N: unknown op '...'", "change N: \"...\" must be a string",
+ * "change N: \"index\" must be an integer" or "change N: \"all\" must be
+ * true or false".  A batch that sets two
  * spellings of one name is refused: "change N: NAME2 and NAME1 (change M)
  * are one variable here: names compare without regard to letter case".
  * Otherwise, once: one backup of the store as it was, the store, the
@@ -372,8 +390,14 @@ TARNWICK_ENV_API int env_apply(const char *scope, const char *changes_json);
  * same reading and checks and nothing written: one compact JSON object
  * {"scope": S, "changes": [{"name", "change": "added" | "changed" |
  * "removed", "old", "new"}]} in the shape of env_backup_diff (an edited PATH
- * is one "changed" record).  Release it with env_free_string; null with the
- * messages of env_apply. */
+ * is one "changed" record).  When the document holds a path_clean, a member
+ * "path_clean" follows "changes", one object a clean in document order:
+ * {"removed": [{"index": I, "entry": E, "why": "missing" | "repeat",
+ * "inherited": 0 | 1}], "kept_relative": [E, ..], "inherited_left": N}, where
+ * I counts the PATH that clean saw, kept_relative lists each entry kept for
+ * being no absolute path once, and inherited_left counts the inherited
+ * entries that "all" would have removed.  Release it with env_free_string;
+ * null with the messages of env_apply. */
 TARNWICK_ENV_API char *env_apply_preview(const char *scope, const char *changes_json);
 
 /* The text of a .env file as a changes array of "set" edits for env_apply,

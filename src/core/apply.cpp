@@ -1,10 +1,11 @@
-// The one road of every change, for one edit or a batch, and the changes
-// documents of env_apply: the edits applied to one loaded copy of the store
-// with an index by name (a batch of any size costs about one change), then
-// one backup, one store, the process, the generated files.
+// The one road of every change, for one edit or a batch: the edits applied
+// to one loaded copy of the store with an index by name (a batch of any size
+// costs about one change), then one backup, one store, the process, the
+// generated files.  The one-edit operations (set, delete, the PATH edits)
+// are batches of one here; env_apply's documents are decoded into edits by
+// changes_doc.cpp.
 #include "apply.hpp"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,6 +15,7 @@
 
 #include "../platform/os.hpp"
 #include "backups.hpp"
+#include "changes_doc.hpp"
 #include "diff.hpp"
 #include "json.hpp"
 #include "merged_view.hpp"
@@ -48,6 +50,7 @@ int check_alone(const edit &e) noexcept {
             return check_path_edit(e.entry, path_edit::del, e.index);
         case edit_op::path_move:
             return check_path_edit(e.entry, path_edit::move, e.index);
+        case edit_op::path_clean:
         case edit_op::replace_all:
             return 0;
     }
@@ -101,6 +104,8 @@ public:
                 return edit_path_value(e, path_edit::del);
             case edit_op::path_move:
                 return edit_path_value(e, path_edit::move);
+            case edit_op::path_clean:
+                return clean_path_value(e);
             case edit_op::replace_all:
                 replaced_ = replaced_ || !same_records(change_.store, *e.vars);
                 // The store as loaded is kept: the backup is taken of it.
@@ -160,6 +165,9 @@ public:
     // Changes the process as each edit says, in order.  0, or -1 with the
     // message.
     int change_process() noexcept;
+
+    // What each clean of the batch found, in order.
+    const std::vector<path_clean_report> &cleans() const noexcept { return cleans_; }
 
     // Beyond this many sets in a row, the process gets them in one rebuild.
     static constexpr size_t k_process_bulk = 64;
@@ -345,14 +353,33 @@ private:
         if (holds_path_reference(path) && (inherited = inherited_path()) == nullptr) return -1;
         owned_str joined;
         if (edited_path(path, inherited, e.entry, op, e.index, joined) != 0) return -1;
-        // A PATH that is the inherited one and nothing else stores nothing:
-        // the edits took back what was added, and PATH is as if never set.
-        if (is_path_reference(joined.get(), std::strlen(joined.get()))) {
+        return store_path(stored, joined.get());
+    }
+
+    // Stores an edited PATH (stored: the PATH stored before, or null).  A
+    // PATH that is the inherited one and nothing else stores nothing: the
+    // edits took back what was added, and PATH is as if never set.
+    int store_path(const char *stored, const char *joined) {
+        if (is_path_reference(joined, std::strlen(joined))) {
             if (stored != nullptr) drop_all("PATH");
             return 0;
         }
-        set("PATH", joined.get());
+        set("PATH", joined);
         return 0;
+    }
+
+    // A clean of the PATH, on the PATH the edits before it left (the
+    // inherited one when none is stored); its report joins cleans().
+    int clean_path_value(const edit &e) {
+        const char *stored = stored_path();
+        const char *path = stored != nullptr ? stored : "$PATH";
+        const char *inherited = nullptr;
+        if (holds_path_reference(path) && (inherited = inherited_path()) == nullptr) return -1;
+        cleans_.emplace_back();
+        owned_str joined;
+        if (cleaned_path(path, inherited, e.all, joined, cleans_.back()) != 0) return -1;
+        if (joined == nullptr) return 0;  // nothing to remove
+        return store_path(stored, joined.get());
     }
 
     // The sets of process_[from, to) put in the process; their records join
@@ -373,10 +400,10 @@ private:
     std::unordered_map<size_t, batch_spelling> batch_spellings_;  // by group
     std::vector<process_step> process_;
     owned_str inherited_path_;
+    std::vector<path_clean_report> cleans_;
 };
 
 int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &names) {
-    const char *scope = scope_info(change_.ctx.scope).name;
     std::vector<env_kv> run;
     for (size_t i = from; i < to; ++i) {
         env_kv rec{const_cast<char *>(process_[i].name.c_str()),
@@ -386,9 +413,9 @@ int store_editor::set_in_process(size_t from, size_t to, std::vector<env_kv> &na
     }
     // setenv scans the whole environment each time: a long run of sets is
     // applied in one rebuild of it, with the same result as one by one.
-    if (run.size() >= k_process_bulk) return env_plat_apply_snapshot(run.data(), run.size());
+    if (run.size() >= k_process_bulk) return process_apply(run.data(), run.size());
     for (const env_kv &rec : run)
-        if (env_plat_native_set(scope, rec.name, rec.value) != 0) return -1;
+        if (process_set(change_.ctx.scope, rec.name, rec.value) != 0) return -1;
     return 0;
 }
 
@@ -444,7 +471,7 @@ int store_editor::change_process() noexcept {
 int store_editor::restore_in_process() noexcept {
     kv_list effective;
     if (collapse_case_twins(change_.store.items, change_.store.count, effective) != 0) return -1;
-    if (env_plat_apply_snapshot(effective.items, effective.count) != 0) return -1;
+    if (process_apply(effective.items, effective.count) != 0) return -1;
     return unset_other_spellings(effective.items, effective.count);
 }
 
@@ -455,13 +482,51 @@ int copy_store(const kv_list &from, kv_list &to) noexcept {
     return 0;
 }
 
-char *write_preview(scope_id scope, const kv_list &before, const kv_list &after) noexcept {
+// One clean's report: {"removed": [{"index", "entry", "why": "missing" |
+// "repeat", "inherited": 0 | 1}], "kept_relative": [..], "inherited_left"}.
+void write_clean(json_writer &w, const path_clean_report &r) {
+    w.begin_object();
+    w.key("removed");
+    w.begin_array();
+    for (const path_clean_report::removal &e : r.removed) {
+        w.begin_object();
+        w.key("index");
+        w.integer(static_cast<int64_t>(e.index));
+        w.key("entry");
+        w.string(e.entry.data(), e.entry.size());
+        w.key("why");
+        w.string(e.repeat ? "repeat" : "missing");
+        w.key("inherited");
+        w.integer(e.inherited ? 1 : 0);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("kept_relative");
+    w.begin_array();
+    for (const std::string &entry : r.kept_relative) w.string(entry.data(), entry.size());
+    w.end_array();
+    w.key("inherited_left");
+    w.integer(static_cast<int64_t>(r.inherited_left));
+    w.end_object();
+}
+
+// The preview: {"scope", "changes"}, and after them, only when the batch
+// cleaned the PATH, "path_clean": one report a clean, in batch order (a
+// member hosts that send no clean never see).
+char *write_preview(scope_id scope, const kv_list &before, const kv_list &after,
+                    const std::vector<path_clean_report> &cleans) noexcept {
     json_writer w(json_writer::style::compact);
     w.begin_object();
     w.key("scope");
     w.string(scope_info(scope).name);
     w.key("changes");
     if (write_store_changes(w, before, after) != 0) return nullptr;
+    if (!cleans.empty()) {
+        w.key("path_clean");
+        w.begin_array();
+        for (const path_clean_report &r : cleans) write_clean(w, r);
+        w.end_array();
+    }
     w.end_object();
     return w.finish(nullptr, "failed to serialize preview JSON");
 }
@@ -490,7 +555,7 @@ int run_opened(store_change &change, const edit *edits, size_t count, const run_
     }
     editor.compact();
     if (preview == nullptr) return changed ? commit(change, editor, backup) : 0;
-    *preview = write_preview(change.ctx.scope, before, change.store);
+    *preview = write_preview(change.ctx.scope, before, change.store, editor.cleans());
     return *preview != nullptr ? 0 : -1;
 }
 
@@ -510,96 +575,27 @@ int run_edits(scope_id scope, const edit *edits, size_t count, const run_options
     }
 }
 
-namespace {
-
-// ---- Changes documents ---------------------------------------------------------
-
-// A member that must be a string: its text, or null with the message.
-const char *string_member(const json_change_member &m, const char *key, size_t position) noexcept {
-    if (m.what == json_change_member::kind::string) return m.text.get();
-    env_set_error("change %zu: \"%s\" must be a string", position + 1, key);
-    return nullptr;
+int set_variable(scope_id scope, const char *name, const char *value) noexcept {
+    edit e{edit_op::set};
+    e.name = name;
+    e.value = value;
+    return run_edits(scope, &e, 1, run_options{});
 }
 
-// A JSON number with neither fraction nor exponent, clamped to int32: an
-// index past the end appends or moves to the end either way.
-bool integer_of(const json_change_member &m, int32_t &out) noexcept {
-    if (m.what != json_change_member::kind::number) return false;
-    const char *p = m.text.get();
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    if (*p == '\0' || std::strspn(p, "0123456789") != std::strlen(p)) return false;
-    int64_t v = 0;
-    for (; *p != '\0'; ++p) v = v < INT32_MAX ? v * 10 + (*p - '0') : v;
-    if (v > INT32_MAX) v = INT32_MAX;
-    out = static_cast<int32_t>(negative ? -v : v);
-    return true;
+int delete_variable(scope_id scope, const char *name) noexcept {
+    edit e{edit_op::del};
+    e.name = name;
+    return run_edits(scope, &e, 1, run_options{});
 }
 
-int index_member(const json_change &c, bool required, size_t position, int32_t &out) noexcept {
-    out = -1;
-    if (!required && c.index.what == json_change_member::kind::absent) return 0;
-    if (integer_of(c.index, out)) return 0;
-    env_set_error("change %zu: \"index\" must be an integer", position + 1);
-    return -1;
+int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept {
+    edit e{op == path_edit::add   ? edit_op::path_add
+           : op == path_edit::del ? edit_op::path_del
+                                  : edit_op::path_move};
+    e.entry = entry;
+    e.index = index;
+    return run_edits(scope, &e, 1, run_options{});
 }
-
-// The edit an element of the document asks for.  0, or -1 with the message.
-int decode_change(const json_change &c, size_t position, edit &out) noexcept {
-    if (!c.is_object) {
-        env_set_error("changes must be a JSON array of edits");
-        return -1;
-    }
-    const char *op = string_member(c.op, "op", position);
-    if (op == nullptr) return -1;
-    struct op_row {
-        const char *name;
-        edit_op op;
-    };
-    static const op_row k_ops[] = {{"set", edit_op::set},
-                                   {"del", edit_op::del},
-                                   {"path_add", edit_op::path_add},
-                                   {"path_del", edit_op::path_del},
-                                   {"path_move", edit_op::path_move}};
-    const op_row *row = nullptr;
-    for (const op_row &r : k_ops)
-        if (std::strcmp(op, r.name) == 0) row = &r;
-    if (row == nullptr) {
-        env_set_error("change %zu: unknown op '%s'", position + 1, op);
-        return -1;
-    }
-    out = edit{row->op};
-    switch (row->op) {
-        case edit_op::set:
-            if ((out.name = string_member(c.name, "name", position)) == nullptr) return -1;
-            return (out.value = string_member(c.value, "value", position)) != nullptr ? 0 : -1;
-        case edit_op::del:
-            return (out.name = string_member(c.name, "name", position)) != nullptr ? 0 : -1;
-        default:
-            if ((out.entry = string_member(c.entry, "entry", position)) == nullptr) return -1;
-            if (row->op == edit_op::path_del) return 0;
-            return index_member(c, row->op == edit_op::path_move, position, out.index);
-    }
-}
-
-// The edits of a changes document, pointing into doc.  0, or -1 with the
-// message.
-int decode_changes(const char *changes_json, changes_document &doc,
-                   std::unique_ptr<edit[]> &edits) noexcept {
-    const status st = json_read_changes(changes_json, doc);
-    if (st == status::out_of_memory) return fail_oom();
-    if (st != status::ok || !doc.root_is_array) {
-        env_set_error("changes must be a JSON array of edits");
-        return -1;
-    }
-    edits.reset(new (std::nothrow) edit[doc.count + 1]);
-    if (edits == nullptr) return fail_oom();
-    for (size_t i = 0; i < doc.count; ++i)
-        if (decode_change(doc.items[i], i, edits[i]) != 0) return -1;
-    return 0;
-}
-
-}  // namespace
 
 int apply_changes(scope_id scope, const char *changes_json) noexcept {
     changes_document doc;

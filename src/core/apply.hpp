@@ -13,7 +13,7 @@
 #include "internal.hpp"
 #include "path_edit.hpp"
 
-enum class edit_op { set, del, path_add, path_del, path_move, replace_all };
+enum class edit_op { set, del, path_add, path_del, path_move, path_clean, replace_all };
 
 // One edit; which members count depends on op.
 struct edit {
@@ -22,6 +22,7 @@ struct edit {
     const char *value = nullptr;  // set
     const char *entry = nullptr;  // path_*
     int32_t index = -1;           // path_add (outside 0..n: the end), path_move
+    bool all = false;             // path_clean: inherited entries too
     kv_list *vars = nullptr;      // replace_all: the new store, taken over
 };
 
@@ -33,11 +34,24 @@ struct run_options {
 
 // Runs the edits as one change; edits that leave the store as it was
 // write nothing (no backup, no file, the process untouched).  0, or -1 with
-// the message.  With preview,
-// nothing is written and *preview gets the compact JSON {"scope",
-// "changes"} of what the change would do (an owned string).
+// the message.  With preview, nothing is written and *preview gets the
+// compact JSON {"scope", "changes"} of what the change would do (an owned
+// string), followed by "path_clean" when an edit cleaned the PATH.
 int run_edits(scope_id scope, const edit *edits, size_t count, const run_options &options,
               char **preview = nullptr) noexcept;
+
+// The one-edit operations, each a batch of one.  Sets name to value: the
+// name checked, a PATH with no entry and a value too long for a process
+// refused.  0, or -1 with the message.
+int set_variable(scope_id scope, const char *name, const char *value) noexcept;
+
+// Deletes every record of name (any letter case); protected names refused.
+// 0, or -1 with the message.
+int delete_variable(scope_id scope, const char *name) noexcept;
+
+// Adds, removes or moves a PATH entry (see edited_path).  0, or -1 with the
+// message.
+int edit_path(scope_id scope, const char *entry, path_edit op, int32_t index) noexcept;
 
 // Applies the edits of a changes document as one change.  0, or -1 with
 // the message.

@@ -66,7 +66,7 @@ void backup_ents_free(backup_ent *list, size_t count) {
 
 int ensure_backup_dir(const op_context &ctx) noexcept {
     if (!ctx.resolved() || std::strlen(ctx.backup_dir.get()) >= k_backup_path) return -1;
-    return env_mkdir_p(ctx.backup_dir.get());
+    return make_directories(ctx.backup_dir.get());
 }
 
 int list_backup_ents(const char *dir, backup_list &out) noexcept {
@@ -103,7 +103,7 @@ int prepare_backup(scope_id scope, const env_kv *vars, size_t count, pending_bac
     out.taken = time_now();
     char ts[32];
     format_utc(out.taken, "%Y-%m-%dT%H:%M:%SZ", ts, sizeof ts);
-    const vars_header header{ts, scope_info(scope).name, env_plat_name()};
+    const vars_header header{ts, scope_info(scope).name, platform_name()};
     out.text.reset(vars_to_json(vars, count, &header, &out.len));
     return out.text != nullptr ? 0 : -1;
 }

@@ -98,7 +98,7 @@ int finish_change(store_change &change) noexcept {
     int rc = emit_generated_files(change.ctx, change.store);
     change.lock.release();
     if (rc != 0) return -1;
-    env_plat_broadcast();
+    broadcast_change();
     return 0;
 }
 

@@ -5,7 +5,6 @@
 
 #include "../platform/os.hpp"
 #include "internal.hpp"
-#include "session_file.hpp"
 
 namespace {
 

@@ -354,7 +354,7 @@ const char *export_skip_reason(const env_kv &rec) noexcept {
 
 int ensure_exports_dir(const op_context &ctx) noexcept {
     if (!ctx.resolved()) return -1;
-    if (!ctx.exports_dir_made) ctx.exports_dir_made = env_mkdir_p(ctx.exports_dir.get()) == 0;
+    if (!ctx.exports_dir_made) ctx.exports_dir_made = make_directories(ctx.exports_dir.get()) == 0;
     return ctx.exports_dir_made ? 0 : -1;
 }
 

@@ -1,9 +1,10 @@
-// Core: the library's specified behaviour, one module a concern (context,
+// Core: the library's behaviour, one module a concern (the lock, context,
 // names, store, merged view, export script, session file, backups, change,
-// path edits, set and delete, restore, expansion, PATH analysis, listing,
-// reach, JSON).  It includes util and platform/os.hpp, never a POSIX header,
-// and calls no getenv.  This header holds the library lock with the util
-// headers every core module uses; nothing here is exported.
+// the change road with its one-edit operations, changes documents, path
+// edits, restore, expansion, PATH analysis, listing, the start-up file
+// scanner, reach, JSON).  It includes util and platform/os.hpp, never a POSIX
+// header, and calls no getenv.  This header holds the library lock with the
+// util headers every core module uses; nothing here is exported.
 #pragma once
 
 #include <cstddef>

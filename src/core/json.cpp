@@ -536,7 +536,16 @@ struct changes_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, changes
         }
     }
     bool Null() { return on_value(json_change_member::kind::other), true; }
-    bool Bool(bool) { return on_value(json_change_member::kind::other), true; }
+    bool Bool(bool b) {
+        // The first occurrence counts: the truth only of a member met now.
+        json_change_member *m =
+            depth == 2 && pending != nullptr && pending->what == json_change_member::kind::absent
+                ? pending
+                : nullptr;
+        on_value(json_change_member::kind::boolean);
+        if (m != nullptr) m->truth = b;
+        return true;
+    }
     bool RawNumber(const char *s, rapidjson::SizeType len, bool) {
         return on_value(json_change_member::kind::number, s, len), true;
     }
@@ -557,6 +566,7 @@ struct changes_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, changes
                   : k == "value" ? &c.value
                   : k == "entry" ? &c.entry
                   : k == "index" ? &c.index
+                  : k == "all"   ? &c.all
                                  : nullptr;
         return true;
     }

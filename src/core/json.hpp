@@ -80,18 +80,19 @@ struct vars_document {
 };
 
 // One member of an edit in a changes document: present, its kind, and its
-// text (a string's bytes, or a number's raw text, never converted).
+// text (a string's bytes, or a number's raw text, never converted) or truth.
 struct json_change_member {
-    enum class kind { absent, string, number, other };
+    enum class kind { absent, string, number, boolean, other };
     kind what = kind::absent;
     owned_str text;
+    bool truth = false;  // boolean
 };
 
 // One element of a changes document [{"op": .., ...}, ..]: the first
 // occurrence of each member the edits use.
 struct json_change {
     bool is_object = false;
-    json_change_member op, name, value, entry, index;
+    json_change_member op, name, value, entry, index, all;
 };
 
 // What a changes document holds.

@@ -16,19 +16,10 @@
 #include "path_edit.hpp"
 #include "store.hpp"
 
-namespace {
+#include "../platform/os.hpp"
+#include "../util/protected_names.hpp"
 
-// Owns the arrays that env_plat_rc_meta hands out.
-struct rc_meta_arrays {
-    char **paths = nullptr;
-    int32_t *written = nullptr;
-    size_t count = 0;
-    ~rc_meta_arrays() {
-        for (size_t i = 0; i < count; ++i) std::free(paths[i]);
-        std::free(paths);
-        std::free(written);
-    }
-};
+namespace {
 
 // What a listing shows, gathered before a word is written.
 struct listing_parts {
@@ -40,7 +31,7 @@ struct listing_parts {
     owned_str path_expanded;       // a stored PATH holding $PATH, as the loading shell gets it
     path_list entries;
     std::vector<int32_t> inherited;  // parallel to entries
-    rc_meta_arrays rc;
+    std::vector<rc_file> rc;
 };
 
 // 0, or -1 with "out of memory" (or a lower step's message).  A store that
@@ -62,21 +53,21 @@ int gather(scope_id scope, listing_parts &parts) noexcept {
         if (logical_path(scope, kv_list{}, &raw) != 0) return -1;
         inherited.reset(raw);
     }
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     if (build_path_entries(parts.path, inherited.get(), scope, sep, parts.entries,
                            parts.inherited) != 0)
         return -1;
     if (inherited != nullptr &&
         expand_path_text(parts.path->value, inherited.get(), sep, parts.path_expanded) != 0)
         return -1;
-    return env_plat_rc_meta(&parts.rc.paths, &parts.rc.written, &parts.rc.count);
+    return rc_files(parts.rc);
 }
 
 void write_header(json_writer &w, scope_id scope, const op_context &ctx) noexcept {
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     w.key("scope");
     w.string(scope_info(scope).name);
-    if (const char *platform = env_plat_name()) {
+    if (const char *platform = platform_name()) {
         w.key("platform");
         w.string(platform);
     }
@@ -121,21 +112,21 @@ int write_vars(json_writer &w, const listing_parts &parts) noexcept {
     return 0;
 }
 
-void write_protected_and_rc(json_writer &w, const rc_meta_arrays &rc) noexcept {
+void write_protected_and_rc(json_writer &w, const std::vector<rc_file> &rc) noexcept {
     w.key("protected_delete");
     w.begin_array();
     for (const char *const *p = protected_names(); *p != nullptr; ++p) w.string(*p);
     w.end_array();
     w.key("rc_sources");
     w.begin_array();
-    for (size_t i = 0; i < rc.count; ++i) {
+    for (const rc_file &file : rc) {
         w.begin_object();
         w.key("file");
-        w.string(rc.paths[i]);
+        w.string(file.path.get());
         w.key("parsed");
         w.integer(1);
         w.key("written");
-        w.integer(rc.written[i]);
+        w.integer(file.written ? 1 : 0);
         w.end_object();
     }
     w.end_array();

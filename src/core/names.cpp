@@ -1,6 +1,7 @@
-// Scope texts, name comparison, the protected-name table and the rules for
-// names and value lengths that may be stored.  Pure functions: no lock, no
-// allocation.
+// The rules for the names and value lengths that may be stored, and the
+// PATH test.  Pure functions: no lock, no allocation.  The protected-name
+// table lives in util (the platform consults it too); the name comparison
+// beside the other ASCII tests in util/ascii.cpp.
 #include "names.hpp"
 
 #include <cctype>
@@ -8,24 +9,7 @@
 
 #include "../tarnwick_env.h"
 
-namespace {
-// Deleting any of these breaks shells; the library never removes them and
-// never changes them in the process environment.
-const char *const prot[] = {"PATH", "SystemRoot", "WINDIR", "TEMP", "TMP", nullptr};
-}  // namespace
-
-const char *const *protected_names() noexcept {
-    return prot;
-}
-
 extern "C" {
-
-int env_name_is_protected(const char *name) {
-    if (name == nullptr) return 0;
-    for (const char *const *p = prot; *p != nullptr; ++p)
-        if (env_name_casecmp(name, *p) == 0) return 1;
-    return 0;
-}
 
 int env_name_is_path(const char *name) {
     return name != nullptr && env_name_casecmp(name, "PATH") == 0 ? 1 : 0;

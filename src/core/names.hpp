@@ -1,11 +1,8 @@
-// The name rules beyond the public header: the protected-name table and the
-// longest NAME=VALUE string a process environment can hold.
+// The name rules beyond the public header: the longest NAME=VALUE string a
+// process environment can hold.
 #pragma once
 
 #include <cstddef>
-
-// The protected names in table order, ended by a null entry.
-const char *const *protected_names() noexcept;
 
 // Linux refuses to start a program whose environment holds a "NAME=VALUE"
 // string longer than MAX_ARG_STRLEN (131072 bytes with its NUL), so a shell

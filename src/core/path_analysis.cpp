@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "../platform/os.hpp"
 #include "../util/ascii.hpp"
 #include "internal.hpp"
 #include "json.hpp"
@@ -18,21 +19,6 @@ namespace {
 // Beyond these lengths Windows' CreateProcess and registry would object.
 constexpr size_t k_create_process_limit = 2047;
 constexpr size_t k_registry_limit = 4095;
-
-// Owns the arrays that env_plat_rc_path_extras hands out.
-struct rc_extra_arrays {
-    char **entries = nullptr;
-    char **labels = nullptr;
-    size_t count = 0;
-    ~rc_extra_arrays() {
-        for (size_t i = 0; i < count; ++i) {
-            std::free(entries[i]);
-            std::free(labels[i]);
-        }
-        std::free(entries);
-        std::free(labels);
-    }
-};
 
 void warning_with_entry(json_writer &w, const char *code, const char *entry, const char *message) {
     w.begin_object();
@@ -82,13 +68,12 @@ int build_path_entries(const env_kv *path, const char *inherited, scope_id scope
         if (!seen.add(out.items, i)) return out.clear(), fail_oom();
 
     if (scope == scope_id::user) {
-        rc_extra_arrays extras;
-        if (env_plat_rc_path_extras(&extras.entries, &extras.labels, &extras.count) != 0)
-            return out.clear(), -1;
+        path_list extras;
+        if (rc_path_extras(extras) != 0) return out.clear(), -1;
         for (size_t i = 0; i < extras.count; ++i) {
-            if (seen.find(out.items, extras.entries[i]) != string_index::npos) continue;
-            if (out.push(extras.entries[i], std::strlen(extras.entries[i]), extras.labels[i]) !=
-                    0 ||
+            const path_entry &x = extras.items[i];
+            if (seen.find(out.items, x.entry) != string_index::npos) continue;
+            if (out.push(x.entry, std::strlen(x.entry), x.source) != 0 ||
                 !seen.add(out.items, out.count - 1))
                 return out.clear(), fail_oom();
         }
@@ -101,7 +86,7 @@ int build_path_entries(const env_kv *path, const char *inherited, scope_id scope
     }
     for (size_t i = 0; i < out.count; ++i) {
         path_entry &e = out.items[i];
-        e.exists = e.entry[0] != '\0' && env_is_dir(e.entry) ? 1 : 0;
+        e.exists = e.entry[0] != '\0' && stat_path(e.entry).is_dir ? 1 : 0;
         e.dup = seen.find(out.items, e.entry) != i ? 1 : 0;
     }
     return 0;

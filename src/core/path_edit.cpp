@@ -10,8 +10,10 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "../platform/os.hpp"
 #include "internal.hpp"
 #include "names.hpp"
 
@@ -166,6 +168,41 @@ owned_str join_items(const expanded_path &path, char sep) {
     return owned_str(env_strdup(out.c_str()));
 }
 
+// True when the entry names a directory, as the listing's "exists" says.
+bool is_existing_dir(std::string_view entry) {
+    return stat_path(std::string(entry).c_str()).is_dir;
+}
+
+// Takes out of path what a clean removes, and says what it did.
+void clean_items(expanded_path &path, bool all, path_clean_report &report) {
+    std::unordered_set<std::string_view> seen, relative;
+    std::vector<bool> go(path.items.size(), false);
+    size_t position = 0;
+    for (size_t i = 0; i < path.items.size(); ++i) {
+        const path_item &item = path.items[i];
+        if (item.placeholder) continue;
+        const size_t at = position++;
+        const bool repeat = !seen.insert(item.text).second;
+        if (item.text.empty() || item.text[0] != '/') {
+            if (relative.insert(item.text).second) report.kept_relative.emplace_back(item.text);
+            continue;
+        }
+        const bool exists = is_existing_dir(item.text);
+        if (exists && !repeat) continue;
+        const bool inherited = item.ref >= 0;
+        if (inherited && !all) {
+            ++report.inherited_left;
+            continue;
+        }
+        go[i] = true;
+        report.removed.push_back({at, std::string(item.text), exists, inherited});
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < path.items.size(); ++i)
+        if (!go[i]) path.items[kept++] = path.items[i];
+    path.items.resize(kept);
+}
+
 // An entry to add must name one directory wherever the shell stands: a
 // relative one makes every command depend on the current directory, and
 // one holding the separator would become two entries that no later edit
@@ -191,14 +228,14 @@ bool is_path_reference(const char *entry, size_t len) noexcept {
 
 bool holds_path_reference(const char *path) noexcept {
     bool found = false;
-    for_each_piece(path, env_plat_path_sep(), [&](std::string_view piece) {
+    for_each_piece(path, path_separator(), [&](std::string_view piece) {
         found = found || is_path_reference(piece.data(), piece.size());
     });
     return found;
 }
 
 int check_path_has_entries(const char *value) noexcept {
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     for (const char *p = value; *p != '\0'; ++p)
         if (*p != sep) return 0;
     env_set_error("refused: PATH would have no entries — an empty PATH bricks shells");
@@ -214,7 +251,7 @@ int check_path_edit(const char *entry, path_edit op, int32_t index) noexcept {
         env_set_error("new_index must be >= 0");
         return -1;
     }
-    return op == path_edit::add ? check_new_entry(entry, env_plat_path_sep()) : 0;
+    return op == path_edit::add ? check_new_entry(entry, path_separator()) : 0;
 }
 
 int expand_path_entries(const char *path, const char *inherited, char sep, path_list &out,
@@ -244,22 +281,46 @@ int expand_path_text(const char *path, const char *inherited, char sep, owned_st
     return out != nullptr ? 0 : fail_oom();
 }
 
+namespace {
+
+// The PATH to store from the edited entries, with the checks every edited
+// PATH passes.  0, or -1 with the message.
+int finish_edit(const expanded_path &expanded, char sep, owned_str &out) {
+    owned_str joined = join_items(expanded, sep);
+    if (joined == nullptr) return fail_oom();
+    if (check_path_has_entries(joined.get()) != 0) return -1;
+    if (check_value_length("PATH", joined.get()) != 0) return -1;
+    out = static_cast<owned_str &&>(joined);
+    return 0;
+}
+
+}  // namespace
+
 int edited_path(const char *path, const char *inherited, const char *entry, path_edit op,
                 int32_t index, owned_str &out) noexcept {
     out.reset();
-    const char sep = env_plat_path_sep();
+    const char sep = path_separator();
     try {
         expanded_path expanded = expand(path, inherited != nullptr ? inherited : "", sep);
         int rc = op == path_edit::add   ? add_entry(expanded.items, entry, index)
                  : op == path_edit::del ? del_entry(expanded.items, entry)
                                         : move_entry(expanded.items, entry, index);
         if (rc != 0) return -1;
-        owned_str joined = join_items(expanded, sep);
-        if (joined == nullptr) return fail_oom();
-        if (check_path_has_entries(joined.get()) != 0) return -1;
-        if (check_value_length("PATH", joined.get()) != 0) return -1;
-        out = static_cast<owned_str &&>(joined);
-        return 0;
+        return finish_edit(expanded, sep, out);
+    } catch (const std::bad_alloc &) {
+        return fail_oom();
+    }
+}
+
+int cleaned_path(const char *path, const char *inherited, bool all, owned_str &out,
+                 path_clean_report &report) noexcept {
+    out.reset();
+    const char sep = path_separator();
+    try {
+        report = path_clean_report{};
+        expanded_path expanded = expand(path, inherited != nullptr ? inherited : "", sep);
+        clean_items(expanded, all, report);
+        return report.removed.empty() ? 0 : finish_edit(expanded, sep, out);
     } catch (const std::bad_alloc &) {
         return fail_oom();
     }

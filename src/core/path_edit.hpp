@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../util/scope.hpp"
@@ -26,6 +27,33 @@ int check_path_edit(const char *entry, path_edit op, int32_t index) noexcept;
 // a process.  0 with the new PATH in out, or -1 with the message.
 int edited_path(const char *path, const char *inherited, const char *entry, path_edit op,
                 int32_t index, owned_str &out) noexcept;
+
+// What cleaning a PATH found, for the preview to say.
+struct path_clean_report {
+    struct removal {
+        size_t index;  // its position in the PATH cleaned, as the listing shows it
+        std::string entry;
+        bool repeat;  // a later repeat of an existing directory; else missing
+        bool inherited;
+    };
+    std::vector<removal> removed;  // in PATH order
+    // The entries that are no absolute path ("" among them), each once:
+    // whether one names a directory depends on where a program stands, so
+    // they stay.
+    std::vector<std::string> kept_relative;
+    size_t inherited_left = 0;  // inherited entries that would go, left alone
+};
+
+// path cleaned, positions and references as for edited_path: every
+// absolute entry that is no existing directory goes, and every later repeat
+// of one that is, while its first occurrence keeps its place; entries that
+// are no absolute path stay.  An entry of inherited goes only with all (then
+// the references cannot stand and every entry is stored); without it it is
+// counted in inherited_left.  0 with the report, and out null when nothing
+// goes or the new PATH; -1 with the message (out of memory, or the checks of
+// edited_path's result).
+int cleaned_path(const char *path, const char *inherited, bool all, owned_str &out,
+                 path_clean_report &report) noexcept;
 
 // The entries of path with each reference replaced by inherited's entries
 // (flag 1 in inherited_flags, parallel to out; 0 for path's own entries).

@@ -4,9 +4,11 @@
 // export script (or the environment.d entry that is the session file), and
 // collects every simple assignment, so that the host can say "loaded here,
 // overridden there, these PATH entries lost".  A block that tests which
-// shell runs it counts only for that shell's loaders.  Files are read as
-// text with the start-up file scanner's handling and never run; nothing is
-// written but the exports directory the paths may create.
+// shell runs it counts only for that shell's loaders.  Each file's text goes
+// through the start-up file scanner (startup_scan.cpp); this file finds the
+// files, follows the loaders through the scanned steps and writes the
+// report.  Nothing is run, and nothing written but the exports directory
+// the paths may create.
 #include "reach.hpp"
 
 #include <algorithm>
@@ -27,34 +29,18 @@
 #include "json.hpp"
 #include "path_edit.hpp"
 #include "session_file.hpp"
+#include "startup_scan.hpp"
 #include "store.hpp"
 
 namespace {
 
-// Long lines are cut in pieces of this size, as the start-up file scanner
-// cuts them.
-constexpr size_t k_piece_max = 4095;
-
-struct assignment {
-    std::string name;
-    std::string value;  // as written: everything after "=", line feed and CR removed
-    size_t line;
+// An assignment of a scanned file, with what the report learns of it.
+struct assignment : scanned_assignment {
     size_t var = 0;     // the report's entry for the name
     bool read = false;  // some loader reads it (it may stand in another shell's block)
 };
 
-// The shells the report's loaders run, as bits: ~/.profile and /etc/profile
-// are read by sh (dash on Debian), the bash loaders by bash, zsh by zsh.
-constexpr unsigned k_sh = 1, k_bash = 2, k_zsh = 4, k_any = k_sh | k_bash | k_zsh;
-
-// One thing a file does that the report follows, in the order the shell
-// meets it.
-struct step {
-    enum kind_t { assigns, loads, sources } kind;
-    size_t line;
-    size_t ref;               // assigns: index into assignments; sources: into sourced
-    unsigned shells = k_any;  // the shells that may run it (see shell_guards)
-};
+using step = scan_step;
 
 // What one file holds for the report.
 struct scanned_file {
@@ -125,152 +111,16 @@ constexpr loader_row k_loaders[] = {
 // How deep sourced files are followed below a start-up file.
 constexpr int k_max_source_depth = 8;
 
-// The values the loading line may refer to.
-struct load_target {
-    std::string script;         // the export script's path; empty when it has none
-    std::string home;           // HOME, empty when unset
-    std::string xdg_data_home;  // XDG_DATA_HOME, empty when unset
-    file_facts script_facts;    // the export script, to know a link to it
-    file_facts session_facts;   // the session file, likewise
+// The values the loading line may refer to, and the generated files'
+// identities, to know a link to either.
+struct load_target : scan_target {
+    file_facts script_facts;   // the export script
+    file_facts session_facts;  // the session file
 };
 
 std::string env_or_empty(const char *name) {
     const char *v = env_value(name);
     return v != nullptr ? v : "";
-}
-
-// What a condition says of the shell running it: the shells in which it may
-// be true and those in which it may be false.
-struct condition {
-    unsigned may_hold = k_any, may_fail = k_any;
-};
-
-// The condition of an "if" or "elif" at tokens[i], when it is only a test
-// that BASH_VERSION or ZSH_VERSION is set and not empty (each shell sets its
-// own and no other): [ -n "$X" ], [ "$X" ], test -n "$X", test "$X", or the
-// same in [[ ]], with $X or ${X}, then ";" or the line's end.  Anything else,
-// a compound or a negation too, says nothing.  Unquoted, [ -n $X ] becomes
-// [ -n ] where X is unset, and that holds; only [[ ]], which does not split
-// words (and which sh lacks), takes -n with the name unquoted.
-condition shell_condition(const std::vector<shell_token> &t, size_t i) {
-    auto keyword = [&](size_t k, const char *w) {
-        return k < t.size() && t[k].is_word && t[k].first_quote == 0 && t[k].text == w;
-    };
-    const bool single = keyword(i, "["), doubled = keyword(i, "[[");
-    if (!single && !doubled && !keyword(i, "test")) return {};
-    size_t k = i + 1;
-    const bool non_empty = keyword(k, "-n");
-    if (non_empty) ++k;
-    if (k >= t.size() || !t[k].is_word || !t[k].one_part) return {};
-    const shell_token &v = t[k++];
-    if (v.first_quote != '"' && !(v.first_quote == 0 && (doubled || !non_empty))) return {};
-    unsigned shell;
-    if (v.text == "$BASH_VERSION" || v.text == "${BASH_VERSION}")
-        shell = k_bash;
-    else if (v.text == "$ZSH_VERSION" || v.text == "${ZSH_VERSION}")
-        shell = k_zsh;
-    else
-        return {};
-    if ((single && !keyword(k++, "]")) || (doubled && !keyword(k++, "]]"))) return {};
-    if (k < t.size() && (t[k].is_word || t[k].text != ";")) return {};
-    return {shell, k_any & ~shell};
-}
-
-// The "if" blocks open at a point of a file, innermost last, and so which
-// shells may run the lines there.  A branch is run by the shells that reach
-// its "if", for which no earlier condition of that "if" surely held, and in
-// which its own condition may hold: the body of a bash test is bash's, its
-// "else" everyone else's, and a neutral condition leaves the set as it was.
-class shell_guards {
-public:
-    unsigned shells() const { return frames_.empty() ? k_any : frames_.back().branch; }
-
-    void open(condition c) {
-        const unsigned outer = shells();
-        frames_.push_back({c, outer, outer});
-    }
-    void next_condition(condition c) {
-        if (frames_.empty()) return;
-        frames_.back().pending = c;
-        frames_.back().branch = frames_.back().untaken;  // who runs the condition
-    }
-    void enter() {
-        if (frames_.empty()) return;
-        frame &f = frames_.back();
-        f.branch = f.untaken & f.pending.may_hold;
-        f.untaken &= f.pending.may_fail;
-        f.pending = {};
-    }
-    void otherwise() {
-        if (!frames_.empty()) frames_.back().branch = frames_.back().untaken;
-    }
-    void close() {
-        if (!frames_.empty()) frames_.pop_back();
-    }
-
-private:
-    struct frame {
-        condition pending;  // the condition before its "then"
-        unsigned untaken;   // the shells that may still take a later branch
-        unsigned branch;    // the shells that may run the lines here
-    };
-    std::vector<frame> frames_;
-};
-
-// Records the assignment at the start of line, when it holds one: with
-// shell, "[export] NAME=VALUE"; in an environment.d file, "NAME=VALUE".
-void add_assignment(scanned_file &file, const std::string &line, bool shell, size_t line_no,
-                    unsigned shells) {
-    shell_assignment a;
-    if (!scan_assignment(line, shell, a)) return;
-    file.steps.push_back({step::assigns, line_no, file.assignments.size(), shells});
-    file.assignments.push_back({std::string(a.name), std::string(a.value), line_no});
-}
-
-// The steps of one shell line, in order: an assignment at its start, then
-// each "." or "source" at the start of a command (the line's, or after ";"
-// or "&&", also after "then", "do", "if", "elif" or "else") that names the
-// export script (a load) or another file by an absolute path, written out
-// or from ~, $HOME or ${HOME} (a source).  Each step carries the shells that
-// may run it, as the "if" blocks around it say.
-void scan_shell_line(const std::string &line, size_t line_no, scanned_file &file,
-                     const load_target &target, shell_guards &guards) {
-    add_assignment(file, line, true, line_no, guards.shells());
-    const std::vector<shell_token> tokens = shell_tokens(line);
-    bool command_start = true;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const shell_token &tok = tokens[i];
-        if (!tok.is_word) {
-            command_start = tok.text == ";" || tok.text == "&&";
-            continue;
-        }
-        if (!command_start) continue;
-        if (tok.first_quote == 0) {
-            const std::string &w = tok.text;
-            if (w == "if") guards.open(shell_condition(tokens, i + 1));
-            if (w == "elif") guards.next_condition(shell_condition(tokens, i + 1));
-            if (w == "then") guards.enter();
-            if (w == "else") guards.otherwise();
-            if (w == "if" || w == "elif" || w == "then" || w == "else" || w == "do") continue;
-            if (w == "fi") guards.close();
-        }
-        command_start = false;
-        if (tok.first_quote != 0 || (tok.text != "." && tok.text != "source")) continue;
-        if (i + 1 >= tokens.size() || !tokens[i + 1].is_word) continue;
-        // The export script may be named from $XDG_DATA_HOME, as the data
-        // directory is; another file only from HOME or written out.
-        const shell_token &word = tokens[i + 1];
-        const std::string_view data_home = target.xdg_data_home;
-        if (!target.script.empty() &&
-            expand_word_start(word, target.home, &data_home) == target.script) {
-            file.steps.push_back({step::loads, line_no, 0, guards.shells()});
-            continue;
-        }
-        std::string path = expand_word_start(word, target.home, nullptr);
-        if (path.empty() || path[0] != '/') continue;
-        file.steps.push_back({step::sources, line_no, file.sourced.size(), guards.shells()});
-        file.sourced.push_back(std::move(path));
-    }
 }
 
 // Reads one file for the report: its assignments, and in a shell file what
@@ -282,21 +132,13 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
     if (contents.outcome == status::out_of_memory) throw std::bad_alloc();
     if (contents.outcome != status::ok && contents.outcome != status::read_error) return;
     file.present = true;
-    size_t line_no = 1;
-    shell_guards guards;
-    auto scan_piece = [&](const char *piece, size_t len) {
-        std::string line(piece, len);
-        const bool ends_line = !line.empty() && line.back() == '\n';
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (shell)
-            scan_shell_line(line, line_no, file, target, guards);
-        else
-            add_assignment(file, line, false, line_no, k_any);
-        if (ends_line) ++line_no;
-        return true;
-    };
-    for_each_line_piece(contents.text.get(), contents.len, k_piece_max,
-                        contents.outcome == status::read_error, scan_piece);
+    scanned_text scanned = scan_startup_text(contents.text.get(), contents.len, shell,
+                                             contents.outcome == status::read_error, target);
+    file.assignments.reserve(scanned.assignments.size());
+    for (scanned_assignment &a : scanned.assignments)
+        file.assignments.push_back({static_cast<scanned_assignment &&>(a)});
+    file.sourced = static_cast<std::vector<std::string> &&>(scanned.sourced);
+    file.steps = static_cast<std::vector<scan_step> &&>(scanned.steps);
 }
 
 // The names in dir ending in suffix, in byte order; none when dir cannot

@@ -59,23 +59,6 @@ bool append_session_value(text_buf &out, const env_kv &rec) noexcept {
 
 }  // namespace
 
-int session_dir(scope_id scope, char *out, size_t size) noexcept {
-    int n;
-    if (scope == scope_id::system) {
-        n = std::snprintf(out, size, "%s/etc/environment.d", system_root());
-    } else {
-        const char *config = env_value("XDG_CONFIG_HOME");
-        const char *home = env_value("HOME");
-        if (config != nullptr && config[0] != '\0')
-            n = std::snprintf(out, size, "%s/environment.d", config);
-        else if (home != nullptr && home[0] != '\0')
-            n = std::snprintf(out, size, "%s/.config/environment.d", home);
-        else
-            return -1;
-    }
-    return n >= 0 && static_cast<size_t>(n) < size ? 0 : -1;
-}
-
 bool is_session_utf8(const char *text) noexcept {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     while (*p != '\0') {

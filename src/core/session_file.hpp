@@ -7,12 +7,6 @@
 #include "context.hpp"
 #include "internal.hpp"
 
-// The directory whose *.conf files the scope's session reads: for "user"
-// $XDG_CONFIG_HOME/environment.d, else ~/.config/environment.d; for
-// "system" /etc/environment.d.  0, or -1 (no message) when HOME is needed
-// and unset, or the path does not fit.
-int session_dir(scope_id scope, char *out, size_t size) noexcept;
-
 // Why the session file leaves a stored record out: any reason the export
 // script has, then "empty value" (environment.d cannot write one) or "not
 // valid UTF-8" (systemd's generator drops such a value and then aborts,

@@ -306,37 +306,33 @@ int create_data_dir(const char *dir) noexcept {
     return -1;
 }
 
-extern "C" {
+int session_dir(scope_id scope, char *out, size_t size) noexcept {
+    int n;
+    if (scope == scope_id::system) {
+        n = std::snprintf(out, size, "%s/etc/environment.d", system_root());
+    } else {
+        const char *config = env_value("XDG_CONFIG_HOME");
+        const char *home = env_value("HOME");
+        if (config != nullptr && config[0] != '\0')
+            n = std::snprintf(out, size, "%s/environment.d", config);
+        else if (home != nullptr && home[0] != '\0')
+            n = std::snprintf(out, size, "%s/.config/environment.d", home);
+        else
+            return -1;
+    }
+    return n >= 0 && static_cast<size_t>(n) < size ? 0 : -1;
+}
 
-const char *env_plat_name(void) {
+const char *platform_name() noexcept {
     return "linux";
 }
 
-char env_plat_path_sep(void) {
+char path_separator() noexcept {
     return ':';
 }
 
-int env_plat_path_eq(const char *a, const char *b) {
-    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0 ? 1 : 0;
-}
-
-int env_plat_data_dir(char *buf, size_t size) {
-    if (find_data_dir(buf, size) != 0) return -1;
-    return create_data_dir(buf);
-}
-
-int env_plat_native_vars(const char *scope, env_kv **list, size_t *count) {
-    if (list == nullptr || count == nullptr) return -1;
-    *list = nullptr;
-    *count = 0;
-    kv_list vars;
-    status st = native_vars(scope_or_user(scope), vars);
-    vars.release_to(list, count);
-    return st == status::ok ? 0 : -1;
-}
-
-int env_plat_native_set(const char *scope, const char *name, const char *value) {
-    if (scope_or_user(scope) == scope_id::system || env_name_is_protected(name)) return 0;
+int process_set(scope_id scope, const char *name, const char *value) noexcept {
+    if (scope == scope_id::system || env_name_is_protected(name)) return 0;
     if (name == nullptr || setenv(name, value != nullptr ? value : "", 1) != 0) {
         int err = name == nullptr ? EINVAL : errno;
         char msg[256];
@@ -347,15 +343,7 @@ int env_plat_native_set(const char *scope, const char *name, const char *value) 
     return 0;
 }
 
-int env_plat_native_del(const char *scope, const char *name) {
-    (void)scope;  // a delete leaves the process without the name in either scope
-    if (name != nullptr && !env_name_is_protected(name)) (void)unsetenv(name);
-    return 0;
-}
-
-void env_plat_broadcast(void) {}
-
-int env_plat_apply_snapshot(const env_kv *list, size_t count) {
+int process_apply(const env_kv *list, size_t count) noexcept {
     if (list == nullptr) return 0;
     // The first record that setenv would refuse ends the call; the ones
     // before it are applied either way.
@@ -378,6 +366,56 @@ int env_plat_apply_snapshot(const env_kv *list, size_t count) {
         return -1;
     }
     return 0;
+}
+
+void broadcast_change() noexcept {}
+
+// The exported platform contract, over the functions above.
+extern "C" {
+
+const char *env_plat_name(void) {
+    return platform_name();
+}
+
+char env_plat_path_sep(void) {
+    return path_separator();
+}
+
+int env_plat_path_eq(const char *a, const char *b) {
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0 ? 1 : 0;
+}
+
+int env_plat_data_dir(char *buf, size_t size) {
+    if (find_data_dir(buf, size) != 0) return -1;
+    return create_data_dir(buf);
+}
+
+int env_plat_native_vars(const char *scope, env_kv **list, size_t *count) {
+    if (list == nullptr || count == nullptr) return -1;
+    *list = nullptr;
+    *count = 0;
+    kv_list vars;
+    status st = native_vars(scope_or_user(scope), vars);
+    vars.release_to(list, count);
+    return st == status::ok ? 0 : -1;
+}
+
+int env_plat_native_set(const char *scope, const char *name, const char *value) {
+    return process_set(scope_or_user(scope), name, value);
+}
+
+int env_plat_native_del(const char *scope, const char *name) {
+    (void)scope;  // a delete leaves the process without the name in either scope
+    if (name != nullptr && !env_name_is_protected(name)) (void)unsetenv(name);
+    return 0;
+}
+
+void env_plat_broadcast(void) {
+    broadcast_change();
+}
+
+int env_plat_apply_snapshot(const env_kv *list, size_t count) {
+    return process_apply(list, count);
 }
 
 }  // extern "C"

@@ -26,9 +26,7 @@ namespace {
 constexpr size_t k_mkdir_buf = k_path_max;
 }  // namespace
 
-extern "C" {
-
-int env_mkdir_p(const char *path) {
+int make_directories(const char *path) noexcept {
     if (path == nullptr || path[0] == '\0') return -1;
     size_t len = std::strlen(path);
     if (len > k_mkdir_buf - 1) return -1;
@@ -48,6 +46,12 @@ int env_mkdir_p(const char *path) {
     }
     if (mkdir(buf, 0700) == 0 || errno == EEXIST) return 0;
     return -1;
+}
+
+extern "C" {
+
+int env_mkdir_p(const char *path) {
+    return make_directories(path);
 }
 
 int env_file_exists(const char *path) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "../tarnwick_env.h"
 #include "../util/error.hpp"
@@ -157,8 +158,6 @@ bool for_each_line_piece(const char *text, size_t len, size_t piece_max, bool co
     return true;
 }
 
-// ---- The environment and the system files ------------------------------------
-
 // ---- Time ------------------------------------------------------------------
 
 // The time every stamp is taken at (export scripts, backups).
@@ -166,6 +165,14 @@ time_t time_now() noexcept;
 
 // t in UTC with a strftime format, into out; "" when it cannot be formatted.
 void format_utc(time_t t, const char *format, char *out, size_t size) noexcept;
+
+// ---- The environment and the system files ------------------------------------
+
+// The platform's name as the listing and the backups show it ("linux").
+const char *platform_name() noexcept;
+
+// The separator of PATH entries.
+char path_separator() noexcept;
 
 // Where system-wide configuration is read from: "" for the real root (only
 // tests point it at fixtures).
@@ -193,9 +200,20 @@ status native_vars(scope_id scope, kv_list &list) noexcept;
 // cannot locate data dir" or "data dir path too long".
 int find_data_dir(char *buf, size_t size) noexcept;
 
+// The directory whose *.conf files the scope's session reads: for "user"
+// $XDG_CONFIG_HOME/environment.d, else ~/.config/environment.d; for
+// "system" /etc/environment.d under system_root().  0, or -1 (no message)
+// when HOME is needed and unset, or the path does not fit.
+int session_dir(scope_id scope, char *out, size_t size) noexcept;
+
 // Creates the data directory with its parents (mode 0700).  0, or -1 with
 // "cannot create data dir %s".
 int create_data_dir(const char *dir) noexcept;
+
+// Creates a directory and its parents (mode 0700), as env_mkdir_p does (that
+// exported function is a thin wrapper over this one).  0 when it exists
+// afterwards or the name was already taken, else -1.
+int make_directories(const char *path) noexcept;
 
 // Unsets from the process every variable whose name equals a name of list
 // ignoring case but is spelled otherwise, so that each of list's names is
@@ -216,3 +234,34 @@ const char *login_defs_path() noexcept;
 // its "PATH="), else "/usr/local/bin:/usr/bin:/bin", as an owned string in
 // out.  0; or -1 with "cannot read /etc/login.defs: %s" or "out of memory".
 int login_path(owned_str &out) noexcept;
+
+// Sets name to value in the process for the user scope (the system scope,
+// and protected names, leave the process alone).  0, or -1 with "setenv
+// failed for '%s': %s".
+int process_set(scope_id scope, const char *name, const char *value) noexcept;
+
+// Sets every record of list in the process, protected names left alone, in
+// one rebuild of the environment for a long list.  The first record setenv
+// would refuse ends it: 0, or -1 with "setenv failed during restore: %s".
+int process_apply(const env_kv *list, size_t count) noexcept;
+
+// Tells the rest of the system that the environment changed (nothing to
+// tell on Linux: shells and sessions read the generated files).
+void broadcast_change() noexcept;
+
+// ---- The user's start-up files ------------------------------------------------
+
+// The PATH entries that ~/.bashrc and ~/.profile add, in reading order,
+// into out (emptied first), each with its file's label ("bashrc",
+// "profile") as source; none without HOME.  0, or -1 with "out of memory".
+int rc_path_extras(path_list &out) noexcept;
+
+// A start-up file the listing names, and whether the library writes it.
+struct rc_file {
+    owned_str path;
+    bool written = false;  // never, today
+};
+
+// The start-up files the listing names (~/.bashrc, ~/.profile) into out
+// (emptied first); none without HOME.  0, or -1 with "out of memory".
+int rc_files(std::vector<rc_file> &out) noexcept;

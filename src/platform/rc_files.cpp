@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "../util/shell_scan.hpp"
 #include "os.hpp"
@@ -148,12 +150,8 @@ const char *home_dir() noexcept {
 
 }  // namespace
 
-extern "C" {
-
-int env_plat_rc_path_extras(char ***entries, char ***labels, size_t *count) {
-    if (entries == nullptr || labels == nullptr || count == nullptr) return -1;
-    *entries = *labels = nullptr;
-    *count = 0;
+int rc_path_extras(path_list &out) noexcept {
+    out.clear();
     const char *home = home_dir();
     if (home == nullptr) return 0;
     char bashrc[k_rc_buf], profile[k_rc_buf];
@@ -162,11 +160,57 @@ int env_plat_rc_path_extras(char ***entries, char ***labels, size_t *count) {
     if (parse_rc_file(bashrc, "bashrc", home, extras) != 0 ||
         parse_rc_file(profile, "profile", home, extras) != 0)
         return fail_oom();
-    *entries = extras.entries;
-    *labels = extras.labels;
+    for (size_t i = 0; i < extras.count; ++i)
+        if (out.push(extras.entries[i], std::strlen(extras.entries[i]), extras.labels[i]) != 0)
+            return out.clear(), fail_oom();
+    return 0;
+}
+
+int rc_files(std::vector<rc_file> &out) noexcept {
+    out.clear();
+    const char *home = home_dir();
+    if (home == nullptr) return 0;
+    char bashrc[k_rc_buf], profile[k_rc_buf];
+    rc_paths(home, bashrc, profile);
+    try {
+        for (const char *path : {bashrc, profile}) {
+            out.push_back(rc_file{owned_str(env_strdup(path)), false});  // never written
+            if (out.back().path == nullptr) throw std::bad_alloc();
+        }
+        return 0;
+    } catch (const std::bad_alloc &) {
+        out.clear();
+        return fail_oom();
+    }
+}
+
+// The exported platform contract, over the functions above: the same lists
+// as malloc'd arrays.
+extern "C" {
+
+int env_plat_rc_path_extras(char ***entries, char ***labels, size_t *count) {
+    if (entries == nullptr || labels == nullptr || count == nullptr) return -1;
+    *entries = *labels = nullptr;
+    *count = 0;
+    path_list extras;
+    if (rc_path_extras(extras) != 0) return -1;
+    if (extras.count == 0) return 0;
+    char **e = static_cast<char **>(std::calloc(extras.count, sizeof(char *)));
+    char **l = static_cast<char **>(std::calloc(extras.count, sizeof(char *)));
+    if (e == nullptr || l == nullptr) {
+        std::free(e);
+        std::free(l);
+        return fail_oom();
+    }
+    // The strings change hands: the list keeps none of them.
+    for (size_t i = 0; i < extras.count; ++i) {
+        e[i] = extras.items[i].entry;
+        l[i] = extras.items[i].source;
+        extras.items[i].entry = extras.items[i].source = nullptr;
+    }
+    *entries = e;
+    *labels = l;
     *count = extras.count;
-    extras.entries = extras.labels = nullptr;
-    extras.count = extras.cap = 0;
     return 0;
 }
 
@@ -175,28 +219,23 @@ int env_plat_rc_meta(char ***paths, int32_t **written, size_t *count) {
     *paths = nullptr;
     *written = nullptr;
     *count = 0;
-    const char *home = home_dir();
-    if (home == nullptr) return 0;
-    char bashrc[k_rc_buf], profile[k_rc_buf];
-    rc_paths(home, bashrc, profile);
-    char **p = static_cast<char **>(std::calloc(2, sizeof(char *)));
-    int32_t *w = static_cast<int32_t *>(std::calloc(2, sizeof(int32_t)));
-    if (p != nullptr && w != nullptr) {
-        p[0] = env_strdup(bashrc);
-        p[1] = env_strdup(profile);
-    }
-    if (p == nullptr || w == nullptr || p[0] == nullptr || p[1] == nullptr) {
-        if (p != nullptr) {
-            std::free(p[0]);
-            std::free(p[1]);
-        }
+    std::vector<rc_file> files;
+    if (rc_files(files) != 0) return -1;
+    if (files.empty()) return 0;
+    char **p = static_cast<char **>(std::calloc(files.size(), sizeof(char *)));
+    int32_t *w = static_cast<int32_t *>(std::calloc(files.size(), sizeof(int32_t)));
+    if (p == nullptr || w == nullptr) {
         std::free(p);
         std::free(w);
         return fail_oom();
     }
+    for (size_t i = 0; i < files.size(); ++i) {
+        p[i] = files[i].path.release();
+        w[i] = files[i].written ? 1 : 0;
+    }
     *paths = p;
-    *written = w;  // the library never writes either file
-    *count = 2;
+    *written = w;
+    *count = files.size();
     return 0;
 }
 

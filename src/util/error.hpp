@@ -1,10 +1,14 @@
-// The error rule of the library, in five lines:
+// The error rule of the library, in five points:
 // 1. The function that finds a failure words it (env_set_error), once.
 // 2. Callers pass the status up and never reword it, unless their comment
 //    names the message the caller itself must give.
 // 3. A tolerated failure sets nothing: use a quiet variant, never clear the slot.
-// 4. Exceptions stay inside the JSON and report builders; one place per module
-//    turns them into a status.
+// 4. The one exception is std::bad_alloc, thrown where memory runs out by
+//    the JSON and report builders, the start-up file scanner, the PATH
+//    edits and the store editor of the change road (apply.cpp).  One
+//    noexcept function at the edge of each module (run_edits, edited_path,
+//    ...) turns it into "out of memory", or its comment says it throws
+//    (build_reach) and the public shim does; none crosses the C ABI.
 // 5. Out of memory is always "out of memory", never a shorter result.
 #pragma once
 

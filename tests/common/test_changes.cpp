@@ -37,6 +37,8 @@ TEST(HostChanges, EachEditCarriesItsOwnMembers) {
         {"path_move", host_edit::of_path(op::path_move, "/opt/bin", 2),
          R"([{"op":"path_move","entry":"/opt/bin","index":2}])"},
         {"path_clean has nothing but its op", host_edit::path_clean(), R"([{"op":"path_clean"}])"},
+        {"path_clean of the inherited entries too", host_edit::path_clean(true),
+         R"([{"op":"path_clean","all":true}])"},
     };
     for (const one_edit &c : cases) EXPECT_EQ(changes_json({c.edit}), c.json) << c.what;
 }

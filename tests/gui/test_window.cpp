@@ -170,6 +170,17 @@ private slots:
                  QVERIFY(w.path_move(bin, 0));
                  QVERIFY(w.path_clean());
              }},
+            // Both clean by the library's one rule: the empty and the
+            // relative entry stay, as nothing can judge them.
+            {"PATH clean with entries that are no absolute path",
+             {"set", "user", "PATH", "rel::/nope:/usr/bin:/usr/bin"},
+             [](const QString &) {
+                 return std::vector<QStringList>{{"path", "clean", "user"}};
+             },
+             [](main_window &w, const std::string &) {
+                 QVERIFY(w.path_clean());
+                 QCOMPARE(w.path_entries(), (std::vector<std::string>{"rel", "", "/usr/bin"}));
+             }},
         };
         for (const flow &f : flows) {
             home h;

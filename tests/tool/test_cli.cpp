@@ -37,7 +37,7 @@ TEST_F(Tool, HelpVersionAndUsageErrors) {
                           "edit [SCOPE] [-y]",
                           "import [SCOPE] FILE|- [--dry-run]",
                           "export [SCOPE] [--format=F]",
-                          "path clean SCOPE [--dry-run]",
+                          "path clean SCOPE [--all] [--dry-run]",
                           "-y, --yes",
                           "--format=F",
                           "-f, --missing-ok",

@@ -231,6 +231,11 @@ TEST_F(AllocFail, BackupDiffIsWholeOrOutOfMemory) {
         return env_apply_preview(
             "user", R"([{"op":"set","name":"b","value":"8"},{"op":"path_add","entry":"/p"}])");
     });
+    for_each_failing_report("clean preview", [] {
+        return env_apply_preview("user",
+                                 R"([{"op":"path_add","entry":"/p"},{"op":"path_add","entry":"/"},)"
+                                 R"({"op":"path_clean","all":true}])");
+    });
 }
 
 // PATH edits and restores under memory pressure: success, or "out of memory"
@@ -254,6 +259,13 @@ TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
         {"add", [](const char *) { return env_path_add("user", "/new", 3); }, 2},
         {"del", [](const char *) { return env_path_del("user", "/p7"); }, 2},
         {"move", [](const char *) { return env_path_move("user", "/p1", 30); }, 2},
+        // "/" stays, each /pN is missing and goes.
+        {"clean",
+         [](const char *) {
+             return env_apply("user",
+                              R"([{"op":"path_add","entry":"/","index":0},{"op":"path_clean"}])");
+         },
+         2},
         {"restore", [](const char *b) { return env_restore(b); }, 2},
     };
     for (const op &o : ops) {
@@ -268,9 +280,10 @@ TEST_F(AllocFail, PathEditsAndRestoreNeverWriteAShortenedStore) {
                         const env_kv *p = env_kv_find(l.items, l.count, "PATH");
                         ASSERT_NE(p, nullptr);
                         size_t colons = std::count(p->value, p->value + std::strlen(p->value), ':');
-                        EXPECT_EQ(colons, std::string(o.label) == "add"   ? 40u
-                                          : std::string(o.label) == "del" ? 38u
-                                                                          : 39u)
+                        EXPECT_EQ(colons, std::string(o.label) == "add"     ? 40u
+                                          : std::string(o.label) == "del"   ? 38u
+                                          : std::string(o.label) == "clean" ? 0u
+                                                                            : 39u)
                             << o.label;
                     }
                 }

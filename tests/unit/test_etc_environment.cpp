@@ -2,9 +2,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/internal.hpp"
 #include "platform/os.hpp"
 #include "test_support.hpp"
+#include "util/lists.hpp"
 
 namespace {
 

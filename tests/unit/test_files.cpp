@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "core/internal.hpp"
 #include "platform/os.hpp"
 #include "test_support.hpp"
+#include "util/lists.hpp"
+#include "util/owning.hpp"
 
 namespace {
 mode_t mode_of(const std::string &p) {

@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "core/internal.hpp"
 #include "test_support.hpp"
+#include "util/lists.hpp"
+#include "util/name_index.hpp"
+#include "util/owning.hpp"
 
 TEST(KvList, PushCopiesAndNullBecomesEmpty) {
     kv_list l;

@@ -301,3 +301,114 @@ TEST_F(PathEdit, APathStoredTwiceBecomesOneRecord) {
     EXPECT_STREQ(l.items[0].name, "Path");
     EXPECT_STREQ(l.items[0].value, "/b:/c");
 }
+
+// {"op":"path_clean"} removes the absolute entries that are no existing
+// directory and the later repeats of those that are, keeps the relative ones
+// (the preview lists them), and leaves inherited entries alone unless "all"
+// is true, which then stores the whole PATH.  "@" stands for a directory
+// holding d1 and d2 (no m); a stored PATH of null means none is stored.
+TEST_F(PathEdit, CleanRemovesRepeatsAndMissingEntries) {
+    const std::string at = tmp().sub("dirs");
+    ASSERT_EQ(env_mkdir_p((at + "/d1").c_str()), 0);
+    ASSERT_EQ(env_mkdir_p((at + "/d2").c_str()), 0);
+    const auto here = [&](std::string s) {
+        for (size_t p; (p = s.find('@')) != std::string::npos;) s.replace(p, 1, at);
+        return s;
+    };
+    const std::string clean = R"({"op":"path_clean"})";
+    const std::string clean_all = R"({"op":"path_clean","all":true})";
+    struct row {
+        const char *stored;
+        const char *inherited;
+        std::string changes;  // the elements of the changes document
+        const char *result;   // the stored PATH, or the message
+        const char *report;   // the preview's "path_clean" member
+    } rows[] = {
+        {"@/d1:@/m:@/d1:bin::$PATH", "@/d2:@/m2", clean, "@/d1:bin::$PATH",
+         R"([{"removed":[{"index":1,"entry":"@/m","why":"missing","inherited":0},)"
+         R"({"index":2,"entry":"@/d1","why":"repeat","inherited":0}],)"
+         R"("kept_relative":["bin",""],"inherited_left":1}])"},
+        {"@/d1:@/m:@/d1:bin::$PATH", "@/d2:@/m2", clean_all, "@/d1:bin::@/d2",
+         R"([{"removed":[{"index":1,"entry":"@/m","why":"missing","inherited":0},)"
+         R"({"index":2,"entry":"@/d1","why":"repeat","inherited":0},)"
+         R"({"index":6,"entry":"@/m2","why":"missing","inherited":1}],)"
+         R"("kept_relative":["bin",""],"inherited_left":0}])"},
+        {"@/d1:@/m:@/d1:bin::$PATH", "@/d2:@/m2", R"({"op":"path_clean","all":false})",
+         "@/d1:bin::$PATH",
+         R"([{"removed":[{"index":1,"entry":"@/m","why":"missing","inherited":0},)"
+         R"({"index":2,"entry":"@/d1","why":"repeat","inherited":0}],)"
+         R"("kept_relative":["bin",""],"inherited_left":1}])"},
+        // Nothing stored: every entry is inherited.
+        {nullptr, "@/d1:@/m:@/d1", clean, "(none)",
+         R"([{"removed":[],"kept_relative":[],"inherited_left":2}])"},
+        {nullptr, "@/d1:@/m:@/d1", clean_all, "@/d1",
+         R"([{"removed":[{"index":1,"entry":"@/m","why":"missing","inherited":1},)"
+         R"({"index":2,"entry":"@/d1","why":"repeat","inherited":1}],)"
+         R"("kept_relative":[],"inherited_left":0}])"},
+        // A repeat of a relative entry stays; so does a missing one.
+        {"bin:bin:@/d1:./m", "/usr/bin", clean, "bin:bin:@/d1:./m",
+         R"([{"removed":[],"kept_relative":["bin","./m"],"inherited_left":0}])"},
+        // An inherited repeat of an own entry is inherited.
+        {"@/d1:${PATH}", "@/d1:@/d2", clean, "@/d1:${PATH}",
+         R"([{"removed":[],"kept_relative":[],"inherited_left":1}])"},
+        {"@/d1:${PATH}", "@/d1:@/d2", clean_all, "@/d1:@/d2",
+         R"([{"removed":[{"index":1,"entry":"@/d1","why":"repeat","inherited":1}],)"
+         R"("kept_relative":[],"inherited_left":0}])"},
+        // The first "all" counts.
+        {"@/d1:${PATH}", "@/d1:@/d2", R"({"op":"path_clean","all":true,"all":false})", "@/d1:@/d2",
+         R"([{"removed":[{"index":1,"entry":"@/d1","why":"repeat","inherited":1}],)"
+         R"("kept_relative":[],"inherited_left":0}])"},
+        // Back to the inherited PATH alone: nothing stored.
+        {"@/m:$PATH", "@/d1", clean, "(none)",
+         R"([{"removed":[{"index":0,"entry":"@/m","why":"missing","inherited":0}],)"
+         R"("kept_relative":[],"inherited_left":0}])"},
+        // A missing entry repeated goes every time, as missing.
+        {"@/m:@/d1:@/m", "", clean, "@/d1",
+         R"([{"removed":[{"index":0,"entry":"@/m","why":"missing","inherited":0},)"
+         R"({"index":2,"entry":"@/m","why":"missing","inherited":0}],)"
+         R"("kept_relative":[],"inherited_left":0}])"},
+        // The PATH the edits before it left.
+        {"@/d1:$PATH", "/usr/bin", R"({"op":"path_add","entry":"@/m","index":0},)" + clean,
+         "@/d1:$PATH",
+         R"([{"removed":[{"index":0,"entry":"@/m","why":"missing","inherited":0}],)"
+         R"("kept_relative":[],"inherited_left":0}])"},
+        {"@/m", "", clean,
+         "change 1: refused: PATH would have no entries — an empty PATH bricks shells", nullptr},
+        {"@/d1", "", R"({"op":"path_clean","all":1})", "change 1: \"all\" must be true or false",
+         nullptr},
+    };
+    for (const row &r : rows) {
+        if (r.stored != nullptr)
+            store_path_value(here(r.stored));
+        else
+            std::remove(store_file().c_str());
+        setenv("PATH", here(r.inherited).c_str(), 1);
+        const std::string changes = "[" + here(r.changes) + "]";
+        const std::string label = (r.stored ? r.stored : "(none)") + std::string(" ") + r.changes;
+        owned_str preview(env_apply_preview("user", changes.c_str()));
+        if (r.report != nullptr) {
+            ASSERT_NE(preview, nullptr) << label << ": " << env_last_error();
+            const std::string text = preview.get();
+            const size_t member = text.find(",\"path_clean\":");
+            ASSERT_NE(member, std::string::npos) << label << ": " << text;
+            EXPECT_EQ(text.substr(member + 14), here(r.report) + "}") << label;
+        } else {
+            EXPECT_EQ(preview, nullptr) << label;
+        }
+        if (env_apply("user", changes.c_str()) == 1)
+            EXPECT_EQ(stored_path(), here(r.result)) << label;
+        else
+            EXPECT_EQ(std::string(env_last_error()), here(r.result)) << label;
+        EXPECT_EQ(std::getenv("PATH"), here(r.inherited)) << label;  // never the process PATH
+    }
+}
+
+// A preview of edits without a clean keeps the shape it had.
+TEST_F(PathEdit, APreviewWithoutACleanHasNoCleanMember) {
+    owned_str preview(
+        env_apply_preview("user", R"([{"op":"path_add","entry":"/opt/x","index":0}])"));
+    ASSERT_NE(preview, nullptr) << env_last_error();
+    EXPECT_STREQ(preview.get(),
+                 R"({"scope":"user","changes":[{"name":"PATH","change":"added","old":null,)"
+                 R"("new":"/opt/x:$PATH"}]})");
+}

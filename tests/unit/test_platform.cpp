@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/internal.hpp"
 #include "platform/os.hpp"
 #include "test_support.hpp"
+#include "util/lists.hpp"
 
 extern char **environ;
 
@@ -94,6 +94,32 @@ TEST_F(Platform, DataDirTooLongForBufferOrForTheFileSystem) {
     setenv("XDG_DATA_HOME", tmp().sub("plainfile").c_str(), 1);
     EXPECT_EQ(data_dir_or_error(),
               "error: cannot create data dir " + tmp().sub("plainfile") + "/Quillmere");
+}
+
+// Where each scope's session reads its *.conf files, beside the data
+// directory: the platform finds both.
+TEST_F(Platform, SessionDirOfEachScope) {
+    struct row {
+        const char *config, *home;  // null: unset
+        scope_id scope;
+        std::string expected;  // "" for -1
+    } rows[] = {
+        {"/cfg", "/h", scope_id::user, "/cfg/environment.d"},
+        {"", "/h", scope_id::user, "/h/.config/environment.d"},
+        {nullptr, "/h", scope_id::user, "/h/.config/environment.d"},
+        {nullptr, nullptr, scope_id::user, ""},
+        {nullptr, nullptr, scope_id::system, system_root_dir() + "/etc/environment.d"},
+    };
+    for (const row &r : rows) {
+        r.config ? setenv("XDG_CONFIG_HOME", r.config, 1) : unsetenv("XDG_CONFIG_HOME");
+        r.home ? setenv("HOME", r.home, 1) : unsetenv("HOME");
+        char buf[4096];
+        const int rc = session_dir(r.scope, buf, sizeof buf);
+        EXPECT_EQ(rc == 0 ? std::string(buf) : std::string(), r.expected)
+            << (r.config ? r.config : "-") << " " << (r.home ? r.home : "-");
+    }
+    char tiny[8];
+    EXPECT_EQ(session_dir(scope_id::system, tiny, sizeof tiny), -1);  // does not fit
 }
 
 TEST_F(Platform, NativeSet) {

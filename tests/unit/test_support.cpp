@@ -1,9 +1,6 @@
 #include "test_support.hpp"
 #include "platform/test_hooks.hpp"
 
-#include "core/backups.hpp"
-#include "core/internal.hpp"
-#include "core/session_file.hpp"
 #include "platform/os.hpp"
 
 #include <dirent.h>
@@ -17,6 +14,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+// The core's backup counter, restarted for each test.  A weak reference:
+// the platform's own tests link util and platform alone, without the core,
+// and there the counter is absent (its address null).
+extern uint32_t g_backup_seq __attribute__((weak));
 
 saved_env::saved_env(std::string name) : name_(std::move(name)) {
     if (const char *v = std::getenv(name_.c_str())) value_ = v;
@@ -61,7 +63,7 @@ isolated_env_test::isolated_env_test() {
     set_login_defs_path(login_defs_path_.c_str());
     g_test_now = k_test_time;
     g_clock = test_clock;
-    g_backup_seq = 0;
+    if (&g_backup_seq != nullptr) g_backup_seq = 0;
     g_write_fault = nullptr;
     g_read_fault = nullptr;
     env_clear_error();

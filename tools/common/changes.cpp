@@ -21,9 +21,10 @@ host_edit host_edit::of_path(op kind, const std::string &entry, std::optional<in
     return e;
 }
 
-host_edit host_edit::path_clean() {
+host_edit host_edit::path_clean(bool all) {
     host_edit e;
     e.kind = op::path_clean;
+    e.all = all;
     return e;
 }
 
@@ -63,6 +64,11 @@ std::string changes_json(const std::vector<host_edit> &edits) {
                 text("entry", e.entry);
                 break;
             case op::path_clean:
+                // Left out when false, the library's default.
+                if (e.all) {
+                    w.Key("all");
+                    w.Bool(true);
+                }
                 break;
         }
         w.EndObject();

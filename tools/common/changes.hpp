@@ -18,11 +18,12 @@ struct host_edit {
     std::string value;             // set
     std::string entry;             // path_add, path_del, path_move
     std::optional<int32_t> index;  // path_add (none: the end), path_move
+    bool all = false;              // path_clean: the inherited entries too
 
     static host_edit of_variable(op kind, const std::string &name, const std::string &value = {});
     static host_edit of_path(op kind, const std::string &entry,
                              std::optional<int32_t> index = std::nullopt);
-    static host_edit path_clean();
+    static host_edit path_clean(bool all = false);
     bool is_variable() const { return kind == op::set || kind == op::del; }
 };
 

@@ -81,7 +81,9 @@ public:
     bool path_add(const std::string &entry, int index = -1);
     bool path_remove(const std::string &entry);
     bool path_move(const std::string &entry, int index);
-    // Drops the entries that are no directory and every later repeat.
+    // A pending clean of the PATH the page shows, inherited entries too, by
+    // the library's rule: the absolute entries that are no existing
+    // directory and every later repeat go; relative and empty entries stay.
     bool path_clean();
 
     // The backups, newest first: the paths, and each one's line ("TIME

@@ -184,11 +184,8 @@ bool main_window::path_move(const std::string &entry, int index) {
 }
 
 bool main_window::path_clean() {
-    const std::vector<std::string> entries = path_entries();
-    std::vector<std::string> kept;
-    std::unordered_set<std::string> seen;
-    for (const std::string &entry : entries)
-        if (is_directory(entry) && seen.insert(entry).second) kept.push_back(entry);
-    if (kept.size() == entries.size()) return true;
-    return set_variable("PATH", join_path(kept));
+    // The library cleans, as it does for the tool; the page cleans every
+    // entry it shows, so the inherited ones too.  A clean that removes
+    // nothing does not wait for Apply.
+    return pend({}, {host_edit::path_clean(true)});
 }

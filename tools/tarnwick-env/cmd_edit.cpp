@@ -3,11 +3,11 @@
 // change; a text that does not read may be edited again.
 #include <unistd.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "changes.hpp"
 #include "cmd.hpp"
 #include "cmd_common.hpp"
 #include "escape.hpp"
@@ -59,7 +59,7 @@ outcome edit_again(edit_session &s, const std::string &message) {
 
 // The edits the text in the file asks for; none, with the message said or
 // another edit to come (done), when it does not read.
-std::optional<std::vector<tool_edit>> edits_asked(edit_session &s, outcome &done) {
+std::optional<std::vector<host_edit>> edits_asked(edit_session &s, outcome &done) {
     std::string text, why;
     if (!s.file.read(text, why)) {
         done = fail(*s.inv.io, "cannot read the edited file: " + why + "; nothing changed");
@@ -82,10 +82,9 @@ std::optional<std::vector<tool_edit>> edits_asked(edit_session &s, outcome &done
 
 // Confirms an applied edit: the count, the load hint, and what the names
 // set and deleted need said.
-int edit_applied(edit_session &s, const std::vector<tool_edit> &edits, size_t count) {
+int edit_applied(edit_session &s, const std::vector<host_edit> &edits, size_t count) {
     std::vector<std::string> sets, dels;
-    for (const tool_edit &e : edits)
-        (std::strcmp(e.op, "set") == 0 ? sets : dels).push_back(e.subject);
+    for (const host_edit &e : edits) (e.kind == host_edit::op::set ? sets : dels).push_back(e.name);
     const std::string what = "Applied " + counted(count, "change", "changes");
     changed(s.inv, what + " to the " + s.scope + " store.", s.before);
     after_sets(s.inv, s.scope, sets, s.before);

@@ -1,6 +1,8 @@
 // The commands on a scope's PATH: path add, del and move, each one edit
 // previewed first, and path clean, which removes missing and repeated
 // entries as one change.
+#include <rapidjson/document.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -9,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "changes.hpp"
 #include "cmd.hpp"
 #include "cmd_common.hpp"
 #include "escape.hpp"
 #include "formats.hpp"
+#include "json_member.hpp"
 #include "output.hpp"
 #include "render.hpp"
 #include "take.hpp"
@@ -95,7 +99,7 @@ int path_changed(invocation &inv, const std::string &what, const listing_doc &li
 // inherited one says so.  run makes the edit through its one-edit
 // function, whose message a refusal gives (a preview refused leaves it to
 // say why); what words the change from the listing after it.
-int path_edit(invocation &inv, const tool_edit &edit, const std::function<int()> &run,
+int path_edit(invocation &inv, const host_edit &edit, const std::function<int()> &run,
               const std::function<std::string(const listing_doc &)> &what) {
     const std::string &scope = inv.scope;
     const std::string changes = changes_json({edit});
@@ -107,8 +111,8 @@ int path_edit(invocation &inv, const tool_edit &edit, const std::function<int()>
         return k_ok;
     }
     if (!preview.empty() && change_count(preview.c_str()) == 0) {
-        const std::optional<size_t> at = listing_of(scope).path_position(edit.subject);
-        return nothing_changed(inv, at ? edit.subject + " is already at position " +
+        const std::optional<size_t> at = listing_of(scope).path_position(edit.entry);
+        return nothing_changed(inv, at ? edit.entry + " is already at position " +
                                              std::to_string(*at) + " of the " + scope + " PATH."
                                        : "the " + scope + " PATH is already as asked.");
     }
@@ -116,6 +120,41 @@ int path_edit(invocation &inv, const tool_edit &edit, const std::function<int()>
     note_whole_path(inv, preview);
     const listing_doc after = listing_of(scope);
     return path_changed(inv, what(after), after);
+}
+
+// One PATH entry that cleaning takes away.
+struct path_removal {
+    size_t index;       // its position in the PATH before
+    std::string entry;  // never ""
+    std::string why;    // "missing" (no such directory) or "repeat"
+    bool inherited;     // an entry of the inherited PATH (cleaned with --all)
+};
+
+// What the library's clean of a PATH does, as its preview records it.
+struct path_cleaning {
+    std::vector<path_removal> removed;  // in PATH order
+    // The entries that stay although they may be missing or repeated, each
+    // once: "" (the current directory) and those that are no absolute path.
+    std::vector<std::string> kept;
+    size_t inherited_left = 0;  // inherited entries that would go, left alone
+};
+
+// The record of the one path_clean in a preview of env_apply.
+path_cleaning cleaning_of(const std::string &preview) {
+    path_cleaning c;
+    rapidjson::Document d;
+    d.Parse(preview.c_str(), preview.size());
+    if (d.HasParseError() || !d.IsObject()) return c;
+    const rapidjson::Value &cleans = json_array(d, "path_clean");
+    if (cleans.Empty() || !cleans[0].IsObject()) return c;
+    const rapidjson::Value &clean = cleans[0];
+    for (const auto &r : json_array(clean, "removed").GetArray())
+        c.removed.push_back({static_cast<size_t>(json_int(r, "index")), json_string(r, "entry"),
+                             json_string(r, "why"), json_int(r, "inherited") != 0});
+    for (const auto &entry : json_array(clean, "kept_relative").GetArray())
+        if (entry.IsString()) c.kept.emplace_back(entry.GetString(), entry.GetStringLength());
+    c.inherited_left = static_cast<size_t>(json_int(clean, "inherited_left"));
+    return c;
 }
 
 // The entries cleaning removes, one a line as list shows them, escaped.
@@ -153,7 +192,7 @@ int cmd_path_add(invocation &inv) {
     // The library's edit takes any index outside 0..n for the end.
     const std::optional<int32_t> at = a.size() > 2 ? std::optional<int32_t>(index) : std::nullopt;
     return path_edit(
-        inv, tool_edit{"path_add", entry, "", at},
+        inv, host_edit::of_path(host_edit::op::path_add, entry, at),
         [&] { return env_path_add(inv.scope.c_str(), entry.c_str(), index); },
         [&](const listing_doc &) { return "Added " + entry + " to the " + inv.scope + " PATH."; });
 }
@@ -162,7 +201,7 @@ int cmd_path_del(invocation &inv) {
     const auto &a = inv.args;
     const std::string entry = path_entry_arg(a[1]);
     return path_edit(
-        inv, tool_edit{"path_del", entry, "", std::nullopt},
+        inv, host_edit::of_path(host_edit::op::path_del, entry),
         [&] { return env_path_del(inv.scope.c_str(), entry.c_str()); },
         [&](const listing_doc &) {
             return "Removed " + entry + " from the " + inv.scope + " PATH.";
@@ -175,7 +214,7 @@ int cmd_path_move(invocation &inv) {
     int32_t index = 0;
     if (!parse_index(a[2], &index)) return bad_index(inv, a[2]);
     return path_edit(
-        inv, tool_edit{"path_move", entry, "", index},
+        inv, host_edit::of_path(host_edit::op::path_move, entry, index),
         [&] { return env_path_move(inv.scope.c_str(), entry.c_str(), index); },
         [&](const listing_doc &after) {
             // Past the end means the end, as the library decides: say where
@@ -188,25 +227,23 @@ int cmd_path_move(invocation &inv) {
         });
 }
 
-// path clean SCOPE: the entries that are no existing directory, and the
-// later repeats of those that are, removed as one change; inherited
-// entries only with --all.
+// path clean SCOPE: the library's clean of the PATH (the absolute entries
+// that are no existing directory, and the later repeats of those that
+// are, removed as one change; inherited entries only with --all), said
+// from its preview.
 int cmd_path_clean(invocation &inv) {
     const std::string &scope = inv.scope;
-    const listing_doc listing = listing_of(scope);
-    const path_cleaning clean =
-        clean_path(listing.own_path(), listing.stored_path(), inv.all, env_plat_path_sep());
+    const std::string changes = changes_json({host_edit::path_clean(inv.all)});
+    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
+    if (preview.empty()) return failed(*inv.io);
+    const path_cleaning clean = cleaning_of(preview);
     note_kept(inv, clean);
     const std::string whose = " from the " + scope + " PATH";
     if (clean.removed.empty()) {
         if (!inv.quiet || inv.dry_run) inv.io->out += "Nothing to remove" + whose + ".\n";
         return k_ok;
     }
-    const std::string changes = changes_json(clean.edits);
     const std::string entries = counted(clean.removed.size(), "entry", "entries");
-    // The library's checks, so that a change it would refuse says so.
-    const std::string preview = take(env_apply_preview(scope.c_str(), changes.c_str()));
-    if (preview.empty()) return failed(*inv.io);
     if (inv.dry_run) {
         inv.io->out += "Would remove " + entries + whose + ":\n" + removal_lines(clean.removed);
         note_whole_path(inv, preview);

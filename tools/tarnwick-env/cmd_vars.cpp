@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "changes.hpp"
 #include "cmd.hpp"
 #include "cmd_common.hpp"
 #include "escape.hpp"
@@ -49,17 +50,17 @@ std::string in_words(const std::vector<std::string> &names) {
 // The names whose stored values the sets leave as they are, each once as the
 // store spells it; empty unless that is every name set (a name set twice
 // counts with its last value).  Told from the listing read before the change.
-std::vector<std::string> all_held(const std::vector<tool_edit> &sets, const listing_doc &before) {
+std::vector<std::string> all_held(const std::vector<host_edit> &sets, const listing_doc &before) {
     std::unordered_map<std::string, const std::string *> last;
     last.reserve(sets.size());
-    for (const tool_edit &e : sets) last[name_key(e.subject)] = &e.value;
+    for (const host_edit &e : sets) last[name_key(e.name)] = &e.value;
     std::vector<std::string> held;
-    for (const tool_edit &e : sets) {
-        const std::optional<listing_var> var = before.var(e.subject);
-        if (!var || var->source != "overlay" || var->value != *last[name_key(e.subject)]) return {};
+    for (const host_edit &e : sets) {
+        const std::optional<listing_var> var = before.var(e.name);
+        if (!var || var->source != "overlay" || var->value != *last[name_key(e.name)]) return {};
     }
     std::vector<std::string> names;
-    for (const tool_edit &e : sets) names.push_back(e.subject);
+    for (const host_edit &e : sets) names.push_back(e.name);
     for (const std::string &name : each_once(names)) held.push_back(before.var(name)->name);
     return held;
 }
@@ -74,12 +75,12 @@ int show_preview(invocation &inv, const std::string &scope, const std::string &c
 
 // Sets each name to its value as one change (env_set for one name, which
 // keeps the process's spelling), and says what came of it.
-int set_all(invocation &inv, const std::vector<tool_edit> &sets) {
+int set_all(invocation &inv, const std::vector<host_edit> &sets) {
     const std::string &scope = inv.scope;
     if (inv.dry_run) return show_preview(inv, scope, changes_json(sets));
     const listing_doc before = listing_of(scope);
     const bool done = sets.size() == 1
-                          ? env_set(scope.c_str(), sets[0].subject.c_str(), sets[0].value.c_str())
+                          ? env_set(scope.c_str(), sets[0].name.c_str(), sets[0].value.c_str())
                           : env_apply(scope.c_str(), changes_json(sets).c_str());
     if (!done) return failed(*inv.io);
     const std::vector<std::string> held = all_held(sets, before);
@@ -88,7 +89,7 @@ int set_all(invocation &inv, const std::vector<tool_edit> &sets) {
                                in_words(held) + (held.size() == 1 ? " already holds that value."
                                                                   : " already hold those values."));
     std::vector<std::string> names;
-    for (const tool_edit &e : sets) names.push_back(e.subject);
+    for (const host_edit &e : sets) names.push_back(e.name);
     changed(inv, "Set " + in_words(each_once(names)) + " in the " + scope + " store.", before);
     after_sets(inv, scope, names, before);
     return k_ok;
@@ -130,16 +131,17 @@ int cmd_set(invocation &inv) {
         if (value.find('\0') != std::string::npos)
             return usage_error(*inv.io, "the value on standard input holds a NUL byte");
     }
-    return set_all(inv, {set_edit(inv.args[1], value)});
+    return set_all(inv, {host_edit::of_variable(host_edit::op::set, inv.args[1], value)});
 }
 
 // set SCOPE NAME=VALUE...: every assignment in one change.
 int cmd_set_many(invocation &inv) {
-    std::vector<tool_edit> edits;
+    std::vector<host_edit> edits;
     for (size_t i = 1; i < inv.args.size(); ++i) {
         const std::string &word = inv.args[i];
         const size_t eq = word.find('=');
-        edits.push_back(set_edit(word.substr(0, eq), word.substr(eq + 1)));
+        edits.push_back(
+            host_edit::of_variable(host_edit::op::set, word.substr(0, eq), word.substr(eq + 1)));
     }
     return set_all(inv, edits);
 }
@@ -165,8 +167,9 @@ int cmd_del(invocation &inv) {
                                             " not in the " + scope + " store.");
         names = stored;
     }
-    std::vector<tool_edit> edits;
-    for (const std::string &name : names) edits.push_back(del_edit(name));
+    std::vector<host_edit> edits;
+    for (const std::string &name : names)
+        edits.push_back(host_edit::of_variable(host_edit::op::del, name));
     if (inv.dry_run) return show_preview(inv, scope, changes_json(edits));
     const bool done = names.size() == 1 ? env_del(scope.c_str(), names[0].c_str())
                                         : env_apply(scope.c_str(), changes_json(edits).c_str());

@@ -1,5 +1,5 @@
-// The texts the tool writes: changes documents and the stored variables in
-// three formats.
+// The texts the tool writes: the stored variables in three formats, and
+// the edits that clean a PATH or make the store what an edited text says.
 #include "formats.hpp"
 
 #include <rapidjson/document.h>
@@ -192,90 +192,6 @@ std::string export_lines(const std::string &name, const std::string &value) {
 
 }  // namespace
 
-path_cleaning clean_path(const std::vector<listing_path_entry> &path,
-                         const std::vector<std::string> &stored, bool all, char separator) {
-    path_cleaning c;
-    std::vector<bool> go(path.size(), false);
-    bool inherited_goes = false;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const listing_path_entry &e = path[i];
-        if (e.entry.empty() || e.entry[0] != '/') {
-            if (std::find(c.kept.begin(), c.kept.end(), e.entry) == c.kept.end())
-                c.kept.push_back(e.entry);
-            continue;
-        }
-        // A repeat's first occurrence has its text, so it stays unless it
-        // is missing too.
-        if (e.exists && !e.dup) continue;
-        if (e.inherited && !all) {
-            ++c.inherited_left;
-            continue;
-        }
-        go[i] = true;
-        inherited_goes = inherited_goes || e.inherited;
-        c.removed.push_back({i, e.entry, e.exists ? "repeat" : "missing", e.inherited});
-    }
-    if (c.removed.empty()) return c;
-
-    std::vector<std::string> left;
-    // The stored entries as written, their references kept, when only
-    // stored entries go: they are the listing's entries that are not
-    // inherited, in order.
-    size_t own = 0;
-    for (const listing_path_entry &e : path) own += e.inherited ? 0 : 1;
-    size_t stored_own = 0;
-    for (const std::string &entry : stored) stored_own += is_path_reference(entry) ? 0 : 1;
-    if (!inherited_goes && !stored.empty() && own == stored_own) {
-        size_t at = 0;  // the listing's entry of the next stored entry
-        for (const std::string &entry : stored) {
-            if (is_path_reference(entry)) {
-                left.push_back(entry);
-                continue;
-            }
-            while (path[at].inherited) ++at;
-            if (!go[at]) left.push_back(entry);
-            ++at;
-        }
-    } else {
-        for (size_t i = 0; i < path.size(); ++i)
-            if (!go[i]) left.push_back(path[i].entry);
-    }
-    std::string value;
-    for (size_t i = 0; i < left.size(); ++i)
-        value += (i == 0 ? "" : std::string(1, separator)) + left[i];
-    c.edits.push_back(set_edit("PATH", value));
-    return c;
-}
-
-tool_edit set_edit(const std::string &name, const std::string &value) {
-    return tool_edit{"set", name, value, std::nullopt};
-}
-
-tool_edit del_edit(const std::string &name) {
-    return tool_edit{"del", name, "", std::nullopt};
-}
-
-std::string changes_json(const std::vector<tool_edit> &edits) {
-    rapidjson::StringBuffer buf;
-    json_out w(buf);
-    w.StartArray();
-    for (const tool_edit &e : edits) {
-        const std::string op = e.op;
-        w.StartObject();
-        put(w, "op", op);
-        const bool path = op.rfind("path_", 0) == 0;
-        put(w, path ? "entry" : "name", e.subject);
-        if (op == "set") put(w, "value", e.value);
-        if (e.index) {
-            w.Key("index");
-            w.Int(*e.index);
-        }
-        w.EndObject();
-    }
-    w.EndArray();
-    return std::string(buf.GetString(), buf.GetSize());
-}
-
 std::vector<stored_var> set_edits_of(const std::string &changes) {
     std::vector<stored_var> sets;
     rapidjson::Document d;
@@ -325,22 +241,23 @@ std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
     return vars;
 }
 
-std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
+std::vector<host_edit> edits_to(const std::vector<stored_var> &sets,
                                 const std::vector<stored_var> &stored,
                                 const std::vector<bool> &written) {
     std::map<std::string, size_t, name_order> last_set, in_store;
     for (size_t i = 0; i < sets.size(); ++i) last_set[sets[i].name] = i;
     for (size_t i = 0; i < stored.size(); ++i) in_store.emplace(stored[i].name, i);
-    std::vector<tool_edit> edits;
+    std::vector<host_edit> edits;
     for (size_t i = 0; i < sets.size(); ++i) {
         if (last_set[sets[i].name] != i) continue;
         auto was = in_store.find(sets[i].name);
         if (was == in_store.end() || stored[was->second].value != sets[i].value)
-            edits.push_back(set_edit(sets[i].name, sets[i].value));
+            edits.push_back(
+                host_edit::of_variable(host_edit::op::set, sets[i].name, sets[i].value));
     }
     for (size_t i = 0; i < stored.size(); ++i)
         if (written[i] && last_set.count(stored[i].name) == 0)
-            edits.push_back(del_edit(stored[i].name));
+            edits.push_back(host_edit::of_variable(host_edit::op::del, stored[i].name));
     return edits;
 }
 

@@ -1,5 +1,5 @@
-// The texts the tool writes for the library and for other programs: the
-// changes documents it hands to env_apply, and the stored variables as a
+// The texts the tool writes for the library and for other programs (its
+// changes documents come from tools/common): the stored variables as a
 // .env file, as export lines for a POSIX shell and as JSON.  Values are
 // byte strings here: nothing is escaped for a terminal.
 #pragma once
@@ -9,27 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "changes.hpp"
 #include "render.hpp"
 
 // One stored variable.
 struct stored_var {
     std::string name, value;
 };
-
-// One edit of a changes document.
-struct tool_edit {
-    const char *op;                // "set", "del", "path_add", "path_del" or "path_move"
-    std::string subject;           // the name of set and del, the entry of a PATH edit
-    std::string value;             // set's value
-    std::optional<int32_t> index;  // path_add's and path_move's position; none: the end
-};
-
-tool_edit set_edit(const std::string &name, const std::string &value);
-tool_edit del_edit(const std::string &name);
-
-// The edits as the JSON array env_apply takes (bytes that are not UTF-8
-// kept as they are).
-std::string changes_json(const std::vector<tool_edit> &edits);
 
 // The name and value of each "set" of a changes document (as
 // env_dotenv_changes gives it), in order; none when it does not parse.
@@ -63,39 +49,9 @@ std::vector<stored_var> in_order_of(const std::vector<std::string> &names,
 // new or changed (a name's last set counts), in the text's order, then a
 // del of each written variable the text no longer names.  Names compare as
 // the library compares them.
-std::vector<tool_edit> edits_to(const std::vector<stored_var> &sets,
+std::vector<host_edit> edits_to(const std::vector<stored_var> &sets,
                                 const std::vector<stored_var> &stored,
                                 const std::vector<bool> &written);
-
-// One PATH entry that cleaning takes away.
-struct path_removal {
-    size_t index;       // its position in the PATH before
-    std::string entry;  // never ""
-    const char *why;    // "missing" (no such directory) or "repeat"
-    bool inherited;     // an entry of the inherited PATH (cleaned with --all)
-};
-
-// What cleaning a PATH does.
-struct path_cleaning {
-    std::vector<tool_edit> edits;       // the one change: none, or one set of PATH
-    std::vector<path_removal> removed;  // in PATH order
-    // Entries that stay although they may be missing or repeated: "" (it
-    // means the current directory) and the entries that are no absolute
-    // path (whether one names a directory depends on where a program
-    // stands), each once.
-    std::vector<std::string> kept;
-    size_t inherited_left = 0;  // inherited entries that would go, left alone
-};
-
-// Cleaning a PATH (a listing's own entries, in order; stored: the stored
-// PATH's entries as written, none when no PATH is stored): every entry that
-// is no existing directory goes, and every later repeat of one that is,
-// while its first occurrence keeps its place.  Inherited entries stay
-// (counted in inherited_left) unless all: then the whole PATH that is left
-// is stored.  Else the stored PATH loses the entries that go and keeps its
-// references to the inherited PATH where they are.
-path_cleaning clean_path(const std::vector<listing_path_entry> &path,
-                         const std::vector<std::string> &stored, bool all, char separator);
 
 // {"scope":SCOPE,"vars":[{"name":..,"value":..},..]}, compact.
 std::string vars_json(const std::string &scope, const std::vector<stored_var> &vars);

@@ -42,7 +42,7 @@ const command k_commands[] = {
      cmd_path_del, 2, 2, k_scope_first | k_takes_dry_run, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
      cmd_path_move, 3, 3, k_scope_first | k_takes_dry_run, 1},
-    {"path clean", "path clean SCOPE [--dry-run]", "Remove missing and repeated PATH entries.",
+    {"path clean", "path clean SCOPE [--all] [--dry-run]", "Remove missing and repeated PATH entries.",
      cmd_path_clean, 1, 1, k_scope_first | k_takes_dry_run | k_takes_all, std::nullopt},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
      std::nullopt},

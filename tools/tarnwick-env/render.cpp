@@ -362,15 +362,6 @@ std::vector<listing_var> listing_doc::stored_vars() const {
     return vars;
 }
 
-std::vector<listing_path_entry> listing_doc::own_path() const {
-    std::vector<listing_path_entry> entries;
-    for (const auto &e : json_array(doc_, "path").GetArray())
-        if (json_string(e, "source") == "path")
-            entries.push_back({json_string(e, "entry"), json_int(e, "exists") != 0,
-                               json_int(e, "dup") != 0, json_int(e, "inherited") != 0});
-    return entries;
-}
-
 reach_doc::reach_doc(const std::string &json) {
     parse_object(doc_, json);
 }

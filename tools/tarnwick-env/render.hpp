@@ -55,14 +55,6 @@ struct listing_var {
     std::string name, value, source;
 };
 
-// One entry of a listing's PATH.
-struct listing_path_entry {
-    std::string entry;
-    bool exists;     // it names an existing directory
-    bool dup;        // an earlier entry is the same
-    bool inherited;  // it comes from the PATH the scope inherits, not from the store
-};
-
 // The strings a listing or backups document offers for completion: the
 // stored names ("names"), the PATH entries of the scope's own PATH
 // ("entries"), or the backup paths ("backups"); one a line.
@@ -104,9 +96,6 @@ public:
     // The variables the store sets (source "overlay"), in the listing's
     // order.
     std::vector<listing_var> stored_vars() const;
-
-    // The entries of the scope's own PATH (source "path"), in order.
-    std::vector<listing_path_entry> own_path() const;
 
 private:
     rapidjson::Document doc_;

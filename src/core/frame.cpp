@@ -1,4 +1,0 @@
-// The library lock.
-#include "internal.hpp"
-
-std::mutex g_mu;

@@ -1,0 +1,4 @@
+// The library lock: g_mu, which every public operation holds.
+#include "internal.hpp"
+
+std::mutex g_mu;
