@@ -240,7 +240,9 @@ TARNWICK_ENV_API int env_set(const char *scope, const char *name, const char *va
 TARNWICK_ENV_API int env_del(const char *scope, const char *name);
 
 /* PATH as a list of entries (positions count from 0 over every entry of the
- * scope's effective PATH as env_list shows it, empty ones included; entries
+ * scope's effective PATH as env_list shows it, empty ones included, before
+ * the entries the start-up files add (source "bashrc" / "profile"), which are
+ * shown, not edited; entries
  * compare byte for byte).  Each edit stores the new PATH in the scope's
  * store and generated files; the process PATH is never changed.  A stored
  * PATH may hold the entry "$PATH" or "${PATH}": the PATH the shell or
@@ -276,9 +278,9 @@ TARNWICK_ENV_API char *env_backups(void);
  * then the store is replaced, the variables are set in the process
  * (protected names skipped; a name held twice is set once, under its first
  * spelling with its last value, and other spellings of a backup's names are
- * unset; nothing else is unset) and the export script is regenerated.  A damaged user store is kept
- * aside as "user-env.json.damaged-..." rather than lost.  1 on success, 0 with the reason in
- * env_last_error(). */
+ * unset; nothing else is unset) and the export script and session file are regenerated.  A damaged
+ * user store is kept aside as "user-env.json.damaged-..." rather than lost.  1 on success, 0 with
+ * the reason in env_last_error(). */
 TARNWICK_ENV_API int env_restore(const char *backup_path);
 
 /* What env_restore of BACKUP_PATH would change in the user store, computed
