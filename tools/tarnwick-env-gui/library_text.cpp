@@ -29,15 +29,6 @@ QString change_lines(const std::string &document) {
     return lines.isEmpty() ? QObject::tr("No changes.") : lines.join('\n');
 }
 
-std::vector<std::string> split_path(const std::string &value) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t colon; (colon = value.find(':', start)) != std::string::npos; start = colon + 1)
-        out.push_back(value.substr(start, colon - start));
-    out.push_back(value.substr(start));
-    return out;
-}
-
 QString last_error() {
     return QString::fromUtf8(env_last_error());
 }

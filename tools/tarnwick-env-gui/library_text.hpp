@@ -11,8 +11,7 @@
 // The "changes" of a preview or a backup diff, one line each: "+ NAME=NEW",
 // "~ NAME=NEW (was OLD)", "- NAME (was OLD)"; "No changes." for none.
 QString change_lines(const std::string &document);
-// A PATH value cut at each ':', empty entries kept; and put together.
-std::vector<std::string> split_path(const std::string &value);
+// PATH entries put together with ':' between them.
 std::string join_path(const std::vector<std::string> &entries);
 // N of a refusal of env_apply ("change N: REASON"), with REASON; 0 and the
 // whole message for any other message.
