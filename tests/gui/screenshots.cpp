@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
     QDir().mkpath(out);
     main_window w;
     w.show();
-    w.set_variable("RUST_LOG", "info");  // one pending edit, shown in the bar
+    w.state().set_variable("RUST_LOG", "info");  // one pending edit, shown in the bar
     auto *table = w.findChild<QTableView *>("variables");
     table->selectRow(0);
     auto *backups = w.findChild<QListView *>("backups");

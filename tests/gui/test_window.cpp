@@ -12,9 +12,13 @@
 #include <string>
 
 #include "../unit/test_support.hpp"
+#include "backups_page.hpp"
 #include "main_window.hpp"
 #include "path_entry_dialog.hpp"
+#include "path_page.hpp"
+#include "scope_state.hpp"
 #include "variable_dialog.hpp"
+#include "variables_page.hpp"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -27,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <filesystem>
@@ -102,18 +107,18 @@ class WindowTest : public QObject {
     }
 
     // The row of name in the model, or -1.
-    static int row_of(main_window &w, const std::string &name) {
-        for (int r = 0; r < w.model().rowCount(); ++r)
-            if (w.model().name_at(r) == name) return r;
+    static int row_of(scope_state &s, const std::string &name) {
+        for (int r = 0; r < s.model().rowCount(); ++r)
+            if (s.model().name_at(r) == name) return r;
         return -1;
     }
 
     // A pending edit made through the window's dialog: the row of name
     // selected, Enter, the value typed over (and the name, when renamed),
     // Enter in the Name field.
-    static void edit_through_dialog(main_window &w, const std::string &name, const QString &value,
-                                    const QString &rename = {}) {
-        auto *table = w.findChild<QTableView *>("variables");
+    static void edit_through_dialog(variables_page &page, const std::string &name,
+                                    const QString &value, const QString &rename = {}) {
+        auto *table = page.findChild<QTableView *>("variables");
         for (int r = 0; r < table->model()->rowCount(); ++r)
             if (table->model()->index(r, 0).data().toString() == QString::fromStdString(name))
                 table->setCurrentIndex(table->model()->index(r, 0));
@@ -137,7 +142,7 @@ private slots:
             const char *name;
             QStringList setup;  // tool arguments run first, when any
             std::function<std::vector<QStringList>(const QString &bin)> tool;
-            std::function<void(main_window &, const std::string &bin)> window;
+            std::function<void(scope_state &, variables_page &, const std::string &bin)> window;
         };
         const flow flows[] = {
             {"set",
@@ -145,30 +150,34 @@ private slots:
              [](const QString &) {
                  return std::vector<QStringList>{{"set", "user", "TW_GUI_A=a 'b'"}};
              },
-             [](main_window &w, const std::string &) { w.set_variable("TW_GUI_A", "a 'b'"); }},
+             [](scope_state &s, variables_page &, const std::string &) {
+                 s.set_variable("TW_GUI_A", "a 'b'");
+             }},
             {"edit",
              {"set", "user", "TW_GUI_A", "1"},
              [](const QString &) {
                  return std::vector<QStringList>{{"set", "user", "TW_GUI_A", "2\n3"}};
              },
-             [](main_window &w, const std::string &) {
-                 edit_through_dialog(w, "TW_GUI_A", "2\n3");
+             [](scope_state &, variables_page &page, const std::string &) {
+                 edit_through_dialog(page, "TW_GUI_A", "2\n3");
              }},
             {"delete in another letter case",
              {"set", "user", "TW_GUI_A", "1"},
              [](const QString &) {
                  return std::vector<QStringList>{{"del", "user", "tw_gui_a"}};
              },
-             [](main_window &w, const std::string &) { w.delete_variable("tw_gui_a"); }},
+             [](scope_state &s, variables_page &, const std::string &) {
+                 s.delete_variable("tw_gui_a");
+             }},
             {"PATH reorder and clean",
              {},
              [](const QString &bin) {
                  return std::vector<QStringList>{{"path", "move", "user", bin, "0"},
                                                  {"path", "clean", "user"}};
              },
-             [](main_window &w, const std::string &bin) {
-                 QVERIFY(w.path_move(bin, 0));
-                 QVERIFY(w.path_clean());
+             [](scope_state &s, variables_page &, const std::string &bin) {
+                 QVERIFY(s.path_move(bin, 0));
+                 QVERIFY(s.path_clean());
              }},
             // Both clean by the library's one rule: the empty and the
             // relative entry stay, as nothing can judge them.
@@ -177,9 +186,9 @@ private slots:
              [](const QString &) {
                  return std::vector<QStringList>{{"path", "clean", "user"}};
              },
-             [](main_window &w, const std::string &) {
-                 QVERIFY(w.path_clean());
-                 QCOMPARE(w.path_entries(), (std::vector<std::string>{"rel", "", "/usr/bin"}));
+             [](scope_state &s, variables_page &, const std::string &) {
+                 QVERIFY(s.path_clean());
+                 QCOMPARE(s.path_entries(), (std::vector<std::string>{"rel", "", "/usr/bin"}));
              }},
         };
         for (const flow &f : flows) {
@@ -197,10 +206,11 @@ private slots:
             if (fs::exists(kept)) fs::copy(kept, h.data(), fs::copy_options::recursive);
 
             const size_t before = dir_names(h.backups()).size();
-            main_window w;
-            f.window(w, bin);
-            QVERIFY2(w.pending_count() > 0, f.name);
-            QVERIFY2(w.apply(), f.name);
+            scope_state s;
+            variables_page page(s);
+            f.window(s, page, bin);
+            QVERIFY2(s.pending_count() > 0, f.name);
+            QVERIFY2(s.apply(), f.name);
             QVERIFY2(dir_names(h.backups()).size() == before + 1, f.name);
             QVERIFY2(h.written_files() == expected, f.name);
         }
@@ -211,12 +221,13 @@ private slots:
         QCOMPARE(env_set("user", "TW_GUI_A", "line 1\nline 2\xff"), 1);
         main_window w;
         QCOMPARE(w.windowTitle(), QString("Environment Variables"));
-        const int r = row_of(w, "TW_GUI_A");
+        scope_state &s = w.state();
+        const int r = row_of(s, "TW_GUI_A");
         QVERIFY(r >= 0);
-        QCOMPARE(w.model().value_at(r), std::string("line 1\nline 2\xff"));
-        QCOMPARE(w.model().index(r, variables_model::value_col).data().toString(),
+        QCOMPARE(s.model().value_at(r), std::string("line 1\nline 2\xff"));
+        QCOMPARE(s.model().index(r, variables_model::value_col).data().toString(),
                  QString("line 1\\nline 2\\xFF"));
-        QCOMPARE(w.model().index(r, variables_model::source_col).data().toString(),
+        QCOMPARE(s.model().index(r, variables_model::source_col).data().toString(),
                  QString("overlay"));
     }
 
@@ -224,19 +235,19 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         const size_t before = dir_names(h.backups()).size();
-        main_window w;
-        w.set_variable("tw_gui_a", "2");  // another letter case: the stored TW_GUI_A
-        w.set_variable("tw_gui_b", "new");
-        w.delete_variable("TW_GUI_A");
-        w.set_variable("TW_GUI_A", "3");  // a later edit of a name replaces the earlier
-        QCOMPARE(w.pending_count(), size_t{2});
+        scope_state s;
+        s.set_variable("tw_gui_a", "2");  // another letter case: the stored TW_GUI_A
+        s.set_variable("tw_gui_b", "new");
+        s.delete_variable("TW_GUI_A");
+        s.set_variable("TW_GUI_A", "3");  // a later edit of a name replaces the earlier
+        QCOMPARE(s.pending_count(), size_t{2});
         QCOMPARE(
-            w.model().index(row_of(w, "TW_GUI_A"), variables_model::source_col).data().toString(),
+            s.model().index(row_of(s, "TW_GUI_A"), variables_model::source_col).data().toString(),
             QString("pending: changed"));
         QCOMPARE(dir_names(h.backups()).size(), before);  // nothing written while editing
-        QVERIFY(w.apply());
-        QCOMPARE(w.pending_count(), size_t{0});
-        QCOMPARE(w.message(), QString("Applied 2 changes. No shell or session loads the "
+        QVERIFY(s.apply());
+        QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(s.message(), QString("Applied 2 changes. No shell or session loads the "
                                       "exports yet: Loaded by (Ctrl+3) shows the line to add."));
         QCOMPARE(dir_names(h.backups()).size(), before + 1);
         const std::string store = read_text(h.store()).value();
@@ -249,31 +260,31 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         const std::string store = read_text(h.store()).value();
-        main_window w;
-        w.set_variable("TW_GUI_A", "2");
-        w.discard();
-        QCOMPARE(w.pending_count(), size_t{0});
-        QVERIFY(w.apply());
+        scope_state s;
+        s.set_variable("TW_GUI_A", "2");
+        s.discard();
+        QCOMPARE(s.pending_count(), size_t{0});
+        QVERIFY(s.apply());
         QCOMPARE(read_text(h.store()).value(), store);
 
         // An edit the library refuses never waits.
-        QVERIFY(w.set_variable("TW_GUI_A", "2"));
-        QVERIFY(!w.delete_variable("PATH"));
-        QCOMPARE(w.pending_count(), size_t{1});
-        QCOMPARE(w.message(), QString::fromUtf8("refused: 'PATH' is a protected name "
+        QVERIFY(s.set_variable("TW_GUI_A", "2"));
+        QVERIFY(!s.delete_variable("PATH"));
+        QCOMPARE(s.pending_count(), size_t{1});
+        QCOMPARE(s.message(), QString::fromUtf8("refused: 'PATH' is a protected name "
                                                 "(PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting "
                                                 "bricks shells"));
         // One that the store no longer allows after a change from outside:
         // Apply is refused with the library's message and keeps every edit.
         setenv("PATH", "/usr/bin:/bin", 1);
-        w.reload();
-        QVERIFY(w.path_remove("/bin"));
+        s.reload();
+        QVERIFY(s.path_remove("/bin"));
         tool({"path", "del", "user", "/bin"});
-        QVERIFY(w.check_outside_change());
+        QVERIFY(s.check_outside_change());
         const std::string changed = read_text(h.store()).value();
-        QVERIFY(!w.apply());
-        QCOMPARE(w.pending_count(), size_t{2});
-        QVERIFY(w.message().startsWith("change 2: "));
+        QVERIFY(!s.apply());
+        QCOMPARE(s.pending_count(), size_t{2});
+        QVERIFY(s.message().startsWith("change 2: "));
         QCOMPARE(read_text(h.store()).value(), changed);
     }
 
@@ -283,11 +294,12 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         QCOMPARE(env_set("user", "tw_gui_b", "b"), 1);
-        main_window w;
-        w.show();
-        QCOMPARE(w.review_text(), QString("No changes."));
-        w.set_variable("TW_GUI_A", "2\t");
-        auto *table = w.findChild<QTableView *>("variables");
+        scope_state s;
+        variables_page page(s);
+        page.show();
+        QCOMPARE(s.review_text(), QString("No changes."));
+        s.set_variable("TW_GUI_A", "2\t");
+        auto *table = page.findChild<QTableView *>("variables");
         QVERIFY(table != nullptr);
         table->setCurrentIndex(table->model()->index(
             [&] {
@@ -298,13 +310,13 @@ private slots:
             0));
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Delete);
-        QCOMPARE(w.pending_count(), size_t{2});
+        QCOMPARE(s.pending_count(), size_t{2});
         // The row stays current through the edit and a reload, for the next key.
         QCOMPARE(table->currentIndex().data().toString(), QString("tw_gui_b"));
-        w.reload();
+        s.reload();
         QCOMPARE(table->currentIndex().data().toString(), QString("tw_gui_b"));
-        QCOMPARE(w.review_text(), QString("~ TW_GUI_A=2\\t (was 1)\n- tw_gui_b (was b)"));
-        QVERIFY(w.apply());
+        QCOMPARE(s.review_text(), QString("~ TW_GUI_A=2\\t (was 1)\n- tw_gui_b (was b)"));
+        QVERIFY(s.apply());
         QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("2\t"));
         QCOMPARE(std::getenv("tw_gui_b"), nullptr);
     }
@@ -335,18 +347,18 @@ private slots:
         saved_env path("PATH");
         setenv("PATH", "/usr/bin:/bin", 1);
         QCOMPARE(env_set("user", "TW_GUI_SAME", "1"), 1);
-        main_window w;
-        QVERIFY(w.set_variable("TW_GUI_SAME", "1"));
-        QCOMPARE(w.pending_count(), size_t{0});
-        QCOMPARE(w.message(), QString("Nothing changed: TW_GUI_SAME already holds that value."));
-        QVERIFY(w.set_variable("TW_GUI_SAME", "2"));
-        QCOMPARE(w.pending_count(), size_t{1});
-        QVERIFY(w.set_variable("tw_gui_same", "1"));  // back as it is stored
-        QCOMPARE(w.pending_count(), size_t{0});
-        QVERIFY(w.path_move("/usr/bin", 0));
-        QCOMPARE(w.pending_count(), size_t{0});
+        scope_state s;
+        QVERIFY(s.set_variable("TW_GUI_SAME", "1"));
+        QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(s.message(), QString("Nothing changed: TW_GUI_SAME already holds that value."));
+        QVERIFY(s.set_variable("TW_GUI_SAME", "2"));
+        QCOMPARE(s.pending_count(), size_t{1});
+        QVERIFY(s.set_variable("tw_gui_same", "1"));  // back as it is stored
+        QCOMPARE(s.pending_count(), size_t{0});
+        QVERIFY(s.path_move("/usr/bin", 0));
+        QCOMPARE(s.pending_count(), size_t{0});
         const size_t before = dir_names(h.backups()).size();
-        QVERIFY(w.apply());
+        QVERIFY(s.apply());
         QCOMPARE(dir_names(h.backups()).size(), before);
     }
 
@@ -357,22 +369,58 @@ private slots:
         home h;
         saved_env path("PATH");
         setenv("PATH", "/usr/bin:/bin", 1);
-        main_window w;
-        QVERIFY(w.path_add("/opt/tw", 0));  // stores /opt/tw:$PATH
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{"/opt/tw", "/usr/bin", "/bin"}));
-        QCOMPARE(w.message(), QString());
-        QVERIFY(w.path_remove("/bin"));  // an inherited entry: PATH stored whole
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{"/opt/tw", "/usr/bin"}));
-        QCOMPARE(w.message(), QString("Note: this stores the whole PATH; entries that login "
+        scope_state s;
+        QVERIFY(s.path_add("/opt/tw", 0));  // stores /opt/tw:$PATH
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{"/opt/tw", "/usr/bin", "/bin"}));
+        QCOMPARE(s.message(), QString());
+        QVERIFY(s.path_remove("/bin"));  // an inherited entry: PATH stored whole
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{"/opt/tw", "/usr/bin"}));
+        QCOMPARE(s.message(), QString("Note: this stores the whole PATH; entries that login "
                                       "shells add to PATH later will no longer be inherited"));
 
-        QVERIFY(w.set_variable("TW_GUI_ONLY_PENDING", "1"));
-        const size_t before = w.pending_count();
-        QVERIFY(w.delete_variable("TW_GUI_ONLY_PENDING"));
-        QCOMPARE(w.pending_count(), before - 1);
-        QCOMPARE(w.message(), QString());
-        QVERIFY(!w.delete_variable("HOME"));  // the environment's own: the library says why
-        QCOMPARE(w.message(), QString("variable 'HOME' not found in user store"));
+        QVERIFY(s.set_variable("TW_GUI_ONLY_PENDING", "1"));
+        const size_t before = s.pending_count();
+        QVERIFY(s.delete_variable("TW_GUI_ONLY_PENDING"));
+        QCOMPARE(s.pending_count(), before - 1);
+        QCOMPARE(s.message(), QString());
+        QVERIFY(!s.delete_variable("HOME"));  // the environment's own: the library says why
+        QCOMPARE(s.message(), QString("variable 'HOME' not found in user store"));
+    }
+
+    // The state tells what changed: every kept edit is one pending_changed
+    // (the one place an undo stack hooks in), a refused one none; a reload
+    // is listing_changed, then pending_changed for the edits checked again;
+    // the message bar's text comes with message_changed.  A page made over
+    // a state already read shows it.
+    void theStateSaysWhatChanged() {
+        home h;
+        saved_env path("PATH");
+        setenv("PATH", "/usr/bin:/bin", 1);
+        scope_state s;
+        QSignalSpy listing(&s, &scope_state::listing_changed);
+        QSignalSpy pending(&s, &scope_state::pending_changed);
+        QSignalSpy message(&s, &scope_state::message_changed);
+        QVERIFY(s.path_add("/opt/tw", 0));
+        QVERIFY(s.set_variable("TW_GUI_A", "1"));
+        QCOMPARE(pending.size(), 2);
+        QVERIFY(!s.path_add("relative"));
+        QCOMPARE(pending.size(), 2);
+        QCOMPARE(message.last().at(0).toString(),
+                 QString("refused: PATH entry 'relative' is not an absolute path"));
+        QCOMPARE(s.message(), message.last().at(0).toString());
+        QCOMPARE(listing.size(), 0);
+        s.reload();
+        QCOMPARE(listing.size(), 1);
+        QCOMPARE(pending.size(), 3);
+        QCOMPARE(s.message(), QString());
+
+        path_page later(s);
+        auto *list = later.findChild<QListView *>("path_entries");
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->model()->index(0, 0).data().toString(),
+                 QString("/opt/tw  (missing)  (pending)"));
+        s.discard();
+        QCOMPARE(list->model()->rowCount(), 2);
     }
 
     // "~/" in a new PATH entry is the home directory, as a shell reads it.
@@ -392,17 +440,18 @@ private slots:
     void theSystemScope() {
         home h;
         main_window w("system");
-        QCOMPARE(QString(w.scope()), QString("system"));
-        QVERIFY(w.set_variable("TW_GUI_S", "s"));
+        scope_state &s = w.state();
+        QCOMPARE(QString(s.scope()), QString("system"));
+        QVERIFY(s.set_variable("TW_GUI_S", "s"));
         const size_t before = dir_names(h.backups()).size();
-        QVERIFY(w.apply());
+        QVERIFY(s.apply());
         QCOMPARE(dir_names(h.backups()).size(), before + 1);
         QVERIFY(read_text(h.data() + "/system-env.json").value().find("TW_GUI_S") !=
                 std::string::npos);
         QVERIFY(!QFile::exists(QString::fromStdString(h.store())));
         w.findChild<QComboBox *>()->setCurrentIndex(0);  // nothing pending: no question
-        QCOMPARE(QString(w.scope()), QString("user"));
-        QCOMPARE(row_of(w, "TW_GUI_S"), -1);
+        QCOMPARE(QString(s.scope()), QString("user"));
+        QCOMPARE(row_of(s, "TW_GUI_S"), -1);
     }
 
     // The filter matches names and values in any letter case; "Stored only"
@@ -411,9 +460,10 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "needle"), 1);
         setenv("tw_gui_b", "Needle in the environment", 1);
-        main_window w;
-        QVERIFY(w.set_variable("TW_GUI_NEW", "x"));
-        auto *table = w.findChild<QTableView *>("variables");
+        scope_state s;
+        variables_page page(s);
+        QVERIFY(s.set_variable("TW_GUI_NEW", "x"));
+        auto *table = page.findChild<QTableView *>("variables");
         auto names = [table] {
             QStringList out;
             for (int r = 0; r < table->model()->rowCount(); ++r)
@@ -421,10 +471,10 @@ private slots:
             out.sort();
             return out;
         };
-        QTest::keyClicks(w.findChild<QLineEdit *>(), "NEEDLE");
+        QTest::keyClicks(page.findChild<QLineEdit *>(), "NEEDLE");
         QCOMPARE(names(), (QStringList{"TW_GUI_A", "tw_gui_b"}));
-        w.findChild<QLineEdit *>()->clear();
-        w.findChild<QCheckBox *>()->setChecked(true);
+        page.findChild<QLineEdit *>()->clear();
+        page.findChild<QCheckBox *>()->setChecked(true);
         QCOMPARE(names(), (QStringList{"TW_GUI_A", "TW_GUI_NEW"}));
     }
 
@@ -434,12 +484,13 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         setenv("tw_gui_b", "from the environment", 1);
-        main_window w;
-        edit_through_dialog(w, "TW_GUI_A", "2", "TW_GUI_C");
-        QCOMPARE(w.review_text(), QString("+ TW_GUI_C=2\n- TW_GUI_A (was 1)"));
-        edit_through_dialog(w, "tw_gui_b", "3", "TW_GUI_D");
-        QCOMPARE(w.review_text(), QString("+ TW_GUI_C=2\n+ TW_GUI_D=3\n- TW_GUI_A (was 1)"));
-        QCOMPARE(w.message(), QString());
+        scope_state s;
+        variables_page page(s);
+        edit_through_dialog(page, "TW_GUI_A", "2", "TW_GUI_C");
+        QCOMPARE(s.review_text(), QString("+ TW_GUI_C=2\n- TW_GUI_A (was 1)"));
+        edit_through_dialog(page, "tw_gui_b", "3", "TW_GUI_D");
+        QCOMPARE(s.review_text(), QString("+ TW_GUI_C=2\n+ TW_GUI_D=3\n- TW_GUI_A (was 1)"));
+        QCOMPARE(s.message(), QString());
     }
 
     // PATH edits wait as the others do, each checked first: a refused one
@@ -451,24 +502,24 @@ private slots:
         const std::string bin = h.dir.sub("bin");
         QDir().mkpath(QString::fromStdString(bin));
         setenv("PATH", ("/usr/bin:/nope:" + bin + ":/usr/bin").c_str(), 1);
-        main_window w;
-        QCOMPARE(w.path_entries(),
+        scope_state s;
+        QCOMPARE(s.path_entries(),
                  (std::vector<std::string>{"/usr/bin", "/nope", bin, "/usr/bin"}));
-        QVERIFY(!w.path_add("relative"));
-        QCOMPARE(w.message(), QString("refused: PATH entry 'relative' is not an absolute path"));
-        QCOMPARE(w.pending_count(), size_t{0});
-        QVERIFY(w.path_move(bin, 0));
-        QVERIFY(w.path_clean());
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
+        QVERIFY(!s.path_add("relative"));
+        QCOMPARE(s.message(), QString("refused: PATH entry 'relative' is not an absolute path"));
+        QCOMPARE(s.pending_count(), size_t{0});
+        QVERIFY(s.path_move(bin, 0));
+        QVERIFY(s.path_clean());
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
         // A refused edit of a name leaves that name's earlier edit pending.
-        QVERIFY(!w.set_variable("PATH", ":"));
-        QCOMPARE(w.pending_count(), size_t{2});
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
-        QCOMPARE(w.model().value_at(row_of(w, "PATH")), bin + ":/usr/bin");  // the table agrees
-        QVERIFY(w.path_add("/opt/tw", 1));
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{bin, "/opt/tw", "/usr/bin"}));
+        QVERIFY(!s.set_variable("PATH", ":"));
+        QCOMPARE(s.pending_count(), size_t{2});
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{bin, "/usr/bin"}));
+        QCOMPARE(s.model().value_at(row_of(s, "PATH")), bin + ":/usr/bin");  // the table agrees
+        QVERIFY(s.path_add("/opt/tw", 1));
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{bin, "/opt/tw", "/usr/bin"}));
         const size_t before = dir_names(h.backups()).size();
-        QVERIFY(w.apply());
+        QVERIFY(s.apply());
         QCOMPARE(dir_names(h.backups()).size(), before + 1);
         QVERIFY(read_text(h.dir.sub("xdg") + "/Quillmere/exports/user-env.sh")
                     .value()
@@ -483,19 +534,19 @@ private slots:
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);  // backup of the empty store
         QCOMPARE(env_set("user", "TW_GUI_A", "2"), 1);  // backup holding A=1
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
-        main_window w;
-        QCOMPARE(w.backup_paths().size(), size_t{3});
-        QVERIFY(w.backup_line(0).contains("system  0 variables"));
-        QVERIFY(w.backup_line(1).contains("user  1 variables"));
-        QCOMPARE(w.backup_diff_text(0), QString("restore is user-scope only"));
-        QCOMPARE(w.backup_diff_text(1), QString("~ TW_GUI_A=1 (was 2)"));
-        QVERIFY(!w.restore_backup(0, false));
-        QCOMPARE(w.message(), QString("restore is user-scope only"));
-        QVERIFY(w.restore_backup(1, false));
+        scope_state s;
+        QCOMPARE(s.backup_paths().size(), size_t{3});
+        QVERIFY(s.backup_line(0).contains("system  0 variables"));
+        QVERIFY(s.backup_line(1).contains("user  1 variables"));
+        QCOMPARE(s.backup_diff_text(0), QString("restore is user-scope only"));
+        QCOMPARE(s.backup_diff_text(1), QString("~ TW_GUI_A=1 (was 2)"));
+        QVERIFY(!s.restore_backup(0));
+        QCOMPARE(s.message(), QString("restore is user-scope only"));
+        QVERIFY(s.restore_backup(1));
         QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("1"));
         // The restore took its own backup, newest: restoring it undoes it.
-        QCOMPARE(w.backup_paths().size(), size_t{4});
-        QCOMPARE(w.backup_diff_text(0), QString("~ TW_GUI_A=2 (was 1)"));
+        QCOMPARE(s.backup_paths().size(), size_t{4});
+        QCOMPARE(s.backup_diff_text(0), QString("~ TW_GUI_A=2 (was 1)"));
     }
 
     void aStoreThatCannotBeParsedIsShownAndNeverWritten() {
@@ -503,13 +554,14 @@ private slots:
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         write_text(h.store(), "{\"vars\":[");
         main_window w;
-        QVERIFY(w.message().startsWith("store file "));
-        w.set_variable("TW_GUI_A", "2");
+        scope_state &s = w.state();
+        QVERIFY(s.message().startsWith("store file "));
+        s.set_variable("TW_GUI_A", "2");
         QPushButton *apply = nullptr;
         for (auto *b : w.findChildren<QPushButton *>())
             if (b->text() == "Apply") apply = b;
         QVERIFY(apply != nullptr && !apply->isEnabled());
-        QVERIFY(!w.apply());
+        QVERIFY(!s.apply());
         QCOMPARE(read_text(h.store()).value(), std::string("{\"vars\":["));
     }
 
@@ -519,28 +571,28 @@ private slots:
     void aChangeFromOutsideIsFollowed() {
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
-        main_window w;
+        scope_state s;
         tool({"set", "user", "TW_GUI_A", "5"});
-        QTRY_VERIFY_WITH_TIMEOUT(w.model().value_at(row_of(w, "TW_GUI_A")) == "5", 1000);
-        QCOMPARE(w.message(), QString());
-        w.set_variable("tw_gui_b", "b");
+        QTRY_VERIFY_WITH_TIMEOUT(s.model().value_at(row_of(s, "TW_GUI_A")) == "5", 1000);
+        QCOMPARE(s.message(), QString());
+        s.set_variable("tw_gui_b", "b");
         tool({"set", "user", "TW_GUI_A", "6"});
-        QTRY_COMPARE_WITH_TIMEOUT(w.message(),
+        QTRY_COMPARE_WITH_TIMEOUT(s.message(),
                                   QString::fromUtf8("The stored variables changed outside this "
                                                     "window — review before applying"),
                                   1000);
-        QCOMPARE(w.model().value_at(row_of(w, "TW_GUI_A")), std::string("6"));
-        QCOMPARE(w.review_text(), QString("+ tw_gui_b=b"));
-        QVERIFY(w.apply());
+        QCOMPARE(s.model().value_at(row_of(s, "TW_GUI_A")), std::string("6"));
+        QCOMPARE(s.review_text(), QString("+ tw_gui_b=b"));
+        QVERIFY(s.apply());
         const std::string store = read_text(h.store()).value();
         QVERIFY(store.find("\"6\"") != std::string::npos &&
                 store.find("tw_gui_b") != std::string::npos);
-        QVERIFY(!w.check_outside_change());  // its own change is not news
+        QVERIFY(!s.check_outside_change());  // its own change is not news
         // A store written in place, as an editor may write it, once the
         // window has heard the last of its own change.
         QTest::qWait(400);
         write_text(h.store(), "{\"vars\":[");
-        QTRY_VERIFY_WITH_TIMEOUT(w.message().startsWith("store file "), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.message().startsWith("store file "), 1000);
     }
 
     // Every control a user can reach has a name a screen reader says, and
@@ -548,8 +600,9 @@ private slots:
     void everyControlHasAnAccessibleName() {
         home h;
         main_window w;
+        scope_state &s = w.state();
         w.show();
-        w.set_variable("TW_GUI_A", "1");
+        s.set_variable("TW_GUI_A", "1");
         QStringList unnamed;
         for (QWidget *c : w.findChildren<QWidget *>()) {
             if (c->focusPolicy() == Qt::NoFocus || c->isWindow() || c->isHidden()) continue;
@@ -558,10 +611,10 @@ private slots:
                 unnamed << QString(c->metaObject()->className()) + " " + c->objectName();
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
-        QVERIFY(!w.path_add("relative"));  // a message in the message bar
+        QVERIFY(!s.path_add("relative"));  // a message in the message bar
         int named_by_text = 0;
         for (QLabel *label : w.findChildren<QLabel *>())
-            if (label->text() == "1 pending change" || label->text() == w.message()) {
+            if (label->text() == "1 pending change" || label->text() == s.message()) {
                 QCOMPARE(label->accessibleName(), label->text());
                 ++named_by_text;
             }
@@ -573,18 +626,19 @@ private slots:
     void closingWithPendingEditsAsks() {
         home h;
         main_window w;
+        scope_state &s = w.state();
         w.show();
         QVERIFY(w.close());  // nothing pending: no question
         w.show();
-        w.set_variable("TW_GUI_A", "1");
+        s.set_variable("TW_GUI_A", "1");
         answer_next_question(QMessageBox::Cancel);
         QVERIFY(!w.close());
-        QCOMPARE(w.pending_count(), size_t{1});
+        QCOMPARE(s.pending_count(), size_t{1});
         auto *scope = w.findChild<QComboBox *>();
         answer_next_question(QMessageBox::Cancel);
         scope->setCurrentIndex(1);
-        QCOMPARE(QString(w.scope()), QString("user"));
-        QCOMPARE(w.pending_count(), size_t{1});
+        QCOMPARE(QString(s.scope()), QString("user"));
+        QCOMPARE(s.pending_count(), size_t{1});
         // Ctrl+Q asks the same question.
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -609,35 +663,36 @@ private slots:
         }
         setenv("PATH", (dirs[0] + ":" + dirs[1] + ":" + dirs[2]).c_str(), 1);
         write_text(h.dir.sub(".profile"), "PATH=\"$HOME/d:$PATH\"\n");
-        main_window w;
-        auto *list = w.findChild<QListView *>("path_entries");
+        scope_state s;
+        path_page page(s);
+        auto *list = page.findChild<QListView *>("path_entries");
         QCOMPARE(list->model()->rowCount(), 4);
         QVERIFY(list->model()->index(3, 0).data().toString().endsWith("(added by ~/.profile)"));
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[1], dirs[0], dirs[2]}));
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[1], dirs[0], dirs[2]}));
         QCOMPARE(list->currentIndex().row(), 1);  // the moved entry stays selected
         QVERIFY(list->model()->index(1, 0).data().toString().endsWith("(pending)"));
         list->model()->moveRow({}, 2, {}, 0);  // what a drop of row 2 above row 0 asks
-        QTRY_COMPARE(w.path_entries(), (std::vector<std::string>{dirs[2], dirs[1], dirs[0]}));
+        QTRY_COMPARE(s.path_entries(), (std::vector<std::string>{dirs[2], dirs[1], dirs[0]}));
         list->model()->moveRow({}, 3, {}, 0);  // the start-up file's entry does not move
         QTest::qWait(10);
-        QCOMPARE(w.pending_count(), size_t{2});
+        QCOMPARE(s.pending_count(), size_t{2});
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[1], dirs[0]}));
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[1], dirs[0]}));
 
         // A row that repeats an entry is the one that moves or goes, though
         // the library's own edits act on an entry's first occurrence.
-        w.discard();
+        s.discard();
         setenv("PATH", (dirs[0] + ":" + dirs[1] + ":" + dirs[0]).c_str(), 1);
-        w.reload();
+        s.reload();
         list->setCurrentIndex(list->model()->index(2, 0));
         QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[0], dirs[0], dirs[1]}));
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[0], dirs[0], dirs[1]}));
         QCOMPARE(list->currentIndex().row(), 1);
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(w.path_entries(), (std::vector<std::string>{dirs[0], dirs[1]}));
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[0], dirs[1]}));
     }
 
     // The Reach column and the Loaded by page say what env_reach says;
@@ -649,40 +704,40 @@ private slots:
         QCOMPARE(env_set("user", "tw_gui_b", "b"), 1);
         QCOMPARE(env_set("user", "RANDOM", "4"), 1);
         {
-            main_window fresh;
+            scope_state fresh;
             QCOMPARE(fresh.reach().reach_of("TW_GUI_A"), QString("not loaded yet"));
         }
         const std::string script = h.data() + "/exports/user-env.sh";
         const std::string load = "if [ -r '" + script + "' ]; then . '" + script + "'; fi\n";
         write_text(h.dir.sub(".profile"), load);
         write_text(h.dir.sub(".bashrc"), load + "export tw_gui_b=x\n");
-        main_window w;
-        const auto reach = [&w](const char *name) {
-            return w.model().index(row_of(w, name), variables_model::reach_col).data().toString();
+        scope_state s;
+        const auto reach = [&s](const char *name) {
+            return s.model().index(row_of(s, name), variables_model::reach_col).data().toString();
         };
         QCOMPARE(reach("TW_GUI_A"), QString("loaded by login-sh, login-bash, bash"));
         QCOMPARE(reach("tw_gui_b"), QString("overridden by ~/.bashrc:2 in bash"));
         QCOMPARE(reach("RANDOM"), QString("left out of the script: a name the shell owns"));
         QCOMPARE(reach("HOME"), QString());  // not stored: nothing to say
-        const std::vector<reach_loader> &loaders = w.reach().loaders;
+        const std::vector<reach_loader> &loaders = s.reach().loaders;
         QCOMPARE(loaders.size(), size_t{5});
         QCOMPARE(QString::fromStdString(loaders[3].name), QString("zsh"));
-        QCOMPARE(w.line_to_add(3), QString::fromStdString(load).trimmed());
+        QCOMPARE(s.line_to_add(3), QString::fromStdString(load).trimmed());
         QCOMPARE(loaders[2].overrides, (std::vector<QString>{"tw_gui_b at ~/.bashrc:2"}));
 
-        QVERIFY(w.enable_desktop_session());
+        QVERIFY(s.enable_desktop_session());
         const QString link =
             QString::fromStdString(h.dir.sub(".config/environment.d/tarnwick-user-env.conf"));
         QCOMPARE(QFileInfo(link).symLinkTarget(),
                  QString::fromStdString(h.data() + "/exports/user-env.conf"));
-        QVERIFY(w.message().startsWith("Linked "));
+        QVERIFY(s.message().startsWith("Linked "));
         QCOMPARE(reach("TW_GUI_A"),
                  QString("loaded by login-sh, login-bash, bash and the session"));
-        QVERIFY(w.enable_desktop_session());
-        QVERIFY(w.message().startsWith("The session already reads "));
-        QVERIFY(w.set_variable("TW_GUI_A", "2"));
-        QVERIFY(w.apply());
-        QCOMPARE(w.message(), QString("Applied 1 change."));  // and something loads it
+        QVERIFY(s.enable_desktop_session());
+        QVERIFY(s.message().startsWith("The session already reads "));
+        QVERIFY(s.set_variable("TW_GUI_A", "2"));
+        QVERIFY(s.apply());
+        QCOMPARE(s.message(), QString("Applied 1 change."));  // and something loads it
     }
 };
 

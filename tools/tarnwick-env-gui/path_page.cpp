@@ -1,8 +1,8 @@
 // The PATH page: the entries as the pending edits leave them, each edit
 // checked by the library before it is kept.
-#include <rapidjson/document.h>
+#include "path_page.hpp"
+
 #include <algorithm>
-#include <optional>
 #include <unordered_set>
 
 #include <QFileInfo>
@@ -13,33 +13,38 @@
 #include <QVBoxLayout>
 
 #include "library_text.hpp"
-#include "main_window.hpp"
 #include "path_entry_dialog.hpp"
-#include "tarnwick_env.h"
+#include "scope_state.hpp"
 #include "text.hpp"
 
-void main_window::build_path_page(QWidget *page) {
-    auto *layout = new QHBoxLayout(page);
-    path_list_.create(page, layout, tr("PATH entries"), "path_entries", true);
-    path_list_.on_move = [this](int from, int to) {
-        const int last = static_cast<int>(path_now_.size()) - 1;
+path_page::path_page(scope_state &state, QWidget *parent) : QWidget(parent), state_(state) {
+    auto *layout = new QHBoxLayout(this);
+    list_.create(this, layout, tr("PATH entries"), "path_entries", true);
+    list_.on_move = [this](int from, int to) {
+        const int last = static_cast<int>(state_.path_entries().size()) - 1;
         if (from > last) return;  // a start-up file's entry stays where it is
         to = std::min(to, last);
-        if (move_path_row(from, to)) path_list_.select(to);
+        if (move_row(from, to)) list_.select(to);
     };
     auto *buttons = new QVBoxLayout;
     auto button = [&](const QString &text, auto fn) {
-        auto *b = new QPushButton(text, page);
+        auto *b = new QPushButton(text, this);
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, fn);
     };
-    button(tr("&Add..."), [this] { add_path_entry(); });
-    button(tr("Re&move"), [this] { remove_selected_entry(); });
-    button(tr("Move &up"), [this] { move_selected_entry(-1); });
-    button(tr("Move do&wn"), [this] { move_selected_entry(+1); });
-    button(tr("Cl&ean"), [this] { path_clean(); });
+    button(tr("&Add..."), [this] { add_entry(); });
+    button(tr("Re&move"), [this] { remove_current(); });
+    button(tr("Move &up"), [this] { move_current(-1); });
+    button(tr("Move do&wn"), [this] { move_current(+1); });
+    button(tr("Cl&ean"), [this] { state_.path_clean(); });
     buttons->addStretch();
     layout->addLayout(buttons);
+    // The row keys act where the list has the focus: an event filter sees
+    // them before the view's own handling.
+    list_.view->installEventFilter(this);
+    // A reload ends with pending_changed too: the edits were checked again.
+    connect(&state_, &scope_state::pending_changed, this, &path_page::refresh);
+    refresh();
 }
 
 namespace {
@@ -51,94 +56,72 @@ bool is_directory(const std::string &entry) {
 
 }  // namespace
 
-bool main_window::path_key(const QKeyEvent *key) {
+bool path_page::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == list_.view && event->type() == QEvent::KeyPress &&
+        path_key(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool path_page::path_key(const QKeyEvent *key) {
     const bool alt = key->modifiers() == Qt::AltModifier;
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
-        remove_selected_entry();
+        remove_current();
     else if (alt && key->key() == Qt::Key_Up)
-        move_selected_entry(-1);
+        move_current(-1);
     else if (alt && key->key() == Qt::Key_Down)
-        move_selected_entry(+1);
+        move_current(+1);
     else
         return false;
     return true;
 }
 
-void main_window::add_path_entry() {
-    path_entry_dialog dialog(static_cast<int>(path_entries().size()), this);
+void path_page::add_entry() {
+    path_entry_dialog dialog(static_cast<int>(state_.path_entries().size()), this);
     if (dialog.exec() == QDialog::Accepted && !dialog.entry().empty())
-        path_add(dialog.entry(), dialog.index());
+        state_.path_add(dialog.entry(), dialog.index());
 }
 
-void main_window::remove_selected_entry() {
-    const int row = path_list_.current_row();
-    if (row < 0 || row >= static_cast<int>(path_now_.size()) || !remove_path_row(row)) return;
-    path_list_.select(std::min(row, path_list_.model->rowCount() - 1));
+void path_page::remove_current() {
+    const int row = list_.current_row();
+    if (row < 0 || row >= static_cast<int>(state_.path_entries().size()) || !remove_row(row))
+        return;
+    list_.select(std::min(row, list_.model->rowCount() - 1));
 }
 
-void main_window::move_selected_entry(int step) {
-    const int row = path_list_.current_row();
+void path_page::move_current(int step) {
+    const int row = list_.current_row();
     const int to = row + step;
-    if (row < 0 || to < 0 || to >= static_cast<int>(path_now_.size())) return;
-    if (move_path_row(row, to)) path_list_.select(to);
+    if (row < 0 || to < 0 || to >= static_cast<int>(state_.path_entries().size())) return;
+    if (move_row(row, to)) list_.select(to);
 }
 
 // The library's PATH edits name an entry, and act on its first occurrence
 // (a removal on every one); a row that repeats an entry is edited as the
 // whole PATH instead, so that the row the user chose is the one that goes.
-bool main_window::remove_path_row(int row) {
-    const std::string &entry = path_now_[static_cast<size_t>(row)];
-    if (std::count(path_now_.begin(), path_now_.end(), entry) == 1) return path_remove(entry);
-    std::vector<std::string> next = path_now_;
+bool path_page::remove_row(int row) {
+    std::vector<std::string> next = state_.path_entries();
+    const std::string entry = next[static_cast<size_t>(row)];
+    if (std::count(next.begin(), next.end(), entry) == 1) return state_.path_remove(entry);
     next.erase(next.begin() + row);
-    return set_variable("PATH", join_path(next));
+    return state_.set_variable("PATH", join_path(next));
 }
 
-bool main_window::move_path_row(int from, int to) {
-    const std::string entry = path_now_[static_cast<size_t>(from)];
-    const auto first = std::find(path_now_.begin(), path_now_.end(), entry) - path_now_.begin();
-    if (first == from) return path_move(entry, to);
-    std::vector<std::string> next = path_now_;
+bool path_page::move_row(int from, int to) {
+    std::vector<std::string> next = state_.path_entries();
+    const std::string entry = next[static_cast<size_t>(from)];
+    const auto first = std::find(next.begin(), next.end(), entry) - next.begin();
+    if (first == from) return state_.path_move(entry, to);
     next.erase(next.begin() + from);
     next.insert(next.begin() + to, entry);
-    return set_variable("PATH", join_path(next));
+    return state_.set_variable("PATH", join_path(next));
 }
 
-void main_window::read_listed_path() {
-    listed_path_.clear();
-    rapidjson::Document d;
-    d.Parse(listing_.c_str(), listing_.size());
-    if (d.HasParseError() || !d.IsObject()) return;
-    // The inherited entries stand together where the reference is; with no
-    // PATH stored, every entry is one of them.
-    inherited_path_.clear();
-    bool block_ended = false;
-    for (const auto &e : json_array(d, "path").GetArray()) {
-        listed_path_.emplace_back(json_string(e, "entry"), json_string(e, "source"));
-        const bool inherited = json_int(e, "inherited") != 0 && json_string(e, "source") == "path";
-        if (inherited && !block_ended)
-            inherited_path_.push_back(json_string(e, "entry"));
-        else if (!inherited && !inherited_path_.empty())
-            block_ended = true;
-    }
-}
-
-std::vector<std::string> main_window::listed_path(const char *source) const {
-    std::vector<std::string> out;
-    for (const auto &[entry, from] : listed_path_)
-        if (from == source) out.push_back(entry);
-    return out;
-}
-
-void main_window::refresh_path() {
-    const std::vector<std::string> stored = listed_path("path");
-    const std::optional<std::vector<std::string>> pending = pending_.path(inherited_path_);
-    path_now_ = pending ? *pending : stored;
-    model_.set_pending(pending_.list(),
-                       pending ? std::optional(join_path(*pending)) : std::nullopt);
+void path_page::refresh() {
+    const std::vector<std::string> stored = state_.listed_path("path");
     std::unordered_set<std::string> seen;
     std::vector<QString> lines;
-    for (const std::string &entry : path_entries()) {
+    for (const std::string &entry : state_.path_entries()) {
         QString text = shown(entry);
         if (!is_directory(entry))
             text += tr("  (missing)");
@@ -152,40 +135,14 @@ void main_window::refresh_path() {
     // a loader adds before it loads the script is lost again: the script
     // sets PATH whole.
     std::unordered_set<std::string> dropped;
-    for (const reach_loader &l : reach_.loaders)
+    for (const reach_loader &l : state_.reach().loaders)
         dropped.insert(l.path_dropped.begin(), l.path_dropped.end());
     for (const char *file : {"profile", "bashrc"})
-        for (const std::string &entry : listed_path(file))
+        for (const std::string &entry : state_.listed_path(file))
             lines.push_back(shown(entry) +
                             (dropped.count(entry) != 0
                                  ? tr("  (added by ~/.%1, then dropped by the script)")
                                  : tr("  (added by ~/.%1)"))
                                 .arg(file));
-    path_list_.show(lines);
-}
-
-bool main_window::push_path_edit(host_edit::op what, const std::string &entry, int index) {
-    // The window's -1 is the end, where the library puts an entry given no
-    // index.
-    return pend({}, {host_edit::of_path(
-                        what, entry, index >= 0 ? std::optional<int32_t>(index) : std::nullopt)});
-}
-
-bool main_window::path_add(const std::string &entry, int index) {
-    return push_path_edit(host_edit::op::path_add, entry, index);
-}
-
-bool main_window::path_remove(const std::string &entry) {
-    return push_path_edit(host_edit::op::path_del, entry, -1);
-}
-
-bool main_window::path_move(const std::string &entry, int index) {
-    return push_path_edit(host_edit::op::path_move, entry, index);
-}
-
-bool main_window::path_clean() {
-    // The library cleans, as it does for the tool; the page cleans every
-    // entry it shows, so the inherited ones too.  A clean that removes
-    // nothing does not wait for Apply.
-    return pend({}, {host_edit::path_clean(true)});
+    list_.show(lines);
 }

@@ -1,14 +1,17 @@
 // The Variables page: the table of the scope's variables with the pending
 // edits laid over it, its filter, and the dialog that makes an edit.
+#include "variables_page.hpp"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "main_window.hpp"
+#include "scope_state.hpp"
 #include "tarnwick_env.h"
 #include "variable_dialog.hpp"
 
@@ -45,7 +48,9 @@ private:
 
 }  // namespace
 
-void main_window::build_variables_page(QWidget *page) {
+variables_page::variables_page(scope_state &state, QWidget *parent)
+    : QWidget(parent), state_(state) {
+    QWidget *page = this;
     auto *layout = new QVBoxLayout(page);
     auto *filters = new QHBoxLayout;
     filter_ = new QLineEdit(page);
@@ -58,7 +63,7 @@ void main_window::build_variables_page(QWidget *page) {
 
     auto *proxy = new variables_filter;
     proxy->setParent(page);
-    proxy->setSourceModel(&model_);
+    proxy->setSourceModel(&state_.model());
     proxy_ = proxy;
     table_ = new QTableView(page);
     table_->setModel(proxy_);
@@ -88,44 +93,77 @@ void main_window::build_variables_page(QWidget *page) {
 
     connect(filter_, &QLineEdit::textChanged, proxy, &variables_filter::set_text);
     connect(stored_only_, &QCheckBox::toggled, proxy, &variables_filter::set_stored_only);
+    // The current row stays current while the rows are read anew, for the
+    // next key.
+    connect(&state_.model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (table_->currentIndex().isValid()) kept_name_ = current_name();
+    });
+    connect(&state_.model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (!table_->currentIndex().isValid()) select_name(kept_name_);
+    });
+    // The row keys act on the table's current row, where the table has the
+    // focus: an event filter sees them before the view's own handling.
+    table_->installEventFilter(this);
 }
 
-int main_window::selected_row() const {
+bool variables_page::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != table_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Delete:
+            delete_current();
+            return true;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            edit_current();
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+void variables_page::focus_filter() {
+    filter_->setFocus();
+}
+
+int variables_page::current_row() const {
     const QModelIndex current = table_->currentIndex();
     return current.isValid() ? proxy_->mapToSource(current).row() : -1;
 }
 
-std::string main_window::current_name() const {
-    const int row = selected_row();
-    return row >= 0 ? model_.name_at(row) : std::string();
+std::string variables_page::current_name() const {
+    const int row = current_row();
+    return row >= 0 ? state_.model().name_at(row) : std::string();
 }
 
-void main_window::select_name(const std::string &name) {
-    for (int r = 0; r < model_.rowCount() && !name.empty(); ++r)
-        if (env_name_casecmp(model_.name_at(r).c_str(), name.c_str()) == 0) {
-            table_->setCurrentIndex(proxy_->mapFromSource(model_.index(r, 0)));
+void variables_page::select_name(const std::string &name) {
+    for (int r = 0; r < state_.model().rowCount() && !name.empty(); ++r)
+        if (env_name_casecmp(state_.model().name_at(r).c_str(), name.c_str()) == 0) {
+            table_->setCurrentIndex(proxy_->mapFromSource(state_.model().index(r, 0)));
             return;
         }
 }
 
-void main_window::new_variable() {
+void variables_page::new_variable() {
     variable_dialog dialog({}, {}, this);
-    if (dialog.exec() == QDialog::Accepted && set_variable(dialog.name(), dialog.value()))
+    if (dialog.exec() == QDialog::Accepted && state_.set_variable(dialog.name(), dialog.value()))
         select_name(dialog.name());
 }
 
-void main_window::edit_selected() {
-    const int row = selected_row();
+void variables_page::edit_current() {
+    const int row = current_row();
     if (row < 0) return;
-    variable_dialog dialog(model_.name_at(row), model_.value_at(row), this);
+    const std::string name = state_.model().name_at(row);
+    variable_dialog dialog(name, state_.model().value_at(row), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    const bool kept = env_name_casecmp(dialog.name().c_str(), model_.name_at(row).c_str()) == 0
-                          ? set_variable(dialog.name(), dialog.value())
-                          : rename_variable(model_.name_at(row), dialog.name(), dialog.value());
+    const bool kept = env_name_casecmp(dialog.name().c_str(), name.c_str()) == 0
+                          ? state_.set_variable(dialog.name(), dialog.value())
+                          : state_.rename_variable(name, dialog.name(), dialog.value());
     if (kept) select_name(dialog.name());
 }
 
-void main_window::delete_selected() {
-    const int row = selected_row();
-    if (row >= 0) delete_variable(model_.name_at(row));
+void variables_page::delete_current() {
+    const int row = current_row();
+    if (row >= 0) state_.delete_variable(state_.model().name_at(row));
 }

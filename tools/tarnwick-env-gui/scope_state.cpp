@@ -1,0 +1,320 @@
+// The state of the scope the window shows: what the library lists, reaches
+// and keeps as backups, read through its public header as any host would,
+// and the pending edits over it.  It words nothing the library words.
+#include "scope_state.hpp"
+
+#include <rapidjson/document.h>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+#include "escape.hpp"
+#include "library_text.hpp"
+#include "session_link.hpp"
+#include "tarnwick_env.h"
+#include "text.hpp"
+
+scope_state::scope_state(const char *scope, QObject *parent)
+    : QObject(parent), scope_(std::strcmp(scope, "system") == 0 ? 1 : 0) {
+    watch_data_dir();
+    reload();
+}
+
+const char *scope_state::scope() const {
+    return scope_ == 1 ? "system" : "user";
+}
+
+void scope_state::set_scope(const char *scope) {
+    const int next = std::strcmp(scope, "system") == 0 ? 1 : 0;
+    if (next == scope_) return;
+    scope_ = next;
+    pending_.clear();
+    reload();
+    lay_over_pending();
+    emit pending_changed();
+}
+
+void scope_state::reload() {
+    env_clear_error();
+    char *listing = env_list(scope());
+    show_listing(listing, last_error());
+}
+
+void scope_state::show_listing(char *listing, const QString &problem) {
+    // A store that cannot be read still gives a listing, with its message.
+    store_problem_ = problem;
+    if (listing == nullptr) {
+        set_message(store_problem_);
+        return;
+    }
+    listing_ = take(listing);
+    pending_.recheck(scope());  // against the store as it is now
+    model_.load_listing(listing_);
+    read_listed_path();
+    read_reach();
+    read_backups();
+    lay_over_pending();
+    emit listing_changed();
+    set_message(store_problem_);
+    emit pending_changed();
+}
+
+bool scope_state::check_outside_change() {
+    env_clear_error();
+    char *listing = env_list(scope());
+    const QString problem = last_error();
+    if (listing != nullptr && listing_ == listing && problem == store_problem_) {
+        env_free_string(listing);
+        return false;
+    }
+    show_listing(listing, problem);
+    if (!pending_.empty())
+        set_message(
+            tr("The stored variables changed outside this window — review before "
+               "applying"));
+    return true;
+}
+
+void scope_state::watch_data_dir() {
+    // Found (and made, so that it can be watched) once: the library finds
+    // it again for every call from the same HOME and XDG_DATA_HOME.
+    char dir[8192];
+    if (env_plat_data_dir(dir, sizeof dir) != 0) return;
+    data_dir_ = dir;
+    watcher_ = new QFileSystemWatcher({QString::fromUtf8(dir)}, this);
+    // A change writes several files in a row; one look after the last.
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(200);
+    const auto start = static_cast<void (QTimer::*)()>(&QTimer::start);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, start);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, start);
+    connect(settle_, &QTimer::timeout, this, [this] {
+        watch_data_files();
+        check_outside_change();
+    });
+    watch_data_files();
+}
+
+void scope_state::watch_data_files() {
+    // The directory tells of files replaced, made or removed in it; a store
+    // written in place (by hand, by another program) only tells its own
+    // watch, which a replaced file loses.
+    const QDir dir(QString::fromStdString(data_dir_));
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (!watcher_->files().contains(dir.filePath(name))) watcher_->addPath(dir.filePath(name));
+}
+
+void scope_state::set_message(const QString &text) {
+    message_ = text;
+    emit message_changed(message_);
+}
+
+void scope_state::read_listed_path() {
+    listed_path_.clear();
+    rapidjson::Document d;
+    d.Parse(listing_.c_str(), listing_.size());
+    if (d.HasParseError() || !d.IsObject()) return;
+    // The inherited entries stand together where the reference is; with no
+    // PATH stored, every entry is one of them.
+    inherited_path_.clear();
+    bool block_ended = false;
+    for (const auto &e : json_array(d, "path").GetArray()) {
+        listed_path_.emplace_back(json_string(e, "entry"), json_string(e, "source"));
+        const bool inherited = json_int(e, "inherited") != 0 && json_string(e, "source") == "path";
+        if (inherited && !block_ended)
+            inherited_path_.push_back(json_string(e, "entry"));
+        else if (!inherited && !inherited_path_.empty())
+            block_ended = true;
+    }
+}
+
+std::vector<std::string> scope_state::listed_path(const char *source) const {
+    std::vector<std::string> out;
+    for (const auto &[entry, from] : listed_path_)
+        if (from == source) out.push_back(entry);
+    return out;
+}
+
+void scope_state::lay_over_pending() {
+    const std::optional<std::vector<std::string>> pending = pending_.path(inherited_path_);
+    path_now_ = pending ? *pending : listed_path("path");
+    model_.set_pending(pending_.list(),
+                       pending ? std::optional(join_path(*pending)) : std::nullopt);
+}
+
+void scope_state::read_reach() {
+    const std::string text = take(env_reach(scope()));
+    if (text.empty() || !reach_.parse(text)) reach_ = reach_report{};
+    model_.set_reach(&reach_);
+}
+
+void scope_state::read_backups() {
+    backup_paths_.clear();
+    backup_lines_.clear();
+    const std::string listing = take(env_backups());
+    rapidjson::Document d;
+    d.Parse(listing.c_str(), listing.size());
+    if (d.HasParseError() || !d.IsArray()) return;
+    for (const auto &b : d.GetArray()) {
+        const std::string path = json_string(b, "path");
+        // The scope and the number of variables, from the file itself.
+        QFile file(QString::fromStdString(path));
+        rapidjson::Document backup;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
+            backup.Parse(text.constData(), static_cast<size_t>(text.size()));
+        }
+        const bool whole = !backup.HasParseError() && backup.IsObject();
+        const std::string scope = whole ? json_string(backup, "scope") : std::string();
+        const int vars = whole ? static_cast<int>(json_array(backup, "vars").Size()) : 0;
+        backup_paths_.push_back(path);
+        backup_lines_.push_back(
+            tr("%1  %2  %3 variables")
+                .arg(shown(json_string(b, "ts")), scope.empty() ? QString("?") : shown(scope))
+                .arg(vars));
+    }
+}
+
+QString scope_state::backup_line(size_t i) const {
+    return i < backup_lines_.size() ? backup_lines_[i] : QString();
+}
+
+QString scope_state::backup_diff_text(size_t i) const {
+    if (i >= backup_paths_.size()) return {};
+    char *diff = env_backup_diff(backup_paths_[i].c_str());
+    if (diff == nullptr) return last_error();
+    return change_lines(take(diff));
+}
+
+bool scope_state::restore_backup(size_t i) {
+    if (i >= backup_paths_.size()) return false;
+    if (env_restore(backup_paths_[i].c_str()) != 1) {
+        set_message(last_error());
+        return false;
+    }
+    set_message({});
+    reload();
+    return true;
+}
+
+bool scope_state::pend(const std::vector<std::string> &replaced,
+                       const std::vector<host_edit> &added) {
+    QString message;
+    const bool kept = pending_.add(scope(), replaced, added, message);
+    set_message(message);
+    if (kept) {
+        lay_over_pending();
+        emit pending_changed();
+    }
+    return kept;
+}
+
+bool scope_state::set_variable(const std::string &name, const std::string &value) {
+    return pend({name}, {host_edit::of_variable(host_edit::op::set, name, value)});
+}
+
+bool scope_state::delete_variable(const std::string &name) {
+    // A name only pending (added here, not stored yet) goes with its edits.
+    const auto &edits = pending_.list();
+    const bool pending = std::any_of(edits.begin(), edits.end(), [&name](const host_edit &e) {
+        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
+    });
+    if (pending && !model_.listed_in_store(name)) return pend({name}, {});
+    return pend({name}, {host_edit::of_variable(host_edit::op::del, name)});
+}
+
+bool scope_state::rename_variable(const std::string &old_name, const std::string &name,
+                                  const std::string &value) {
+    std::vector<host_edit> edits;
+    // Only the store's own names can go; one that is only pending just
+    // stops being pending, and one from the environment stays there.
+    if (model_.listed_in_store(old_name))
+        edits.push_back(host_edit::of_variable(host_edit::op::del, old_name));
+    edits.push_back(host_edit::of_variable(host_edit::op::set, name, value));
+    return pend({old_name, name}, edits);
+}
+
+bool scope_state::push_path_edit(host_edit::op what, const std::string &entry, int index) {
+    // -1 is the end, where the library puts an entry given no index.
+    return pend({}, {host_edit::of_path(
+                        what, entry, index >= 0 ? std::optional<int32_t>(index) : std::nullopt)});
+}
+
+bool scope_state::path_add(const std::string &entry, int index) {
+    return push_path_edit(host_edit::op::path_add, entry, index);
+}
+
+bool scope_state::path_remove(const std::string &entry) {
+    return push_path_edit(host_edit::op::path_del, entry, -1);
+}
+
+bool scope_state::path_move(const std::string &entry, int index) {
+    return push_path_edit(host_edit::op::path_move, entry, index);
+}
+
+bool scope_state::path_clean() {
+    // The library cleans, as it does for the tool; every entry PATH shows
+    // is cleaned, the inherited ones too.  A clean that removes nothing
+    // does not wait for Apply.
+    return pend({}, {host_edit::path_clean(true)});
+}
+
+bool scope_state::apply() {
+    if (pending_.empty()) return true;
+    if (!store_problem_.isEmpty()) return false;  // the store stays as it is
+    const QString applied = pending_.size() == 1 ? tr("Applied 1 change.")
+                                                 : tr("Applied %1 changes.").arg(pending_.size());
+    QString why;
+    if (!pending_.apply(scope(), why)) {
+        set_message(why);
+        return false;
+    }
+    reload();
+    // What a new user trips on: the change is stored, but nothing loads it.
+    const bool loaded = std::any_of(reach_.loaders.begin(), reach_.loaders.end(),
+                                    [](const reach_loader &l) { return l.loads; });
+    set_message(loaded ? applied
+                       : applied + ' ' +
+                             tr("No shell or session loads the exports yet: Loaded by (Ctrl+3) "
+                                "shows the line to add."));
+    return true;
+}
+
+void scope_state::discard() {
+    pending_.clear();
+    lay_over_pending();
+    emit pending_changed();
+    set_message({});
+}
+
+QString scope_state::review_text() const {
+    return pending_.review(scope());
+}
+
+QString scope_state::line_to_add(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= reach_.loaders.size()) return {};
+    const reach_loader &l = reach_.loaders[static_cast<size_t>(row)];
+    if (l.add.empty()) return {};
+    if (l.name != "session") return QString::fromStdString(pasteable(l.add));
+    return QString::fromStdString(link_command(reach_.session_file, l.add));
+}
+
+bool scope_state::enable_desktop_session() {
+    const session_link_result r = enable_session(scope());
+    if (r.what == session_link_result::outcome::failed) {
+        set_message(QString::fromStdString(r.message));
+        return false;
+    }
+    reload();  // the session now loads them
+    set_message(r.what == session_link_result::outcome::already
+                    ? tr("The session already reads %1.").arg(shown(r.file))
+                    : tr("Linked %1 -> %2. Log in again for the desktop session to see it.")
+                          .arg(shown(r.link), shown(r.file)));
+    return true;
+}

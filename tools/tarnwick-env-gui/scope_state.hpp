@@ -1,0 +1,138 @@
+// What the window's pages show of one scope, and every operation on it: the
+// listing, PATH, reach and backups as read, the pending edits laid over
+// them, the message the library left.  No widget here: the pages and the
+// window connect to its signals and show what it holds.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pending_edits.hpp"
+#include "reach_report.hpp"
+#include "variables_model.hpp"
+
+class QFileSystemWatcher;
+class QTimer;
+
+class scope_state : public QObject {
+    Q_OBJECT
+public:
+    // Reads scope ("user" or "system") and watches the data directory.
+    explicit scope_state(const char *scope = "user", QObject *parent = nullptr);
+
+    const char *scope() const;
+    // Another scope: the pending edits belong to the one they were made in
+    // and are dropped (whoever switches asks first), the scope read.
+    void set_scope(const char *scope);
+
+    // Reads the scope's listing, reach and backups again; pending edits stay
+    // and are laid over what was read.
+    void reload();
+    // What the data directory's watcher runs: when the listing differs from
+    // the one read, reloads, and with pending edits says so; true then.
+    bool check_outside_change();
+
+    // What was read.
+    const std::string &data_dir() const { return data_dir_; }  // empty when none
+    // Why the store cannot be read, empty when it can; until it can, nothing
+    // is applied over it.
+    const QString &store_problem() const { return store_problem_; }
+    variables_model &model() { return model_; }
+    const reach_report &reach() const { return reach_; }
+    // The listing's PATH entries of one source ("path", "profile", "bashrc").
+    std::vector<std::string> listed_path(const char *source) const;
+    // The backups, newest first: the paths, and each one's line ("TIME
+    // SCOPE N variables").
+    const std::vector<std::string> &backup_paths() const { return backup_paths_; }
+    QString backup_line(size_t i) const;
+    // What restoring backup i would change, as Review shows changes; or the
+    // library's message ("restore is user-scope only" for a system backup).
+    QString backup_diff_text(size_t i) const;
+
+    // The pending edits, and PATH as they leave it, entry by entry.
+    const pending_edits &pending() const { return pending_; }
+    size_t pending_count() const { return pending_.size(); }
+    const std::vector<std::string> &path_entries() const { return path_now_; }
+
+    // Pending edits: a set or a delete of a variable (names compare without
+    // regard to letter case; a later edit of a name replaces it).  Each edit
+    // is first checked by the library with the edits before it: a refused
+    // one sets the library's message and is not kept (false).
+    bool set_variable(const std::string &name, const std::string &value);
+    bool delete_variable(const std::string &name);
+    // The edit dialog's rename: old_name deleted from the store (when it is
+    // there) and name set, as one check.
+    bool rename_variable(const std::string &old_name, const std::string &name,
+                         const std::string &value);
+    // Pending PATH edits, checked as the others are (a relative entry, an
+    // empty PATH are refused); index -1 is the end.
+    bool path_add(const std::string &entry, int index = -1);
+    bool path_remove(const std::string &entry);
+    bool path_move(const std::string &entry, int index);
+    // A pending clean of PATH, inherited entries too, by the library's rule:
+    // the absolute entries that are no existing directory and every later
+    // repeat go; relative and empty entries stay.
+    bool path_clean();
+    // One env_apply of every pending edit; false, the edits kept and the
+    // library's message set, when it is refused.
+    bool apply();
+    void discard();
+    // What Apply would change, one line an edit: "+ NAME=NEW", "~ NAME=NEW
+    // (was OLD)", "- NAME (was OLD)"; or the library's message.
+    QString review_text() const;
+
+    // Restores backup i (whoever calls asks first); false with the
+    // library's message set.
+    bool restore_backup(size_t i);
+    // The Loaded by page: the line to add of loader row (for the session,
+    // the link to make); "Enable for the desktop session".
+    QString line_to_add(int row) const;
+    bool enable_desktop_session();
+
+    // What the message bar shows; empty for nothing.
+    const QString &message() const { return message_; }
+
+signals:
+    // A reload: the model, PATH, reach and backups were read anew.
+    void listing_changed();
+    // The pending edits, and what they lay over the model and PATH, changed;
+    // a reload ends with it too, the edits checked again over what was read.
+    void pending_changed();
+    void message_changed(const QString &text);
+
+private:
+    // Takes a listing env_list returned (null when there is none) with the
+    // message it left: everything read again, the edits laid over it.
+    void show_listing(char *listing, const QString &problem);
+    void set_message(const QString &text);
+    // The one road of every edit: pending_edits::add, its message set, and
+    // one pending_changed when it is kept.
+    bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
+    bool push_path_edit(host_edit::op what, const std::string &entry, int index);
+    // PATH as the edits leave it, laid over the model with the edits.
+    void lay_over_pending();
+    void read_listed_path();
+    void read_reach();
+    void read_backups();
+    void watch_data_dir();
+    void watch_data_files();
+
+    int scope_ = 0;          // 0 user, 1 system
+    std::string listing_;    // the scope's listing
+    QString store_problem_;  // why the store cannot be read, if it cannot
+    variables_model model_;
+    std::vector<std::pair<std::string, std::string>> listed_path_;  // entry, source
+    std::vector<std::string> inherited_path_;  // what a stored "$PATH" stands for
+    reach_report reach_;
+    std::vector<std::string> backup_paths_;
+    std::vector<QString> backup_lines_;
+    std::string data_dir_;
+    pending_edits pending_;
+    std::vector<std::string> path_now_;  // PATH as the pending edits leave it
+    QString message_;
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *settle_ = nullptr;  // one look after the last of a change's writes
+};
