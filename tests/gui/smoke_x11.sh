@@ -93,7 +93,9 @@ job=$!
 
 xdo() { timeout 10 xdotool "$@"; }
 
-main=$(xdo search --sync --onlyvisible --name '^Environment Variables$') ||
+# The title names the scope ("Environment Variables — User"), the dash
+# matched as any bytes whatever the locale.
+main=$(xdo search --sync --onlyvisible --name '^Environment Variables .* User$') ||
   fail "the window did not appear"
 focus_main() { xdo windowfocus --sync "$main" || fail "cannot focus the window"; }
 

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -220,7 +221,7 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "line 1\nline 2\xff"), 1);
         main_window w;
-        QCOMPARE(w.windowTitle(), QString("Environment Variables"));
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("Environment Variables — User[*]"));
         scope_state &s = w.state();
         const int r = row_of(s, "TW_GUI_A");
         QVERIFY(r >= 0);
@@ -744,6 +745,11 @@ private slots:
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The window remembers its size in a config home of the test's own,
+    // whatever HOME each case gives.
+    temp_dir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.path()));
     WindowTest t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -52,6 +52,8 @@ int main(int argc, char **argv) {
         return usage_error((std::string("unknown option '") + a + "'").c_str());
     }
     QApplication app(argc, argv);
+    // Where QSettings keeps the window's size and place.
+    QApplication::setOrganizationName("tarnwick");
     QApplication::setApplicationName("tarnwick-env-gui");
     QApplication::setApplicationVersion(TARNWICK_ENV_VERSION);
     QApplication::setDesktopFileName("org.tarnwick.EnvEditor");

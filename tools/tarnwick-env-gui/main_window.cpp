@@ -1,56 +1,88 @@
-// The main window: the scope switch, the pages, the message bar and the bar
-// of pending edits.  It calls the library only through the scope_state, as
-// the pages do.
+// The main window: the menus and their actions, the scope switch, the
+// pages, the message bar and the bar of pending edits.  It calls the
+// library only through the scope_state, as the pages do.
 #include "main_window.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "backups_page.hpp"
+#include "frame_text.hpp"
 #include "loaders_page.hpp"
+#include "page_actions.hpp"
 #include "path_page.hpp"
 #include "text.hpp"
 #include "text_dialog.hpp"
 #include "variables_page.hpp"
 
-main_window::main_window(const char *scope, QWidget *parent) : QMainWindow(parent), state_(scope) {
-    setWindowTitle(tr("Environment Variables"));
+#ifndef TARNWICK_ENV_VERSION
+#define TARNWICK_ENV_VERSION "unknown"
+#endif
+
+namespace {
+
+// What a control does, said the same way to the eye and to a screen reader.
+void describe(QWidget *w, const QString &text) {
+    w->setToolTip(text);
+    w->setAccessibleDescription(text);
+}
+
+const char k_geometry_key[] = "window/geometry";
+
+}  // namespace
+
+QRect fit_rect(const QRect &want, const QRect &available) {
+    QRect r(want.topLeft(), want.size().boundedTo(available.size()));
+    r.moveLeft(std::clamp(r.left(), available.left(), available.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), available.top(), available.bottom() - r.height() + 1));
+    return r;
+}
+
+main_window::main_window(const char *scope, QWidget *parent)
+    : QMainWindow(parent), state_(scope), history_(state_) {
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     build_scope_row(central, layout);
-    // The message bar: the library's message, framed above the pages.
-    message_ = new QLabel(central);
-    message_->setWordWrap(true);
-    message_->setFrameShape(QFrame::StyledPanel);
-    message_->setMargin(6);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->hide();
-    layout->addWidget(message_);
+    build_message_bar(central, layout);
     build_pages(central, layout);
     build_pending_bar(central, layout);
     setCentralWidget(central);
     files_ = new QLabel(this);
     files_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    describe(files_, tr("Where this scope's variables are kept and the export script shells "
+                        "load"));
     statusBar()->addWidget(files_, 1);
-    resize(900, 560);  // room for a value beside its name on first start
-    add_shortcuts();
+    build_menus();
+    place_window();
     connect(&state_, &scope_state::message_changed, this, &main_window::show_message);
     connect(&state_, &scope_state::listing_changed, this, &main_window::show_files);
+    connect(&state_, &scope_state::listing_changed, this, &main_window::show_scope);
     connect(&state_, &scope_state::pending_changed, this, &main_window::show_pending);
     show_message(state_.message());
     show_files();
+    show_scope();
     show_pending();
 }
 
@@ -62,10 +94,17 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
     const int shown = std::strcmp(state_.scope(), "system") == 0 ? 1 : 0;
     scope_box_->setCurrentIndex(shown);
     scope_box_->setAccessibleName(tr("Scope"));
+    describe(scope_box_, tr("Which variables the window shows and edits: your user's, or the "
+                            "system scope's"));
     label->setBuddy(scope_box_);
+    // Beside the switch, so that it never moves the pages when it shows.
+    system_note_ = new QLabel(central);
+    system_note_->setWordWrap(true);
+    system_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    describe(system_note_, tr("Who reads the system scope's files"));
     row->addWidget(label);
     row->addWidget(scope_box_);
-    row->addStretch();
+    row->addWidget(system_note_, 1);
     layout->addLayout(row);
     connect(scope_box_, &QComboBox::currentIndexChanged, this, [this](int index) {
         const char *scope = index == 1 ? "system" : "user";
@@ -77,7 +116,27 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
             return;
         }
         state_.set_scope(scope);
+        history_.clear();
     });
+}
+
+void main_window::build_message_bar(QWidget *central, QVBoxLayout *layout) {
+    // The library's message, framed above the pages.  Its place is kept,
+    // two lines high, when there is none: the pages never move when one
+    // comes or goes.  A longer one is whole in the tooltip.
+    message_ = new QLabel(central);
+    message_->setWordWrap(true);
+    message_->setFrameShape(QFrame::StyledPanel);
+    message_->setMargin(4);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setFixedHeight(2 * message_->fontMetrics().lineSpacing() + 2 * 4 +
+                             2 * message_->frameWidth() + 2);
+    QSizePolicy keep = message_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    message_->setSizePolicy(keep);
+    message_->hide();
+    layout->addWidget(message_);
 }
 
 void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
@@ -87,15 +146,18 @@ void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
     path_ = new path_page(state_, pages_);
     loaders_ = new loaders_page(state_, pages_);
     backups_ = new backups_page(state_, pages_);
-    pages_->addTab(variables_, tr("&Variables"));
-    pages_->addTab(path_, tr("&PATH"));
-    pages_->addTab(loaders_, tr("&Loaded by"));
-    pages_->addTab(backups_, tr("&Backups"));
-    for (int i = 0; i < pages_->count(); ++i) {
-        auto *s = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), this);
-        connect(s, &QShortcut::activated, this, [this, i] { show_page(i); });
-    }
+    // No mnemonics on the tabs: Ctrl+1..4 show them, and their letters
+    // belong to the menus and the pages' buttons.
+    pages_->addTab(variables_, tr("Variables"));
+    pages_->addTab(path_, tr("PATH"));
+    pages_->addTab(loaders_, tr("Loaded by"));
+    pages_->addTab(backups_, tr("Backups"));
+    pages_->setTabToolTip(variables_tab, tr("The scope's variables (Ctrl+1)"));
+    pages_->setTabToolTip(path_tab, tr("PATH entry by entry (Ctrl+2)"));
+    pages_->setTabToolTip(loaders_tab, tr("Which shells and the session load them (Ctrl+3)"));
+    pages_->setTabToolTip(backups_tab, tr("The backups taken before every change (Ctrl+4)"));
     layout->addWidget(pages_, 1);
+    connect(pages_, &QTabWidget::currentChanged, this, &main_window::follow_page_actions);
 }
 
 void main_window::show_page(int index) {
@@ -112,39 +174,224 @@ void main_window::show_page(int index) {
 void main_window::build_pending_bar(QWidget *central, QVBoxLayout *layout) {
     auto *bar = new QHBoxLayout;
     pending_label_ = new QLabel(central);
+    describe(pending_label_, tr("The edits that wait for Apply"));
     auto *review = new QPushButton(tr("&Review"), central);
     discard_ = new QPushButton(tr("&Discard"), central);
     apply_ = new QPushButton(tr("Apply"), central);
-    apply_->setShortcut(QKeySequence::Save);
-    apply_->setToolTip(tr("Apply (Ctrl+S)"));
     bar->addWidget(pending_label_, 1);
     bar->addWidget(review);
     bar->addWidget(discard_);
     bar->addWidget(apply_);
     layout->addLayout(bar);
-    connect(review, &QPushButton::clicked, this,
-            [this] { show_text_dialog(this, tr("Review"), state_.review_text()); });
-    connect(apply_, &QPushButton::clicked, this, [this] { state_.apply(); });
-    connect(discard_, &QPushButton::clicked, this, [this] { state_.discard(); });
+    // The buttons are the File menu's actions: they do what those do and
+    // are enabled when those are; the keys are the actions' alone.
+    for (auto [button, which] :
+         {std::pair{review, act::review}, {discard_, act::discard}, {apply_, act::apply}}) {
+        QAction *a = new QAction(this);
+        actions_[static_cast<int>(which)] = a;
+        connect(button, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, button, [button, a] {
+            button->setEnabled(a->isEnabled());
+            describe(button, a->toolTip());
+        });
+    }
 }
 
-void main_window::add_shortcuts() {
-    auto add = [this](QKeySequence keys, auto fn) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, fn);
+QAction *main_window::action(act which) const {
+    return actions_[static_cast<int>(which)];
+}
+
+void main_window::build_menus() {
+    // An action with its key, and a tooltip that says what it does and the
+    // key, so that a button showing it says the same.
+    const auto make = [this](act which, const QString &text, const QKeySequence &keys,
+                             const QString &tip) {
+        QAction *a = actions_[static_cast<int>(which)];
+        if (a == nullptr) a = actions_[static_cast<int>(which)] = new QAction(this);
+        a->setText(text);
+        a->setShortcut(keys);
+        a->setToolTip(
+            keys.isEmpty() ? tip : tr("%1 (%2)").arg(tip, keys.toString(QKeySequence::NativeText)));
+        a->setStatusTip(tip);
+        addAction(a);  // the key works while the menu bar is hidden too
+        return a;
     };
-    // Ctrl+N adds to the page in view: a variable, or a PATH entry.
-    add(QKeySequence::New, [this] {
-        if (pages_->currentIndex() == path_tab)
-            path_->add_entry();
-        else
-            variables_->new_variable();
+
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(make(act::apply, tr("&Apply"), QKeySequence::Save,
+                         tr("Apply the pending edits as one change, with one backup")));
+    file->addAction(make(act::review, tr("&Review..."), {}, tr("Show what Apply would change")));
+    file->addAction(make(act::discard, tr("&Discard"), {}, tr("Drop the pending edits")));
+    file->addSeparator();
+    file->addAction(make(act::reload, tr("Re&load"), QKeySequence(Qt::Key_F5),
+                         tr("Read the scope's files again; pending edits stay")));
+    file->addSeparator();
+    file->addAction(make(act::quit, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                         tr("Close the window; with edits pending it asks first")));
+    connect(action(act::apply), &QAction::triggered, this, &main_window::apply_pending);
+    connect(action(act::review), &QAction::triggered, this,
+            [this] { show_text_dialog(this, tr("Review"), state_.review_text()); });
+    connect(action(act::discard), &QAction::triggered, this, [this] { discard_pending(); });
+    connect(action(act::reload), &QAction::triggered, this, [this] { state_.reload(); });
+    connect(action(act::quit), &QAction::triggered, this, [this] { close(); });
+
+    QMenu *edit = menuBar()->addMenu(tr("Ed&it"));
+    QUndoStack &stack = history_.stack();
+    QAction *undo =
+        make(act::undo, tr("&Undo"), QKeySequence::Undo, tr("Take back the last pending edit"));
+    QAction *redo = make(act::redo, tr("Re&do"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                         tr("Make the pending edit taken back again"));
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::undoTextChanged, undo, [this, undo](const QString &what) {
+        undo->setText(what.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(what));
     });
-    add(QKeySequence::Find, [this] {
+    connect(&stack, &QUndoStack::redoTextChanged, redo, [this, redo](const QString &what) {
+        redo->setText(what.isEmpty() ? tr("Re&do") : tr("Re&do %1").arg(what));
+    });
+    connect(undo, &QAction::triggered, &stack, &QUndoStack::undo);
+    connect(redo, &QAction::triggered, &stack, &QUndoStack::redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(make(act::add, tr("&New..."), QKeySequence::New,
+                         tr("Add a variable, or a PATH entry on the PATH page")));
+    edit->addAction(make(act::edit, tr("&Edit..."), QKeySequence(Qt::Key_F2),
+                         tr("Edit the selected variable")));
+    edit->addAction(make(act::remove, tr("De&lete"), QKeySequence::Delete,
+                         tr("Delete the selected variable or PATH entry")));
+    // Edit and Delete act on a page's selected row: their keys work where
+    // the pages have the focus, and leave Delete to a text field there.
+    for (act row_act : {act::edit, act::remove}) {
+        action(row_act)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        removeAction(action(row_act));
+        pages_->addAction(action(row_act));
+    }
+    connect(action(act::add), &QAction::triggered, this, [this] { run_verb(verb::add); });
+    connect(action(act::edit), &QAction::triggered, this, [this] { run_verb(verb::edit); });
+    connect(action(act::remove), &QAction::triggered, this, [this] { run_verb(verb::remove); });
+    edit->addSeparator();
+    edit->addAction(make(act::find, tr("&Find"), QKeySequence::Find,
+                         tr("Filter the variables by name or value")));
+    connect(action(act::find), &QAction::triggered, this, [this] {
         pages_->setCurrentIndex(variables_tab);
         variables_->focus_filter();
     });
-    add(QKeySequence(Qt::Key_F5), [this] { state_.reload(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    auto *group = new QActionGroup(this);
+    const QString names[] = {tr("&Variables"), tr("&PATH"), tr("&Loaded by"), tr("&Backups")};
+    for (int i = 0; i < 4; ++i) {
+        QAction *a = new QAction(names[i], group);
+        a->setCheckable(true);
+        a->setChecked(i == pages_->currentIndex());
+        a->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
+        a->setToolTip(pages_->tabToolTip(i));
+        addAction(a);
+        view->addAction(a);
+        page_actions_[i] = a;
+        connect(a, &QAction::triggered, this, [this, i] { show_page(i); });
+    }
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i >= 0 && i < 4) page_actions_[i]->setChecked(true);
+    });
+    view->addSeparator();
+    QAction *stored = make(act::stored_only, tr("&Stored only"), {},
+                           tr("Show only the variables this scope stores"));
+    stored->setCheckable(true);
+    view->addAction(stored);
+    // The same state as the Variables page's box, whichever is used.
+    if (auto *box = variables_->findChild<QCheckBox *>()) {
+        stored->setChecked(box->isChecked());
+        connect(stored, &QAction::toggled, box, &QCheckBox::setChecked);
+        connect(box, &QCheckBox::toggled, stored, &QAction::setChecked);
+    }
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(make(act::help, tr("&Help"), QKeySequence::HelpContents,
+                         tr("What the window does and where it writes")));
+    help->addAction(
+        make(act::about, tr("&About"), {}, tr("The version, the licence and the data directory")));
+    connect(action(act::help), &QAction::triggered, this, &main_window::show_help);
+    connect(action(act::about), &QAction::triggered, this, &main_window::show_about);
+    follow_page_actions();
+}
+
+QAction *main_window::page_verb_action(verb v) const {
+    auto *page = dynamic_cast<page_actions *>(pages_->currentWidget());
+    if (page == nullptr) return nullptr;
+    switch (v) {
+        case verb::add:
+            return page->new_action();
+        case verb::edit:
+            return page->edit_action();
+        case verb::remove:
+            return page->delete_action();
+    }
+    return nullptr;
+}
+
+bool main_window::fallback_verb(verb v, bool run) {
+    // What the pages offer until they have actions of their own.
+    const int tab = pages_->currentIndex();
+    if (tab == variables_tab) {
+        if (run) {
+            if (v == verb::add) variables_->new_variable();
+            if (v == verb::edit) variables_->edit_current();
+            if (v == verb::remove) variables_->delete_current();
+        }
+        return true;
+    }
+    if (tab == path_tab && v != verb::edit) {
+        if (run) {
+            if (v == verb::add)
+                path_->add_entry();
+            else
+                path_->remove_current();
+        }
+        return true;
+    }
+    return false;
+}
+
+void main_window::run_verb(verb v) {
+    if (QAction *a = page_verb_action(v))
+        a->trigger();
+    else
+        fallback_verb(v, true);
+}
+
+void main_window::follow_page_actions() {
+    const std::pair<verb, act> verbs[] = {
+        {verb::add, act::add}, {verb::edit, act::edit}, {verb::remove, act::remove}};
+    for (int i = 0; i < 3; ++i) {
+        const auto [v, which] = verbs[i];
+        QAction *mine = action(which);
+        disconnect(verb_links_[i]);
+        if (QAction *theirs = page_verb_action(v)) {
+            mine->setEnabled(theirs->isEnabled());
+            verb_links_[i] = connect(theirs, &QAction::changed, mine,
+                                     [mine, theirs] { mine->setEnabled(theirs->isEnabled()); });
+        } else {
+            mine->setEnabled(fallback_verb(v, false));
+        }
+    }
+}
+
+void main_window::place_window() {
+    // The first size gives a value room beside its name, as far as the
+    // screen allows; a remembered one comes back inside the screen there is
+    // now.
+    const QRect available = screen()->availableGeometry();
+    const QByteArray saved = QSettings().value(k_geometry_key).toByteArray();
+    if (saved.isEmpty() || !restoreGeometry(saved)) {
+        const QSize first = QSize(900, 560).boundedTo(available.size() * 9 / 10);
+        resize(first.expandedTo(minimumSizeHint()).boundedTo(available.size()));
+        return;
+    }
+    setGeometry(fit_rect(geometry(), available));
 }
 
 void main_window::show_files() {
@@ -156,14 +403,48 @@ void main_window::show_files() {
 
 void main_window::show_message(const QString &text) {
     set_label_text(message_, text);
+    message_->setToolTip(text);
     message_->setVisible(!text.isEmpty());
+}
+
+QString main_window::scope_name() const {
+    return std::strcmp(state_.scope(), "system") == 0 ? tr("System") : tr("User");
+}
+
+void main_window::show_scope() {
+    const bool system = std::strcmp(state_.scope(), "system") == 0;
+    setWindowTitle(system ? tr("Environment Variables — System[*]")
+                          : tr("Environment Variables — User[*]"));
+    set_label_text(system_note_, system ? system_scope_note(state_.reach().is_private) : QString());
+    system_note_->setVisible(system);
 }
 
 void main_window::show_pending() {
     const size_t n = state_.pending_count();
     set_label_text(pending_label_, pending_text());
-    apply_->setEnabled(n > 0 && state_.store_problem().isEmpty());
-    discard_->setEnabled(n > 0);
+    action(act::apply)->setEnabled(n > 0 && state_.store_problem().isEmpty());
+    action(act::review)->setEnabled(n > 0);
+    action(act::discard)->setEnabled(n > 0);
+    setWindowModified(n > 0);
+}
+
+void main_window::apply_pending() {
+    // The row in view stays current: the page keeps its name while the
+    // rows are read anew.
+    if (state_.apply()) history_.clear();
+}
+
+bool main_window::discard_pending() {
+    const size_t n = state_.pending_count();
+    if (n == 0) return false;
+    if (n > 1 && QMessageBox::question(
+                     this, tr("Discard pending changes?"),
+                     tr("%1 will be dropped. Undo (Ctrl+Z) brings them back.").arg(pending_text()),
+                     QMessageBox::Discard | QMessageBox::Cancel,
+                     QMessageBox::Cancel) != QMessageBox::Discard)
+        return false;
+    history_.discard();
+    return true;
 }
 
 bool main_window::confirm_discard() {
@@ -179,9 +460,37 @@ QString main_window::pending_text() const {
     return n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n);
 }
 
+void main_window::show_help() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Help"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QTextBrowser(&dialog);
+    text->setAccessibleName(tr("Help"));
+    text->setOpenLinks(false);
+    const std::string &dir = state_.data_dir();
+    text->setHtml(help_html(scope_name(), dir.empty() ? tr("none") : home_relative(dir),
+                            home_relative(state_.reach().export_file),
+                            home_relative(state_.reach().session_file)));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.resize(QSize(640, 520).boundedTo(screen()->availableGeometry().size()));
+    dialog.exec();
+}
+
+void main_window::show_about() {
+    const std::string &dir = state_.data_dir();
+    QMessageBox::about(this, tr("About Environment Variables"),
+                       about_html(QStringLiteral(TARNWICK_ENV_VERSION),
+                                  dir.empty() ? tr("none") : home_relative(dir)));
+}
+
 void main_window::closeEvent(QCloseEvent *event) {
-    if (confirm_discard())
-        event->accept();
-    else
+    if (!confirm_discard()) {
         event->ignore();
+        return;
+    }
+    QSettings().setValue(k_geometry_key, saveGeometry());
+    event->accept();
 }

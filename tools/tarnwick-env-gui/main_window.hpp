@@ -1,17 +1,24 @@
-// The main window, "Environment Variables": a scope switch, four pages
-// (Variables, PATH, Loaded by, Backups), a message bar and the bar of
-// pending edits.  Nothing is written while the user edits: every edit waits
-// until Apply, which makes them one change.  The frame only: what the pages
-// show and every edit belong to the scope_state, each page is its own class.
+// The main window, "Environment Variables — User" (or "— System"): a menu
+// bar of every action with its key, a scope switch, four pages (Variables,
+// PATH, Loaded by, Backups), a message bar and the bar of pending edits.
+// Nothing is written while the user edits: every edit waits until Apply,
+// which makes them one change, and can be undone until then.  The frame
+// only: what the pages show and every edit belong to the scope_state, each
+// page is its own class.
 #pragma once
 
 #include <QMainWindow>
+#include <QMetaObject>
+#include <QRect>
 
+#include "edit_history.hpp"
 #include "scope_state.hpp"
 
+class QAction;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -20,39 +27,83 @@ class loaders_page;
 class path_page;
 class variables_page;
 
+// want moved and shrunk to lie inside available.
+QRect fit_rect(const QRect &want, const QRect &available);
+
 class main_window : public QMainWindow {
     Q_OBJECT
 public:
-    // Opens on scope ("user" or "system").
+    // Opens on scope ("user" or "system"), at the size and place it was
+    // closed at, inside the screen.
     explicit main_window(const char *scope = "user", QWidget *parent = nullptr);
 
     // With pending edits, asks whether to drop them; true to go on.
     bool confirm_discard();
+    // The Discard action: asks first when more than one edit is pending,
+    // then drops them as a step that Undo takes back; true when dropped.
+    bool discard_pending();
 
     scope_state &state() { return state_; }
+    edit_history &history() { return history_; }
     variables_page &variables() { return *variables_; }
     path_page &path() { return *path_; }
     loaders_page &loaders() { return *loaders_; }
     backups_page &backups() { return *backups_; }
+
+    // The frame's actions, for tests and for the pages' context menus.
+    enum class act {
+        apply,
+        review,
+        discard,
+        reload,
+        quit,
+        undo,
+        redo,
+        add,
+        edit,
+        remove,
+        find,
+        stored_only,
+        help,
+        about
+    };
+    QAction *action(act which) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     enum page { variables_tab, path_tab, loaders_tab, backups_tab };
+    enum class verb { add, edit, remove };
 
     void build_scope_row(QWidget *central, QVBoxLayout *layout);
+    void build_message_bar(QWidget *central, QVBoxLayout *layout);
     void build_pages(QWidget *central, QVBoxLayout *layout);
     void build_pending_bar(QWidget *central, QVBoxLayout *layout);
-    void add_shortcuts();
+    void build_menus();
+    void place_window();
     void show_page(int index);
     void show_files();
     void show_message(const QString &text);
     void show_pending();
+    void show_scope();
+    void show_help();
+    void show_about();
+    void apply_pending();
     QString pending_text() const;  // "N pending changes"
+    QString scope_name() const;    // "User" or "System"
+
+    // The seam of the Edit menu's New, Edit and Delete: the page in view's
+    // own action (page_actions), else what the page offers today.
+    QAction *page_verb_action(verb v) const;
+    bool fallback_verb(verb v, bool run);  // can act (and acts when run)
+    void run_verb(verb v);
+    void follow_page_actions();
 
     scope_state state_;
+    edit_history history_;
     QComboBox *scope_box_ = nullptr;
+    QLabel *system_note_ = nullptr;
     QTabWidget *pages_ = nullptr;
     variables_page *variables_ = nullptr;
     path_page *path_ = nullptr;
@@ -63,4 +114,7 @@ private:
     QPushButton *apply_ = nullptr;
     QPushButton *discard_ = nullptr;
     QLabel *files_ = nullptr;
+    QAction *actions_[static_cast<int>(act::about) + 1] = {};
+    QAction *page_actions_[4] = {};  // View: Ctrl+1..4
+    QMetaObject::Connection verb_links_[3];
 };

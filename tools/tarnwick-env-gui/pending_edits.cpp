@@ -121,3 +121,8 @@ bool pending_edits::apply(const char *scope, QString &why) {
     clear();
     return true;
 }
+
+bool pending_edits::restore(const char *scope, const std::vector<host_edit> &edits) {
+    edits_ = edits;
+    return preview(scope);
+}

@@ -43,6 +43,9 @@ public:
     // One env_apply of them all; true and the list emptied, or false with
     // the library's message in why and the list kept.
     bool apply(const char *scope, QString &why);
+    // Puts back a list these edits once were (an undo or a redo), previewed
+    // again against the scope's store: true when the library takes them.
+    bool restore(const char *scope, const std::vector<host_edit> &edits);
 
 private:
     // True when the preview with added says of their names (PATH for a

@@ -206,10 +206,12 @@ bool scope_state::restore_backup(size_t i) {
 bool scope_state::pend(const std::vector<std::string> &replaced,
                        const std::vector<host_edit> &added) {
     QString message;
+    const std::vector<host_edit> before = pending_.list();
     const bool kept = pending_.add(scope(), replaced, added, message);
     set_message(message);
     if (kept) {
         lay_over_pending();
+        emit edit_kept(before, replaced, added);
         emit pending_changed();
     }
     return kept;
@@ -317,4 +319,11 @@ bool scope_state::enable_desktop_session() {
                     : tr("Linked %1 -> %2. Log in again for the desktop session to see it.")
                           .arg(shown(r.link), shown(r.file)));
     return true;
+}
+
+void scope_state::restore_pending(const std::vector<host_edit> &edits) {
+    const bool taken = pending_.restore(scope(), edits);
+    lay_over_pending();
+    set_message(taken ? store_problem_ : last_error());
+    emit pending_changed();
 }

@@ -95,6 +95,10 @@ public:
     // What the message bar shows; empty for nothing.
     const QString &message() const { return message_; }
 
+    // The pending edits put back as they once were (the window's undo and
+    // redo), checked again; not an edit, so no edit_kept.
+    void restore_pending(const std::vector<host_edit> &edits);
+
 signals:
     // A reload: the model, PATH, reach and backups were read anew.
     void listing_changed();
@@ -102,6 +106,11 @@ signals:
     // a reload ends with it too, the edits checked again over what was read.
     void pending_changed();
     void message_changed(const QString &text);
+    // An edit kept through the one road of every edit, before its
+    // pending_changed: the list as it was before it, and what it replaced
+    // and added.  What the window's undo hangs on.
+    void edit_kept(const std::vector<host_edit> &before, const std::vector<std::string> &replaced,
+                   const std::vector<host_edit> &added);
 
 private:
     // Takes a listing env_list returned (null when there is none) with the

@@ -1,0 +1,551 @@
+// The window's frame through the real library in a temporary HOME, offscreen
+// on a screen of TW_SCREEN ("WIDTHxHEIGHT", 800x600 unless set): the menus
+// and their keys, undo and redo of pending edits, the title, the size
+// remembered (in a temporary config home) and fitting the screen, the
+// message bar that never moves the pages, Help and About, the system
+// scope's note.
+#include <QApplication>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "../unit/test_support.hpp"
+#include "changes.hpp"
+#include "frame_text.hpp"
+#include "main_window.hpp"
+#include "path_entry_dialog.hpp"
+#include "path_page.hpp"
+#include "scope_state.hpp"
+#include "variable_dialog.hpp"
+#include "variables_page.hpp"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBrowser>
+
+class FrameTest : public QObject {
+    Q_OBJECT
+
+    struct home {
+        temp_dir dir;
+        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, zdotdir_{"ZDOTDIR"}, path_{"PATH"},
+            a_{"TW_GUI_A"}, b_{"TW_GUI_B"};
+        home() {
+            setenv("HOME", dir.path().c_str(), 1);
+            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
+            unsetenv("ZDOTDIR");
+            QSettings().clear();  // every test starts with no size remembered
+        }
+        std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
+    };
+
+    // Runs act on the next modal window once it is up; gives up after a
+    // second.
+    static void when_modal(std::function<void(QWidget *)> act, int tries = 100) {
+        QTimer::singleShot(10, [act, tries] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                act(modal);
+            else if (tries > 0)
+                when_modal(act, tries - 1);
+        });
+    }
+
+    static inline int questions = 0;
+    static void answer_next_question(QMessageBox::StandardButton button) {
+        when_modal([button](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                ++questions;
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+                box->button(button)->click();
+            }
+        });
+    }
+
+    static void show_active(main_window &w) {
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    static QString pending_json(scope_state &s) {
+        return QString::fromStdString(changes_json(s.pending().list()));
+    }
+
+    static QAction *menu_action(main_window &w, const QString &menu, const QString &text) {
+        for (QAction *m : w.menuBar()->actions())
+            if (m->menu() != nullptr && m->text().remove('&') == menu)
+                for (QAction *a : m->menu()->actions())
+                    if (a->text().remove('&') == text) return a;
+        return nullptr;
+    }
+
+private slots:
+    // Every action is in its menu with its key; no key is bound twice and
+    // no shortcut is left outside the actions.
+    void menusHoldTheActionsWithTheirKeys() {
+        home h;
+        main_window w;
+        const struct {
+            const char *menu, *text;
+            QKeySequence keys;
+        } rows[] = {
+            {"File", "Apply", QKeySequence("Ctrl+S")},
+            {"File", "Review...", {}},
+            {"File", "Discard", {}},
+            {"File", "Reload", QKeySequence("F5")},
+            {"File", "Quit", QKeySequence("Ctrl+Q")},
+            {"Edit", "Undo", QKeySequence("Ctrl+Z")},
+            {"Edit", "Redo", QKeySequence("Ctrl+Shift+Z")},
+            {"Edit", "New...", QKeySequence("Ctrl+N")},
+            {"Edit", "Edit...", QKeySequence("F2")},
+            {"Edit", "Delete", QKeySequence("Del")},
+            {"Edit", "Find", QKeySequence("Ctrl+F")},
+            {"View", "Variables", QKeySequence("Ctrl+1")},
+            {"View", "PATH", QKeySequence("Ctrl+2")},
+            {"View", "Loaded by", QKeySequence("Ctrl+3")},
+            {"View", "Backups", QKeySequence("Ctrl+4")},
+            {"View", "Stored only", {}},
+            {"Help", "Help", QKeySequence("F1")},
+            {"Help", "About", {}},
+        };
+        for (const auto &r : rows) {
+            QAction *a = menu_action(w, r.menu, r.text);
+            QVERIFY2(a != nullptr, r.text);
+            QVERIFY2(a->shortcut() == r.keys, r.text);
+            if (!r.keys.isEmpty()) QVERIFY2(a->toolTip().contains(r.keys.toString()), r.text);
+        }
+        QVERIFY(menu_action(w, "View", "Stored only")->isCheckable());
+        QVERIFY(w.findChildren<QShortcut *>().isEmpty());
+        std::set<QString> keys;
+        for (QAction *a : w.findChildren<QAction *>())
+            for (const QKeySequence &k : a->shortcuts())
+                QVERIFY2(keys.insert(k.toString()).second, qPrintable(k.toString()));
+        // A menu's mnemonic is no button's, label's or tab's, on any page.
+        std::set<int> menus;
+        for (QAction *m : w.menuBar()->actions())
+            menus.insert(QKeySequence::mnemonic(m->text())[0].toCombined());
+        QStringList texts;
+        for (auto *b : w.findChildren<QAbstractButton *>()) texts << b->text();
+        for (auto *l : w.findChildren<QLabel *>()) texts << l->text();
+        auto *tabs = w.findChild<QTabWidget *>();
+        for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+        for (const QString &text : texts) {
+            const QKeySequence m = QKeySequence::mnemonic(text);
+            QVERIFY2(m.isEmpty() || !menus.count(m[0].toCombined()), qPrintable(text));
+        }
+    }
+
+    // Apply, Review and Discard (and their buttons) with edits pending only;
+    // Undo and Redo with something to take back or make again.
+    void actionsAreEnabledWhenTheyCanAct() {
+        home h;
+        main_window w;
+        scope_state &s = w.state();
+        const auto enabled = [&w](main_window::act a) { return w.action(a)->isEnabled(); };
+        using act = main_window::act;
+        QPushButton *apply = nullptr;
+        for (auto *b : w.findChildren<QPushButton *>())
+            if (b->text() == "Apply") apply = b;
+        QVERIFY(apply != nullptr);
+        for (act a : {act::apply, act::review, act::discard, act::undo, act::redo})
+            QVERIFY(!enabled(a));
+        QVERIFY(!apply->isEnabled());
+        QVERIFY(s.set_variable("TW_GUI_A", "1"));
+        for (act a : {act::apply, act::review, act::discard, act::undo}) QVERIFY(enabled(a));
+        QVERIFY(apply->isEnabled());
+        QCOMPARE(apply->toolTip(), w.action(act::apply)->toolTip());
+        QVERIFY(!enabled(act::redo));
+        w.action(act::undo)->trigger();
+        QVERIFY(!enabled(act::undo) && enabled(act::redo) && !enabled(act::apply));
+        QVERIFY(!apply->isEnabled());
+    }
+
+    // Each kind of edit is one step: undo puts the pending list and Review
+    // back as they were before it, redo as they were after.
+    void undoAndRedoEachKindOfEdit() {
+        struct edit {
+            const char *undo_text;
+            std::function<bool(scope_state &, const std::string &bin)> make;
+        };
+        const edit edits[] = {
+            {"Undo Set TW_GUI_B",
+             [](scope_state &s, auto &) { return s.set_variable("TW_GUI_B", "x"); }},
+            {"Undo Set TW_GUI_A",
+             [](scope_state &s, auto &) { return s.set_variable("TW_GUI_A", "2"); }},
+            {"Undo Delete TW_GUI_A",
+             [](scope_state &s, auto &) { return s.delete_variable("TW_GUI_A"); }},
+            {"Undo Delete TW_GUI_B",  // only pending: its edits go
+             [](scope_state &s, auto &) { return s.delete_variable("TW_GUI_B"); }},
+            {"Undo Rename TW_GUI_A to TW_GUI_C",
+             [](scope_state &s, auto &) { return s.rename_variable("TW_GUI_A", "TW_GUI_C", "1"); }},
+            {"Undo Add /opt/tw to PATH",
+             [](scope_state &s, auto &) { return s.path_add("/opt/tw", 0); }},
+            {"Undo Remove /usr/bin from PATH",
+             [](scope_state &s, auto &) { return s.path_remove("/usr/bin"); }},
+            {"Undo Move BIN in PATH",
+             [](scope_state &s, auto &bin) { return s.path_move(bin, 0); }},
+            {"Undo Clean PATH", [](scope_state &s, auto &) { return s.path_clean(); }},
+        };
+        home h;
+        saved_env c("TW_GUI_C");
+        const std::string bin = h.dir.sub("bin");
+        QDir().mkpath(QString::fromStdString(bin));
+        setenv("PATH", ("/usr/bin:/nope:" + bin).c_str(), 1);
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        scope_state &s = w.state();
+        QAction *undo = w.action(main_window::act::undo);
+        QAction *redo = w.action(main_window::act::redo);
+        for (const edit &e : edits) {
+            // Over the edits before it, so that each step puts back a list
+            // with edits in it.
+            const QString before = pending_json(s), review_before = s.review_text();
+            QVERIFY2(e.make(s, bin), e.undo_text);
+            const QString after = pending_json(s), review_after = s.review_text();
+            QVERIFY2(after != before, e.undo_text);
+            QCOMPARE(undo->text().remove('&'), QString(e.undo_text).replace("BIN", bin.c_str()));
+            undo->trigger();
+            QCOMPARE(pending_json(s), before);
+            QCOMPARE(s.review_text(), review_before);
+            QCOMPARE(redo->text().remove('&'),
+                     QString(e.undo_text).replace("Undo", "Redo").replace("BIN", bin.c_str()));
+            redo->trigger();
+            QCOMPARE(pending_json(s), after);
+            QCOMPARE(s.review_text(), review_after);
+        }
+        // Back to nothing pending, step by step, the PATH page following.
+        while (undo->isEnabled()) undo->trigger();
+        QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(s.path_entries(), (std::vector<std::string>{"/usr/bin", "/nope", bin}));
+        // An edit that changes nothing is no step.
+        QVERIFY(s.set_variable("TW_GUI_A", "1"));
+        QVERIFY(!undo->isEnabled());
+    }
+
+    // Apply empties the stack: what it wrote is undone with a backup.
+    void applyClearsTheStack() {
+        home h;
+        main_window w;
+        scope_state &s = w.state();
+        QVERIFY(s.set_variable("TW_GUI_A", "1"));
+        QVERIFY(s.set_variable("TW_GUI_B", "2"));
+        w.action(main_window::act::undo)->trigger();
+        w.action(main_window::act::apply)->trigger();
+        QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(w.history().stack().count(), 0);
+        QVERIFY(!w.action(main_window::act::undo)->isEnabled());
+        QVERIFY(!w.action(main_window::act::redo)->isEnabled());
+        QVERIFY(read_text(h.data() + "/user-env.json").value().find("TW_GUI_A") !=
+                std::string::npos);
+        // A switch to the other scope drops the edits and their steps too.
+        QVERIFY(s.set_variable("TW_GUI_B", "2"));
+        answer_next_question(QMessageBox::Discard);
+        w.findChild<QComboBox *>()->setCurrentIndex(1);
+        QCOMPARE(QString(s.scope()), QString("system"));
+        QVERIFY(!w.action(main_window::act::undo)->isEnabled());
+    }
+
+    // Discard asks first with two edits (Cancel keeps them), not with one;
+    // either way Undo brings them back.
+    void discardAsksWithTwoEditsAndCanBeUndone() {
+        home h;
+        main_window w;
+        scope_state &s = w.state();
+        QAction *discard = w.action(main_window::act::discard);
+        QVERIFY(s.set_variable("TW_GUI_A", "1"));
+        const QString one = pending_json(s);
+        const int asked = questions;
+        discard->trigger();
+        QCOMPARE(questions, asked);
+        QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(w.action(main_window::act::undo)->text().remove('&'), QString("Undo Discard"));
+        w.action(main_window::act::undo)->trigger();
+        QCOMPARE(pending_json(s), one);
+
+        QVERIFY(s.set_variable("TW_GUI_B", "2"));
+        const QString two = pending_json(s);
+        answer_next_question(QMessageBox::Cancel);
+        discard->trigger();
+        QCOMPARE(questions, asked + 1);
+        QCOMPARE(pending_json(s), two);
+        answer_next_question(QMessageBox::Discard);
+        discard->trigger();
+        QCOMPARE(questions, asked + 2);
+        QCOMPARE(s.pending_count(), size_t{0});
+        w.action(main_window::act::undo)->trigger();
+        QCOMPARE(pending_json(s), two);
+        QCOMPARE(s.review_text(), QString("+ TW_GUI_A=1\n+ TW_GUI_B=2"));
+    }
+
+    // The title names the scope and is marked modified while edits wait.
+    void titleAndItsModifiedMark() {
+        home h;
+        main_window w;
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("Environment Variables — User[*]"));
+        QVERIFY(!w.isWindowModified());
+        QVERIFY(w.state().set_variable("TW_GUI_A", "1"));
+        QVERIFY(w.isWindowModified());
+        w.action(main_window::act::undo)->trigger();
+        QVERIFY(!w.isWindowModified());
+        w.findChild<QComboBox *>()->setCurrentIndex(1);
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("Environment Variables — System[*]"));
+        main_window system("system");
+        QCOMPARE(system.windowTitle(), QString::fromUtf8("Environment Variables — System[*]"));
+    }
+
+    void fitRectKeepsInside_data() {
+        QTest::addColumn<QRect>("want");
+        QTest::addColumn<QRect>("fitted");
+        const QRect screen(0, 0, 800, 600);
+        QTest::newRow("inside") << QRect(10, 20, 300, 200) << QRect(10, 20, 300, 200);
+        QTest::newRow("too large") << QRect(50, 50, 1900, 1000) << screen;
+        QTest::newRow("off the right") << QRect(700, 0, 300, 200) << QRect(500, 0, 300, 200);
+        QTest::newRow("off the top left") << QRect(-90, -40, 300, 200) << QRect(0, 0, 300, 200);
+    }
+    void fitRectKeepsInside() {
+        QFETCH(QRect, want);
+        QFETCH(QRect, fitted);
+        QCOMPARE(fit_rect(want, QRect(0, 0, 800, 600)), fitted);
+    }
+
+    // The size and place a window closed at are where the next one opens;
+    // one larger than the screen comes back inside it.
+    void sizeRememberedAcrossTwoWindows() {
+        home h;
+        {
+            main_window w;
+            w.show();
+            w.setGeometry(30, 40, 640, 420);
+            QVERIFY(w.close());
+        }
+        {
+            main_window w;
+            QCOMPARE(w.geometry(), QRect(30, 40, 640, 420));
+            w.show();
+            w.setGeometry(0, 0, 5000, 3000);
+            QVERIFY(w.close());
+        }
+        main_window w;
+        const QRect available = w.screen()->availableGeometry();
+        QVERIFY2(available.contains(w.geometry()),
+                 qPrintable(QString("%1x%2").arg(w.width()).arg(w.height())));
+    }
+
+    // At the first size, on the screen there is (800x600, or 1920x1080 at
+    // scale 2), Apply is inside the screen, and the window could be made
+    // as small as the screen.
+    void applyIsInsideTheScreen() {
+        home h;
+        main_window w;
+        show_active(w);
+        const QRect available = w.screen()->availableGeometry();
+        QPushButton *apply = nullptr;
+        for (auto *b : w.findChildren<QPushButton *>())
+            if (b->text() == "Apply") apply = b;
+        const QRect button(apply->mapToGlobal(QPoint(0, 0)), apply->size());
+        QVERIFY2(available.contains(button), qPrintable(QString("Apply at %1,%2 on %3x%4")
+                                                            .arg(button.right())
+                                                            .arg(button.bottom())
+                                                            .arg(available.width())
+                                                            .arg(available.height())));
+        QVERIFY(apply->isVisible());
+        // Room for a window manager's title bar and borders, as on a real
+        // desktop.
+        const QSize least = w.minimumSizeHint() + QSize(16, 48);
+        for (const QSize screen : {QSize(800, 600), QSize(960, 540)})
+            QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(),
+                     qPrintable(QString("%1x%2").arg(least.width()).arg(least.height())));
+    }
+
+    // A message coming and going leaves the pages where they are.
+    void messageBarNeverMovesThePages() {
+        home h;
+        main_window w;
+        show_active(w);
+        auto *pages = w.findChild<QTabWidget *>();
+        const QRect before = pages->geometry();
+        QVERIFY(!w.state().path_add("relative"));
+        QVERIFY(!w.state().message().isEmpty());
+        QApplication::processEvents();
+        QCOMPARE(pages->geometry(), before);
+        w.state().discard();
+        QVERIFY(w.state().message().isEmpty());
+        QApplication::processEvents();
+        QCOMPARE(pages->geometry(), before);
+    }
+
+    // After Apply the row in view stays current.
+    void currentRowStaysAfterApply() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_B", "1"), 1);
+        main_window w;
+        show_active(w);
+        auto *table = w.variables().findChild<QTableView *>("variables");
+        int row = -1;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, 0).data().toString() == "TW_GUI_B") row = r;
+        QVERIFY(row > 0);
+        table->setCurrentIndex(table->model()->index(row, 0));
+        QVERIFY(w.state().set_variable("TW_GUI_A", "2"));
+        w.action(main_window::act::apply)->trigger();
+        QCOMPARE(w.state().pending_count(), size_t{0});
+        QCOMPARE(table->currentIndex().data().toString(), QString("TW_GUI_B"));
+    }
+
+    // The Edit menu's New, Edit and Delete act on the page in view.
+    void editMenuActsOnThePageInView() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        show_active(w);
+        QString opened;
+        const auto note_dialog = [&opened](QWidget *modal) {
+            opened = qobject_cast<variable_dialog *>(modal)     ? "variable"
+                     : qobject_cast<path_entry_dialog *>(modal) ? "path"
+                                                                : "other";
+            modal->close();
+        };
+        when_modal(note_dialog);
+        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(opened, QString("variable"));
+        show_active(w);
+        QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+        QVERIFY(!w.action(main_window::act::edit)->isEnabled());
+        when_modal(note_dialog);
+        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(opened, QString("path"));
+        show_active(w);
+        auto *list = w.path().findChild<QListView *>("path_entries");
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        const size_t entries = w.state().path_entries().size();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(w.state().path_entries().size(), entries - 1);
+        QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
+        QVERIFY(!w.action(main_window::act::add)->isEnabled());
+        QVERIFY(!w.action(main_window::act::remove)->isEnabled());
+        QTest::keyClick(&w, Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(w.action(main_window::act::edit)->isEnabled());
+        // Stored only is the page's box, whichever is used.
+        auto *box = w.variables().findChild<QCheckBox *>();
+        w.action(main_window::act::stored_only)->trigger();
+        QVERIFY(box->isChecked());
+        box->setChecked(false);
+        QVERIFY(!w.action(main_window::act::stored_only)->isChecked());
+    }
+
+    // Help says where the scope in view writes and holds the manual page's
+    // keys; About the version, the licence and the data directory.
+    void helpAndAbout() {
+        home h;
+        main_window w("system");
+        show_active(w);
+        QString help;
+        when_modal([&help](QWidget *modal) {
+            if (auto *text = modal->findChild<QTextBrowser *>()) help = text->toPlainText();
+            modal->close();
+        });
+        QTest::keyClick(&w, Qt::Key_F1);
+        QTRY_VERIFY(!help.isEmpty());
+        for (const char *part : {"~/xdg/Quillmere", "~/xdg/Quillmere/exports/system-env.sh",
+                                 "~/xdg/Quillmere/exports/system-env.conf", "Keys", "Ctrl+S",
+                                 "Alt+Up", "Files", "The backups (the 20 newest are kept)."})
+            QVERIFY2(help.contains(part), part);
+        QVERIFY(!help.contains(".TP") && !help.contains("\\-"));
+        QString about;
+        when_modal([&about](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) about = box->text();
+            modal->close();
+        });
+        w.action(main_window::act::about)->trigger();
+        QTRY_VERIFY(!about.isEmpty());
+        for (const char *part : {TARNWICK_ENV_VERSION, "Expat", "~/xdg/Quillmere"})
+            QVERIFY2(about.contains(part), part);
+    }
+
+    // The system scope says who reads its files, as the reach report has
+    // it: a script others cannot read reaches no other user.
+    void systemScopeNote() {
+        home h;
+        main_window w;
+        show_active(w);
+        QLabel *note = nullptr;
+        for (QLabel *l : w.findChildren<QLabel *>())
+            if (l->text().isEmpty() && !l->isVisible() && l->wordWrap() && l != nullptr &&
+                l->frameShape() == QFrame::NoFrame)
+                note = l;
+        QVERIFY(note != nullptr);
+        auto *scope = w.findChild<QComboBox *>();
+        scope->setCurrentIndex(1);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), system_scope_note(true));
+        QVERIFY(note->text().startsWith("System scope: only your own shells"));
+        // Readable by others all the way: the note says they can read it.
+        QCOMPARE(env_set("system", "TW_GUI_A", "1"), 1);
+        const std::string script = h.data() + "/exports/system-env.sh";
+        for (std::string p = script; p.size() > 1; p = p.substr(0, p.rfind('/')))
+            chmod(p.c_str(), p == script ? 0644 : 0755);
+        w.state().reload();
+        QVERIFY(!w.state().reach().is_private);
+        QCOMPARE(note->text(), system_scope_note(false));
+        scope->setCurrentIndex(0);
+        QVERIFY(!note->isVisible());
+    }
+
+    // The frame's controls say what they do, to the eye and to a screen
+    // reader alike.
+    void frameControlsHaveTooltips() {
+        home h;
+        main_window w;
+        QList<QWidget *> controls{w.findChild<QComboBox *>()};
+        for (auto *b : w.findChildren<QPushButton *>())
+            if (b->parentWidget() == w.centralWidget()) controls << b;
+        for (QLabel *l : w.findChildren<QLabel *>())
+            if (l->parentWidget() == w.centralWidget() && l->buddy() == nullptr &&
+                l->frameShape() == QFrame::NoFrame)
+                controls << l;
+        QCOMPARE(controls.size(), 6);  // the switch, three buttons, the note, the count
+        for (QWidget *c : controls) {
+            QVERIFY2(!c->toolTip().isEmpty(), c->metaObject()->className());
+            QCOMPARE(c->accessibleDescription(), c->toolTip());
+        }
+    }
+};
+
+int main(int argc, char **argv) {
+    // A config home of its own, read once by QSettings; a screen of the
+    // size asked for.
+    temp_dir config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const char *size = std::getenv("TW_SCREEN");
+    int width = 800, height = 600;
+    if (size != nullptr && std::sscanf(size, "%dx%d", &width, &height) != 2) return 2;
+    write_text(config.sub("screen.json"),
+               "{\"screens\":[{\"name\":\"screen\",\"x\":0,\"y\":0,\"width\":" +
+                   std::to_string(width) + ",\"height\":" + std::to_string(height) +
+                   ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}");
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.sub("screen.json")).c_str(), 1);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("tarnwick");
+    QApplication::setApplicationName("tarnwick-env-gui");
+    FrameTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_frame.moc"
