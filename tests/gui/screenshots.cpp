@@ -89,6 +89,7 @@ int main(int argc, char **argv) {
     QApplication app(qt_argc, qt_argv);
     QDir().mkpath(out);
     main_window w;
+    w.resize(900, 560);  // the pictures' size, wider than offscreen's first size
     w.show();
     w.state().set_variable("RUST_LOG", "info");  // one pending edit, shown in the bar
     auto *table = w.findChild<QTableView *>("variables");

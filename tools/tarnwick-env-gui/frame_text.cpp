@@ -138,8 +138,8 @@ QString help_html(const QString &scope_name, const QString &data_dir, const QStr
                   const QString &session_file) {
     const QString files =
         tr("<p>The %1 scope in view is kept in the data directory <tt>%2</tt>. Apply writes its "
-           "store there, its export script <tt>%3</tt>, which shells load with <tt>.</tt>, and "
-           "its session file <tt>%4</tt>, which the desktop session reads at login; a backup "
+           "store there, its export script <tt>%3</tt>, which shells load, and its "
+           "session file <tt>%4</tt>, which the desktop session reads at login; a backup "
            "is taken first, and Undo (Ctrl+Z) takes back edits that are still pending.</p>")
             .arg(scope_name.toHtmlEscaped(), data_dir.toHtmlEscaped(), export_file.toHtmlEscaped(),
                  session_file.toHtmlEscaped());

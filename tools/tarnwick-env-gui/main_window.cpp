@@ -102,6 +102,9 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
     system_note_->setWordWrap(true);
     system_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     describe(system_note_, tr("Who reads the system scope's files"));
+    QSizePolicy keep = system_note_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);  // the switch keeps its width
+    system_note_->setSizePolicy(keep);
     row->addWidget(label);
     row->addWidget(scope_box_);
     row->addWidget(system_note_, 1);
