@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,8 +65,10 @@ void path_entry_dialog::build(int last) {
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &path_entry_dialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    position_->installEventFilter(this);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, windowTitle(), QDir::homePath());
+        const QString dir =
+            QFileDialog::getExistingDirectory(this, windowTitle(), QDir::homePath());
         if (!dir.isEmpty()) entry_->setText(dir);
     });
     entry_->setFocus();
@@ -92,7 +95,7 @@ bool path_entry_dialog::changed() const {
 void path_entry_dialog::accept() {
     QString refusal;
     // A number typed outside the range is not taken as the nearest place.
-    if (!position_->hasAcceptableInput())
+    if (bad_position_ || !position_->hasAcceptableInput())
         refusal = tr("The position runs from %1 to %2.")
                       .arg(position_->minimum())
                       .arg(position_->maximum());
@@ -100,6 +103,7 @@ void path_entry_dialog::accept() {
         refusal = tr("Type a folder or choose one with Browse.");
     else if (check_)
         refusal = check_(entry(), index());
+    bad_position_ = false;
     if (!refusal.isEmpty()) {
         set_label_text(message_, refusal);
         message_->show();
@@ -107,4 +111,21 @@ void path_entry_dialog::accept() {
     }
     message_->hide();
     QDialog::accept();
+}
+
+bool path_entry_dialog::eventFilter(QObject *watched, QEvent *event) {
+    // The spin box puts its last place back when a number out of range is
+    // left (Enter, or focus moving to OK): seen first here, so that OK
+    // refuses it rather than take a place the user did not type.
+    if (watched == position_ && event->type() == QEvent::FocusOut)
+        bad_position_ = bad_position_ || !position_->hasAcceptableInput();
+    if (watched == position_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+        bad_position_ = false;
+    }
+    return QDialog::eventFilter(watched, event);
 }

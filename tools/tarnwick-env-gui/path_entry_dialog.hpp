@@ -42,6 +42,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build(int last);  // the last place offered
 
@@ -50,6 +53,7 @@ private:
     QLabel *range_ = nullptr;
     QLabel *message_ = nullptr;
     bool editing_ = false;
+    bool bad_position_ = false;  // a place out of range was typed and left
     std::string original_entry_;
     QString shown_entry_;
     int original_index_ = -1;

@@ -57,7 +57,8 @@ void append_utf8(std::string &out, long cp) {
 
 // Each line of value, split at line feeds, given to f with whether a line
 // feed follows it.
-template <class F> void for_each_line(const std::string &value, F f) {
+template <class F>
+void for_each_line(const std::string &value, F f) {
     size_t start = 0;
     for (;;) {
         const size_t end = value.find('\n', start);
@@ -72,9 +73,8 @@ template <class F> void for_each_line(const std::string &value, F f) {
 bool needs_escaping(const std::string &value, bool multi_line) {
     if (!multi_line) return pasteable(value) != value;
     bool needs = false;
-    for_each_line(value, [&](const std::string &line, bool) {
-        needs = needs || pasteable(line) != line;
-    });
+    for_each_line(value,
+                  [&](const std::string &line, bool) { needs = needs || pasteable(line) != line; });
     return needs;
 }
 
@@ -128,8 +128,8 @@ decoded_text decode_escaped(const QString &text) {
             i += 6;
             column += 5;
         } else if (e > ' ' && e < 0x7F) {
-            return refuse(codec_tr("\\%1 is not an escape; type \\\\ for a backslash")
-                              .arg(QChar(e)));
+            return refuse(
+                codec_tr("\\%1 is not an escape; type \\\\ for a backslash").arg(QChar(e)));
         } else {
             return refuse(codec_tr("a backslash begins no escape; type \\\\ for a backslash"));
         }

@@ -146,9 +146,9 @@ bool variable_dialog::multi_line() const {
 
 void variable_dialog::show_value(const std::string &bytes, bool multi) {
     escaped_ = needs_escaping(bytes, multi);
-    const QString text = escaped_ ? escaped_for_editing(bytes, multi)
-                                  : QString::fromUtf8(bytes.data(),
-                                                      static_cast<qsizetype>(bytes.size()));
+    const QString text =
+        escaped_ ? escaped_for_editing(bytes, multi)
+                 : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     switching_ = true;
     multi_->setChecked(multi);
     if (multi) {
@@ -191,8 +191,8 @@ void variable_dialog::set_multi_line(bool on) {
 }
 
 void variable_dialog::update_name_note() {
-    const std::string typed = name_->text() == shown_name_ ? original_name_
-                                                           : utf8_bytes(name_->text());
+    const std::string typed =
+        name_->text() == shown_name_ ? original_name_ : utf8_bytes(name_->text());
     const std::string stored = name();
     if (stored == typed) {
         name_note_->hide();
@@ -208,9 +208,10 @@ void variable_dialog::update_name_note() {
 void variable_dialog::update_value_note() {
     QStringList lines;
     if (escaped_)
-        lines << tr("Shown escaped, as the table shows it, since the value is not plain text: "
-                    "type \\xHH for a byte (\\xE9), \\n for a line feed, \\t for a tab, "
-                    "\\\\ for a backslash.");
+        lines << tr(
+            "Shown escaped, as the table shows it, since the value is not plain text: "
+            "type \\xHH for a byte (\\xE9), \\n for a line feed, \\t for a tab, "
+            "\\\\ for a backslash.");
     if (multi_->isChecked()) lines << tr("Enter adds a line; Ctrl+Return confirms.");
     set_label_text(value_note_, lines.join(' '));
     value_note_->setVisible(!lines.isEmpty());
