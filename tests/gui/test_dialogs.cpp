@@ -4,6 +4,7 @@
 // names in another letter case, PATH positions and "~/".
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -280,6 +281,23 @@ private slots:
         QTest::keyClick(add.entry_field(), Qt::Key_Return);
         QCOMPARE(add.result(), int(QDialog::Accepted));
 
+        // Focus moving to OK puts the spin box's last place back; OK still
+        // refuses the 0 typed.
+        path_entry_dialog left(2);
+        left.show();
+        QApplication::setActiveWindow(&left);
+        QVERIFY(QTest::qWaitForWindowActive(&left));
+        left.entry_field()->setText("/opt/tw");
+        left.position_field()->setFocus();
+        left.position_field()->selectAll();
+        QTest::keyClicks(left.position_field(), "0");
+        auto *ok = left.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        ok->setFocus();
+        QVERIFY(!left.position_field()->hasFocus());
+        ok->click();
+        QVERIFY(left.isVisible());
+        QCOMPARE(left.message_label()->text(), QString("The position runs from 1 to 3."));
+
         path_entry_dialog edit(3, "/usr/bin", 1);
         QCOMPARE(edit.windowTitle(), QString("Edit PATH Entry"));
         QVERIFY(edit.editing());
@@ -291,6 +309,19 @@ private slots:
         edit.position_field()->setValue(3);
         QVERIFY(edit.changed());
         QCOMPARE(edit.index(), 2);
+
+        // An entry that is not UTF-8 is edited escaped, its other bytes kept.
+        path_entry_dialog odd(1, "/opt/caf\xe9", 0);
+        QVERIFY(odd.shown_escaped());
+        QCOMPARE(odd.entry_field()->text(), QString("/opt/caf\\xE9"));
+        odd.entry_field()->end(false);
+        QTest::keyClicks(odd.entry_field(), "/bin");
+        QCOMPARE(odd.entry(), std::string("/opt/caf\xe9/bin"));
+        odd.entry_field()->setText("/opt/\\x");
+        QTest::keyClick(odd.entry_field(), Qt::Key_Return);
+        QCOMPARE(odd.message_label()->text(),
+                 QString("At character 6: \\x needs two hex digits, as in \\xE9"));
+        QVERIFY(odd.result() != QDialog::Accepted);
     }
 
     // PATH as text, one entry a line: Enter adds a line, Ctrl+Return

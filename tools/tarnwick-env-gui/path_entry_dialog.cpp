@@ -26,8 +26,18 @@ path_entry_dialog::path_entry_dialog(int count, const std::string &entry, int in
     : QDialog(parent), editing_(true), original_entry_(entry), original_index_(index) {
     setWindowTitle(tr("Edit PATH Entry"));
     build(count);
-    shown_entry_ = QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+    // An entry that is not plain text is edited escaped, as the list shows
+    // it, so that the bytes not typed over stay as they were.
+    escaped_ = needs_escaping(entry, false);
+    shown_entry_ = escaped_ ? shown(entry)
+                            : QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
     entry_->setText(shown_entry_);
+    if (escaped_) {
+        set_label_text(note_, tr("Shown escaped, as the list shows it, since the entry is not "
+                                 "plain text: type \\xHH for a byte (\\xE9), \\\\ for a "
+                                 "backslash."));
+        note_->show();
+    }
     position_->setValue(index + 1);
 }
 
@@ -51,12 +61,17 @@ void path_entry_dialog::build(int last) {
     range_->setAccessibleName(range_->text());
     position_row->addWidget(position_);
     position_row->addWidget(range_, 1);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    note_->setTextFormat(Qt::PlainText);
+    note_->hide();
     message_ = new QLabel(this);
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
     message_->setAccessibleName(tr("Why the edit is refused"));
     message_->hide();
     form->addRow(tr("&Entry"), entry_row);
+    form->addRow(note_);
     form->addRow(tr("&Position"), position_row);
     form->addRow(message_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -66,6 +81,7 @@ void path_entry_dialog::build(int last) {
     connect(buttons, &QDialogButtonBox::accepted, this, &path_entry_dialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     position_->installEventFilter(this);
+    entry_->installEventFilter(this);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString dir =
             QFileDialog::getExistingDirectory(this, windowTitle(), QDir::homePath());
@@ -81,7 +97,12 @@ void path_entry_dialog::set_check(check_fn check) {
 std::string path_entry_dialog::entry() const {
     // An entry left as it was keeps its bytes, UTF-8 or not.
     if (editing_ && entry_->text() == shown_entry_) return original_entry_;
+    if (escaped_) return home_expanded(decode_escaped(entry_->text()).bytes);
     return home_expanded(utf8_bytes(entry_->text()));
+}
+
+QString path_entry_dialog::entry_error() const {
+    return escaped_ ? decode_escaped(entry_->text()).error : QString();
 }
 
 int path_entry_dialog::index() const {
@@ -99,6 +120,8 @@ void path_entry_dialog::accept() {
         refusal = tr("The position runs from %1 to %2.")
                       .arg(position_->minimum())
                       .arg(position_->maximum());
+    else if (const QString error = entry_error(); !error.isEmpty())
+        refusal = error;
     else if (entry_->text().isEmpty())
         refusal = tr("Type a folder or choose one with Browse.");
     else if (check_)
@@ -119,13 +142,13 @@ bool path_entry_dialog::eventFilter(QObject *watched, QEvent *event) {
     // refuses it rather than take a place the user did not type.
     if (watched == position_ && event->type() == QEvent::FocusOut)
         bad_position_ = bad_position_ || !position_->hasAcceptableInput();
-    if (watched == position_ && event->type() == QEvent::KeyPress) {
+    if ((watched == position_ || watched == entry_) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             accept();
             return true;
         }
-        bad_position_ = false;
+        if (watched == position_) bad_position_ = false;
     }
     return QDialog::eventFilter(watched, event);
 }

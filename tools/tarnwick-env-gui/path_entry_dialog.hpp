@@ -30,6 +30,10 @@ public:
 
     std::string entry() const;  // "~/" at its start read as the home directory
     int index() const;          // from 0, as the library counts
+    // Why an entry shown escaped does not decode, or "" (entry() is then
+    // the home directory or empty, and OK refuses it).
+    QString entry_error() const;
+    bool shown_escaped() const { return escaped_; }
     bool editing() const { return editing_; }
     // Whether entry() or index() differ from what the dialog opened with.
     bool changed() const;
@@ -51,8 +55,10 @@ private:
     QLineEdit *entry_ = nullptr;
     QSpinBox *position_ = nullptr;
     QLabel *range_ = nullptr;
+    QLabel *note_ = nullptr;
     QLabel *message_ = nullptr;
     bool editing_ = false;
+    bool escaped_ = false;
     bool bad_position_ = false;  // a place out of range was typed and left
     std::string original_entry_;
     QString shown_entry_;
