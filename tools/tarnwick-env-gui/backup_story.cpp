@@ -25,8 +25,10 @@ constexpr size_t k_named_max = 3;
 struct var_side {
     std::vector<story_var> vars;
     std::unordered_map<std::string, size_t> index;
-    const story_var *path = nullptr;
+    const story_var *path = nullptr;  // into vars: a side is never copied
 
+    var_side(const var_side &) = delete;
+    var_side &operator=(const var_side &) = delete;
     explicit var_side(const std::vector<story_var> &records) {
         index.reserve(records.size());
         for (const story_var &r : records) {
@@ -91,8 +93,7 @@ QString names_of(const std::vector<const story_var *> &vars) {
     return names.join(QStringLiteral(", "));
 }
 
-// A backup file's scope and variables; false when it cannot be read or
-// holds no backup.
+// Reading a backup file: its scope and variables, or why not.
 enum class read_outcome { ok, unreadable, damaged };
 
 read_outcome read_backup(const std::string &path, std::string &scope,
