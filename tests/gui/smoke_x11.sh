@@ -151,13 +151,16 @@ backups_are() {  # N
 # ---- Two variables added, applied as one change ---------------------------------
 
 focus_main
-# Ctrl+N: the Name field has the focus, Tab goes on to the Value field, where
-# Return is a new line and Ctrl+Return confirms.
+# Ctrl+N: the Name field has the focus, Tab goes on to the Value field; Alt+M
+# makes it multi-line, keeping what was typed, where Return is a new line and
+# Ctrl+Return confirms.
 xdo key ctrl+n
 dialog_opens "New Variable"
 xdo type TW_SMOKE
 xdo key Tab
 xdo type 'one two'
+xdo key alt+m
+sleep 0.5  # the box toggles as its click animation ends
 xdo key Return
 xdo type 'three=4'
 xdo key ctrl+Return

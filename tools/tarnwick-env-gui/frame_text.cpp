@@ -7,10 +7,6 @@
 
 namespace {
 
-QString tr(const char *text) {
-    return QCoreApplication::translate("frame_text", text);
-}
-
 // A roff line's text: its escapes read, then made safe for rich text.
 QString roff_text(const QString &text) {
     QString out;
@@ -137,21 +133,25 @@ QString window_man_page() {
 QString help_html(const QString &scope_name, const QString &data_dir, const QString &export_file,
                   const QString &session_file) {
     const QString files =
-        tr("<p>The %1 scope in view is kept in the data directory <tt>%2</tt>. Apply writes its "
-           "store there, its export script <tt>%3</tt>, which shells load, and its "
-           "session file <tt>%4</tt>, which the desktop session reads at login; a backup "
-           "is taken first, and Undo (Ctrl+Z) takes back edits that are still pending.</p>")
+        QCoreApplication::translate(
+            "frame_text",
+            "<p>The %1 scope in view is kept in the data directory <tt>%2</tt>. Apply writes its "
+            "store there, its export script <tt>%3</tt>, which shells load, and its "
+            "session file <tt>%4</tt>, which the desktop session reads at login; a backup "
+            "is taken first, and Undo (Ctrl+Z) takes back edits that are still pending.</p>")
             .arg(scope_name.toHtmlEscaped(), data_dir.toHtmlEscaped(), export_file.toHtmlEscaped(),
                  session_file.toHtmlEscaped());
     return files + man_sections_html(window_man_page(), {"DESCRIPTION", "KEYS", "FILES"});
 }
 
 QString about_html(const QString &version, const QString &data_dir) {
-    return tr("<p><b>Environment Variables</b> %1</p>"
-              "<p>The desktop window of tarnwick_env: view and edit the environment variables "
-              "of your user and of the system scope.</p>"
-              "<p>Licence: Expat (MIT).</p>"
-              "<p>Data directory: <tt>%2</tt></p>")
+    return QCoreApplication::translate(
+               "frame_text",
+               "<p><b>Environment Variables</b> %1</p>"
+               "<p>The desktop window of tarnwick_env: view and edit the environment variables "
+               "of your user and of the system scope.</p>"
+               "<p>Licence: Expat (MIT).</p>"
+               "<p>Data directory: <tt>%2</tt></p>")
         .arg(version.toHtmlEscaped(), data_dir.toHtmlEscaped());
 }
 
@@ -159,9 +159,13 @@ QString system_scope_note(bool is_private) {
     // The system scope's files live in this user's data directory: no other
     // user's login and no system service reads them, and other users'
     // shells could only source the script if they can read it.
-    return is_private ? tr("System scope: only your own shells and desktop session read these "
-                           "files; other users and system services do not.")
-                      : tr("System scope: your own shells and desktop session read these files; "
-                           "other users can read the export script but load it only if their own "
-                           "start-up files do, and system services do not.");
+    return is_private ? QCoreApplication::translate(
+                            "frame_text",
+                            "System scope: only your own shells and desktop session read these "
+                            "files; other users and system services do not.")
+                      : QCoreApplication::translate(
+                            "frame_text",
+                            "System scope: your own shells and desktop session read these files; "
+                            "other users can read the export script but load it only if their own "
+                            "start-up files do, and system services do not.");
 }

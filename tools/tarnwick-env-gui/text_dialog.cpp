@@ -4,8 +4,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include "text.hpp"
 
 void show_text_dialog(QWidget *parent, const QString &title, const QString &text) {
     QDialog dialog(parent);
@@ -15,8 +18,10 @@ void show_text_dialog(QWidget *parent, const QString &title, const QString &text
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setAccessibleName(title);
+    set_help(view, QObject::tr("The text to read; it can be selected and copied"));
     layout->addWidget(view);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    set_help(buttons->button(QDialogButtonBox::Close), QObject::tr("Close this text"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.resize(640, 360);

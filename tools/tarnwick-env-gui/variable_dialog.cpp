@@ -1,44 +1,254 @@
 // The dialog of a new or edited variable.
 #include "variable_dialog.hpp"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShortcut>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tarnwick_env.h"
+#include "text.hpp"
+
+namespace {
+
+bool is_enter(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+QLabel *note_label(QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
+}
+
+}  // namespace
 
 variable_dialog::variable_dialog(const std::string &name, const std::string &value, QWidget *parent)
-    : QDialog(parent), original_value_(value) {
+    : QDialog(parent), original_name_(name), original_value_(value) {
     setWindowTitle(name.empty() ? tr("New Variable") : tr("Edit Variable"));
     auto *form = new QFormLayout(this);
-    name_ =
-        new QLineEdit(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), this);
+    shown_name_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    name_ = new QLineEdit(shown_name_, this);
     name_->setAccessibleName(tr("Name"));
-    shown_value_ = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    value_ = new QPlainTextEdit(shown_value_, this);
+    set_help(name_, tr("The variable's name; Enter confirms"));
+    name_note_ = note_label(this);
+
+    auto *value_box = new QWidget(this);
+    auto *value_layout = new QVBoxLayout(value_box);
+    value_layout->setContentsMargins(0, 0, 0, 0);
+    value_line_ = new QLineEdit(value_box);
+    value_line_->setAccessibleName(tr("Value"));
+    set_help(value_line_, tr("The variable's value on one line; Enter confirms"));
+    value_ = new QPlainTextEdit(value_box);
     value_->setAccessibleName(tr("Value"));
+    set_help(value_, tr("The variable's value on several lines; Enter adds a line, "
+                        "Ctrl+Return confirms"));
     value_->setTabChangesFocus(true);  // Tab moves on, as in every form
+    value_layout->addWidget(value_line_);
+    value_layout->addWidget(value_);
+    value_note_ = note_label(this);
+    multi_ = new QCheckBox(tr("&Multi-line"), this);
+    set_help(multi_, tr("Edit the value on several lines, where Enter adds a line"));
+    message_ = note_label(this);
+    message_->setAccessibleName(tr("Why the edit is refused"));
+
     form->addRow(tr("&Name"), name_);
-    form->addRow(tr("&Value"), value_);
+    form->addRow(name_note_);
+    form->addRow(tr("&Value"), value_box);
+    form->addRow(value_note_);
+    form->addRow(multi_);
+    form->addRow(message_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    set_help(buttons->button(QDialogButtonBox::Ok), tr("Keep this edit pending until Apply"));
+    set_help(buttons->button(QDialogButtonBox::Cancel), tr("Close without an edit"));
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &variable_dialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(name_, &QLineEdit::returnPressed, this, &QDialog::accept);
-    auto *confirm = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    connect(confirm, &QShortcut::activated, this, &QDialog::accept);
+    for (QObject *o : {static_cast<QObject *>(name_), static_cast<QObject *>(value_line_),
+                       static_cast<QObject *>(value_), static_cast<QObject *>(multi_)})
+        o->installEventFilter(this);
+    connect(name_, &QLineEdit::textChanged, this, &variable_dialog::update_name_note);
+    connect(multi_, &QCheckBox::toggled, this, &variable_dialog::set_multi_line);
+    // Text put into the hidden box from outside (a host filling the dialog)
+    // shows that box, so that what was set is what OK takes.
+    connect(value_, &QPlainTextEdit::textChanged, this, [this] {
+        if (switching_ || multi_->isChecked()) return;
+        switching_ = true;
+        multi_->setChecked(true);
+        value_line_->hide();
+        value_->show();
+        switching_ = false;
+        update_value_note();
+    });
+
+    show_value(value, value.find('\n') != std::string::npos);
     name_->setFocus();
 }
 
+void variable_dialog::set_check(check_fn check) {
+    check_ = std::move(check);
+}
+
+void variable_dialog::set_name_lookup(lookup_fn lookup) {
+    lookup_ = std::move(lookup);
+    update_name_note();
+}
+
+variable_dialog::lookup_fn variable_dialog::lookup_in(std::vector<std::string> names) {
+    return [names = std::move(names)](const std::string &typed) {
+        const std::string *other = nullptr;
+        for (const std::string &n : names) {
+            if (n == typed) return n;
+            if (other == nullptr && env_name_casecmp(n.c_str(), typed.c_str()) == 0) other = &n;
+        }
+        return other ? *other : std::string();
+    };
+}
+
 std::string variable_dialog::name() const {
-    return name_->text().toStdString();
+    // A name left as it was keeps its bytes, UTF-8 or not.
+    const QString text = name_->text();
+    const std::string typed = text == shown_name_ ? original_name_ : utf8_bytes(text);
+    if (!lookup_ || typed.empty()) return typed;
+    const std::string stored = lookup_(typed);
+    if (!stored.empty() && env_name_casecmp(stored.c_str(), typed.c_str()) == 0) return stored;
+    return typed;
+}
+
+QString variable_dialog::current_text() const {
+    return multi_->isChecked() ? value_->toPlainText() : value_line_->text();
 }
 
 std::string variable_dialog::value() const {
-    const QString text = value_->toPlainText();
-    // A value that does not decode as UTF-8 is shown approximately; left
-    // untouched, its bytes go back as they were.
-    if (text == shown_value_) return original_value_;
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!escaped_) return utf8_bytes(current_text());
+    return decode_escaped(current_text()).bytes;
+}
+
+QString variable_dialog::value_error() const {
+    return escaped_ ? decode_escaped(current_text()).error : QString();
+}
+
+bool variable_dialog::changed() const {
+    if (!value_error().isEmpty()) return true;
+    return name() != original_name_ || value() != original_value_;
+}
+
+bool variable_dialog::multi_line() const {
+    return multi_->isChecked();
+}
+
+void variable_dialog::show_value(const std::string &bytes, bool multi) {
+    escaped_ = needs_escaping(bytes, multi);
+    const QString text =
+        escaped_ ? escaped_for_editing(bytes, multi)
+                 : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    switching_ = true;
+    multi_->setChecked(multi);
+    if (multi) {
+        value_->setPlainText(text);
+        value_->moveCursor(QTextCursor::End);
+    } else {
+        value_line_->setText(text);
+    }
+    value_line_->setVisible(!multi);
+    value_->setVisible(multi);
+    value_->parentWidget()->setFocusProxy(multi ? static_cast<QWidget *>(value_) : value_line_);
+    switching_ = false;
+    update_value_note();
+}
+
+void variable_dialog::set_multi_line(bool on) {
+    if (switching_) return;
+    // The other box takes the value typed so far.  Escaped text that does
+    // not decode yet moves as it stands, a line feed typed in it written \n.
+    QString text = on ? value_line_->text() : value_->toPlainText();
+    const bool had_focus = value_->hasFocus() || value_line_->hasFocus() || multi_->hasFocus();
+    if (!escaped_) {
+        show_value(utf8_bytes(text), on);
+    } else if (const decoded_text d = decode_escaped(text); d.error.isEmpty()) {
+        show_value(d.bytes, on);
+    } else {
+        if (!on) text.replace('\n', QStringLiteral("\\n"));
+        switching_ = true;
+        if (on)
+            value_->setPlainText(text);
+        else
+            value_line_->setText(text);
+        value_line_->setVisible(!on);
+        value_->setVisible(on);
+        value_->parentWidget()->setFocusProxy(on ? static_cast<QWidget *>(value_) : value_line_);
+        switching_ = false;
+        update_value_note();
+    }
+    if (had_focus) (on ? static_cast<QWidget *>(value_) : value_line_)->setFocus();
+}
+
+void variable_dialog::update_name_note() {
+    const std::string typed =
+        name_->text() == shown_name_ ? original_name_ : utf8_bytes(name_->text());
+    const std::string stored = name();
+    if (stored == typed) {
+        name_note_->hide();
+        name_note_->clear();
+        return;
+    }
+    set_label_text(name_note_, tr("%1 already exists as %2: names compare without regard to "
+                                  "letter case, so this changes %2")
+                                   .arg(shown(typed), shown(stored)));
+    name_note_->show();
+}
+
+void variable_dialog::update_value_note() {
+    QStringList lines;
+    if (escaped_)
+        lines << tr(
+            "Shown escaped, as the table shows it, since the value is not plain text: "
+            "type \\xHH for a byte (\\xE9), \\n for a line feed, \\t for a tab, "
+            "\\\\ for a backslash.");
+    if (multi_->isChecked()) lines << tr("Enter adds a line; Ctrl+Return confirms.");
+    set_label_text(value_note_, lines.join(' '));
+    value_note_->setVisible(!lines.isEmpty());
+}
+
+void variable_dialog::show_message(const QString &text) {
+    set_label_text(message_, text);
+    message_->show();
+}
+
+void variable_dialog::accept() {
+    if (const QString error = value_error(); !error.isEmpty()) {
+        show_message(error);
+        (multi_->isChecked() ? static_cast<QWidget *>(value_) : value_line_)->setFocus();
+        return;
+    }
+    if (check_) {
+        if (const QString refusal = check_(name(), value()); !refusal.isEmpty()) {
+            show_message(refusal);
+            return;
+        }
+    }
+    message_->hide();
+    QDialog::accept();
+}
+
+bool variable_dialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Enter confirms from a one-line field; from the text box and the
+        // check box only with Ctrl, since there Enter adds a line.
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const bool one_line = watched == name_ || watched == value_line_;
+        if (is_enter(key) && (ctrl || one_line)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,1000 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>No changes.</source>
+        <translation>Keine Änderungen.</translation>
+    </message>
+    <message>
+        <source>Note: this stores the whole PATH; entries that login shells add to PATH later will no longer be inherited</source>
+        <translation>Hinweis: Damit wird der ganze PATH gespeichert; Einträge, die Login-Shells später zu PATH hinzufügen, werden nicht mehr übernommen</translation>
+    </message>
+    <message>
+        <source>Nothing changed: %1 already holds that value.</source>
+        <translation>Nichts geändert: %1 hat diesen Wert bereits.</translation>
+    </message>
+    <message>
+        <source>Nothing changed.</source>
+        <translation>Nichts geändert.</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>left out of the script: %1</source>
+        <translation>im Skript ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>overridden by %1</source>
+        <translation>überschrieben von %1</translation>
+    </message>
+    <message>
+        <source>login shells</source>
+        <translation>Login-Shells</translation>
+    </message>
+    <message>
+        <source>the session</source>
+        <translation>die Sitzung</translation>
+    </message>
+    <message>
+        <source>%1 and the session</source>
+        <translation>%1 und die Sitzung</translation>
+    </message>
+    <message>
+        <source>not loaded yet</source>
+        <translation>noch nicht geladen</translation>
+    </message>
+    <message>
+        <source>loaded by %1</source>
+        <translation>geladen von %1</translation>
+    </message>
+    <message>
+        <source>; left out of the session: %1</source>
+        <translation>; in der Sitzung ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>The text to read; it can be selected and copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close this text</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>backup_story</name>
+    <message>
+        <source>PATH reordered</source>
+        <translation>PATH umgeordnet</translation>
+    </message>
+    <message numerus="yes">
+        <source>+%n entries</source>
+        <translation>
+            <numerusform>+%n Eintrag</numerusform>
+            <numerusform>+%n Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>−%n entries</source>
+        <translation>
+            <numerusform>−%n Eintrag</numerusform>
+            <numerusform>−%n Einträge</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PATH %1</source>
+        <translation>PATH %1</translation>
+    </message>
+    <message>
+        <source>set %1</source>
+        <translation>%1 gesetzt</translation>
+    </message>
+    <message>
+        <source>deleted %1</source>
+        <translation>%1 gelöscht</translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>keine Änderung</translation>
+    </message>
+    <message>
+        <source>cannot read the backup file</source>
+        <translation>Sicherungsdatei nicht lesbar</translation>
+    </message>
+    <message>
+        <source>the backup file is damaged</source>
+        <translation>Sicherungsdatei beschädigt</translation>
+    </message>
+</context>
+<context>
+    <name>backups_page</name>
+    <message>
+        <source>Backups</source>
+        <translation type="unfinished">Sicherungen</translation>
+    </message>
+    <message>
+        <source>What restoring it would change</source>
+        <translation type="unfinished">Was die Wiederherstellung ändern würde</translation>
+    </message>
+    <message>
+        <source>Select a backup to see what restoring it would change.</source>
+        <translation type="unfinished">Wählen Sie eine Sicherung, um zu sehen, was ihre Wiederherstellung ändern würde.</translation>
+    </message>
+    <message>
+        <source>Res&amp;tore...</source>
+        <translation type="unfinished">&amp;Wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished">Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore this backup into the user store?
+
+</source>
+        <translation type="unfinished">Diese Sicherung in den Benutzerspeicher wiederherstellen?
+
+</translation>
+    </message>
+</context>
+<context>
+    <name>edit_history</name>
+    <message>
+        <source>Rename %1 to %2</source>
+        <translation>%1 in %2 umbenennen</translation>
+    </message>
+    <message>
+        <source>Delete %1</source>
+        <translation>%1 löschen</translation>
+    </message>
+    <message>
+        <source>Set %1</source>
+        <translation>%1 setzen</translation>
+    </message>
+    <message>
+        <source>Add %1 to PATH</source>
+        <translation>%1 zu PATH hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove %1 from PATH</source>
+        <translation>%1 aus PATH entfernen</translation>
+    </message>
+    <message>
+        <source>Move %1 in PATH</source>
+        <translation>%1 in PATH verschieben</translation>
+    </message>
+    <message>
+        <source>Clean PATH</source>
+        <translation>PATH aufräumen</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+</context>
+<context>
+    <name>frame_text</name>
+    <message>
+        <source>&lt;p&gt;The %1 scope in view is kept in the data directory &lt;tt&gt;%2&lt;/tt&gt;. Apply writes its store there, its export script &lt;tt&gt;%3&lt;/tt&gt;, which shells load, and its session file &lt;tt&gt;%4&lt;/tt&gt;, which the desktop session reads at login; a backup is taken first, and Undo (Ctrl+Z) takes back edits that are still pending.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Der angezeigte Bereich %1 liegt im Datenverzeichnis &lt;tt&gt;%2&lt;/tt&gt;. Anwenden schreibt dort seinen Speicher, sein Exportskript &lt;tt&gt;%3&lt;/tt&gt;, das Shells laden, und seine Sitzungsdatei &lt;tt&gt;%4&lt;/tt&gt;, die die Desktop-Sitzung bei der Anmeldung liest; zuvor wird eine Sicherung angelegt, und Rückgängig (Strg+Z) nimmt Änderungen zurück, die noch ausstehen.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Environment Variables&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;The desktop window of tarnwick_env: view and edit the environment variables of your user and of the system scope.&lt;/p&gt;&lt;p&gt;Licence: Expat (MIT).&lt;/p&gt;&lt;p&gt;Data directory: &lt;tt&gt;%2&lt;/tt&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Umgebungsvariablen&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Das Desktop-Fenster von tarnwick_env: die Umgebungsvariablen Ihres Benutzers und des Systembereichs ansehen und bearbeiten.&lt;/p&gt;&lt;p&gt;Lizenz: Expat (MIT).&lt;/p&gt;&lt;p&gt;Datenverzeichnis: &lt;tt&gt;%2&lt;/tt&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>System scope: only your own shells and desktop session read these files; other users and system services do not.</source>
+        <translation>Systembereich: Nur Ihre eigenen Shells und Ihre Desktop-Sitzung lesen diese Dateien; andere Benutzer und Systemdienste nicht.</translation>
+    </message>
+    <message>
+        <source>System scope: your own shells and desktop session read these files; other users can read the export script but load it only if their own start-up files do, and system services do not.</source>
+        <translation>Systembereich: Ihre eigenen Shells und Ihre Desktop-Sitzung lesen diese Dateien; andere Benutzer können das Exportskript lesen, laden es aber nur, wenn ihre eigenen Startdateien es tun, und Systemdienste nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>loaders_page</name>
+    <message>
+        <source>Loader</source>
+        <translation type="unfinished">Lader</translation>
+    </message>
+    <message>
+        <source>Loads them</source>
+        <translation type="unfinished">Lädt sie</translation>
+    </message>
+    <message>
+        <source>Line to add</source>
+        <translation type="unfinished">Hinzuzufügende Zeile</translation>
+    </message>
+    <message>
+        <source>Drops from PATH</source>
+        <translation type="unfinished">Entfernt aus PATH</translation>
+    </message>
+    <message>
+        <source>Overrides</source>
+        <translation type="unfinished">Überschreibt</translation>
+    </message>
+    <message>
+        <source>Loaders</source>
+        <translation type="unfinished">Lader</translation>
+    </message>
+    <message>
+        <source>&amp;Copy line</source>
+        <translation type="unfinished">Zeile &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Enable for the desktop session</source>
+        <translation type="unfinished">Für die &amp;Desktop-Sitzung aktivieren</translation>
+    </message>
+    <message>
+        <source>Session file: %1</source>
+        <translation type="unfinished">Sitzungsdatei: %1</translation>
+    </message>
+    <message>
+        <source>Other users cannot read these files: their shells will not load them.</source>
+        <translation type="unfinished">Andere Benutzer können diese Dateien nicht lesen: Ihre Shells laden sie nicht.</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation type="unfinished">nein</translation>
+    </message>
+    <message>
+        <source>yes, %1</source>
+        <translation type="unfinished">ja, %1</translation>
+    </message>
+    <message>
+        <source>yes, %1:%2</source>
+        <translation type="unfinished">ja, %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>local_time</name>
+    <message>
+        <source>Today %1</source>
+        <translation>Heute %1</translation>
+    </message>
+    <message>
+        <source>Yesterday %1</source>
+        <translation>Gestern %1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>main_window</name>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>What restoring it would change</source>
+        <translation type="vanished">Was die Wiederherstellung ändern würde</translation>
+    </message>
+    <message>
+        <source>Select a backup to see what restoring it would change.</source>
+        <translation type="vanished">Wählen Sie eine Sicherung, um zu sehen, was ihre Wiederherstellung ändern würde.</translation>
+    </message>
+    <message>
+        <source>Res&amp;tore...</source>
+        <translation type="vanished">&amp;Wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>%1  %2  %3 variables</source>
+        <translation type="vanished">%1  %2  %3 Variablen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="vanished">Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore this backup into the user store?
+
+</source>
+        <translation type="vanished">Diese Sicherung in den Benutzerspeicher wiederherstellen?
+
+</translation>
+    </message>
+    <message>
+        <source>Loader</source>
+        <translation type="vanished">Lader</translation>
+    </message>
+    <message>
+        <source>Loads them</source>
+        <translation type="vanished">Lädt sie</translation>
+    </message>
+    <message>
+        <source>Line to add</source>
+        <translation type="vanished">Hinzuzufügende Zeile</translation>
+    </message>
+    <message>
+        <source>Drops from PATH</source>
+        <translation type="vanished">Entfernt aus PATH</translation>
+    </message>
+    <message>
+        <source>Overrides</source>
+        <translation type="vanished">Überschreibt</translation>
+    </message>
+    <message>
+        <source>Loaders</source>
+        <translation type="vanished">Lader</translation>
+    </message>
+    <message>
+        <source>&amp;Copy line</source>
+        <translation type="vanished">Zeile &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Enable for the desktop session</source>
+        <translation type="vanished">Für die &amp;Desktop-Sitzung aktivieren</translation>
+    </message>
+    <message>
+        <source>Session file: %1</source>
+        <translation type="vanished">Sitzungsdatei: %1</translation>
+    </message>
+    <message>
+        <source>Other users cannot read these files: their shells will not load them.</source>
+        <translation type="vanished">Andere Benutzer können diese Dateien nicht lesen: Ihre Shells laden sie nicht.</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation type="vanished">nein</translation>
+    </message>
+    <message>
+        <source>yes, %1</source>
+        <translation type="vanished">ja, %1</translation>
+    </message>
+    <message>
+        <source>yes, %1:%2</source>
+        <translation type="vanished">ja, %1:%2</translation>
+    </message>
+    <message>
+        <source>The session already reads %1.</source>
+        <translation type="vanished">Die Sitzung liest %1 bereits.</translation>
+    </message>
+    <message>
+        <source>Linked %1 -&gt; %2. Log in again for the desktop session to see it.</source>
+        <translation type="vanished">%1 -&gt; %2 verknüpft. Melden Sie sich erneut an, damit die Desktop-Sitzung es sieht.</translation>
+    </message>
+    <message>
+        <source>Environment Variables</source>
+        <translation type="vanished">Umgebungsvariablen</translation>
+    </message>
+    <message>
+        <source>&amp;Scope</source>
+        <translation>&amp;Bereich</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Scope</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>&amp;Variables</source>
+        <translation>&amp;Variablen</translation>
+    </message>
+    <message>
+        <source>&amp;PATH</source>
+        <translation>&amp;PATH</translation>
+    </message>
+    <message>
+        <source>&amp;Loaded by</source>
+        <translation>&amp;Geladen von</translation>
+    </message>
+    <message>
+        <source>&amp;Backups</source>
+        <translation>&amp;Sicherungen</translation>
+    </message>
+    <message>
+        <source>&amp;Review</source>
+        <translation>&amp;Prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Verwerfen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Apply (Ctrl+S)</source>
+        <translation type="vanished">Anwenden (Strg+S)</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Data directory: %1    Export script: %2</source>
+        <translation>Datenverzeichnis: %1    Exportskript: %2</translation>
+    </message>
+    <message>
+        <source>The stored variables changed outside this window — review before applying</source>
+        <translation type="vanished">Die gespeicherten Variablen wurden außerhalb dieses Fensters geändert – vor dem Anwenden prüfen</translation>
+    </message>
+    <message>
+        <source>Discard pending changes?</source>
+        <translation>Ausstehende Änderungen verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 will be lost.</source>
+        <translation>%1 gehen verloren.</translation>
+    </message>
+    <message>
+        <source>1 pending change</source>
+        <translation>1 ausstehende Änderung</translation>
+    </message>
+    <message>
+        <source>%1 pending changes</source>
+        <translation>%1 ausstehende Änderungen</translation>
+    </message>
+    <message>
+        <source>Applied 1 change.</source>
+        <translation type="vanished">1 Änderung angewendet.</translation>
+    </message>
+    <message>
+        <source>Applied %1 changes.</source>
+        <translation type="vanished">%1 Änderungen angewendet.</translation>
+    </message>
+    <message>
+        <source>No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.</source>
+        <translation type="vanished">Noch lädt keine Shell und keine Sitzung die Exporte: Geladen von (Strg+3) zeigt die hinzuzufügende Zeile.</translation>
+    </message>
+    <message>
+        <source>PATH entries</source>
+        <translation type="vanished">PATH-Einträge</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation type="vanished">&amp;Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation type="vanished">&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Move &amp;up</source>
+        <translation type="vanished">Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move do&amp;wn</source>
+        <translation type="vanished">Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ean</source>
+        <translation type="vanished">&amp;Aufräumen</translation>
+    </message>
+    <message>
+        <source>  (missing)</source>
+        <translation type="vanished">  (fehlt)</translation>
+    </message>
+    <message>
+        <source>  (repeat)</source>
+        <translation type="vanished">  (doppelt)</translation>
+    </message>
+    <message>
+        <source>  (pending)</source>
+        <translation type="vanished">  (ausstehend)</translation>
+    </message>
+    <message>
+        <source>  (added by ~/.%1, then dropped by the script)</source>
+        <translation type="vanished">  (hinzugefügt von ~/.%1, dann vom Skript entfernt)</translation>
+    </message>
+    <message>
+        <source>  (added by ~/.%1)</source>
+        <translation type="vanished">  (hinzugefügt von ~/.%1)</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation type="vanished">Filter</translation>
+    </message>
+    <message>
+        <source>Stored only</source>
+        <translation type="vanished">Nur gespeicherte</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation>Variablen</translation>
+    </message>
+    <message>
+        <source>Where this scope&apos;s variables are kept and the export script shells load</source>
+        <translation>Wo die Variablen dieses Bereichs liegen und welches Exportskript die Shells laden</translation>
+    </message>
+    <message>
+        <source>Which variables the window shows and edits: your user&apos;s, or the system scope&apos;s</source>
+        <translation>Welche Variablen das Fenster zeigt und bearbeitet: die Ihres Benutzers oder die des Systembereichs</translation>
+    </message>
+    <message>
+        <source>Who reads the system scope&apos;s files</source>
+        <translation>Wer die Dateien des Systembereichs liest</translation>
+    </message>
+    <message>
+        <source>PATH</source>
+        <translation>PATH</translation>
+    </message>
+    <message>
+        <source>Loaded by</source>
+        <translation>Geladen von</translation>
+    </message>
+    <message>
+        <source>The scope&apos;s variables (Ctrl+1)</source>
+        <translation>Die Variablen des Bereichs (Strg+1)</translation>
+    </message>
+    <message>
+        <source>PATH entry by entry (Ctrl+2)</source>
+        <translation>PATH Eintrag für Eintrag (Strg+2)</translation>
+    </message>
+    <message>
+        <source>Which shells and the session load them (Ctrl+3)</source>
+        <translation>Welche Shells und die Sitzung sie laden (Strg+3)</translation>
+    </message>
+    <message>
+        <source>The backups taken before every change (Ctrl+4)</source>
+        <translation>Die Sicherungen vor jeder Änderung (Strg+4)</translation>
+    </message>
+    <message>
+        <source>The edits that wait for Apply</source>
+        <translation>Die Änderungen, die auf Anwenden warten</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>Da&amp;tei</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Anwenden</translation>
+    </message>
+    <message>
+        <source>Apply the pending edits as one change, with one backup</source>
+        <translation>Die ausstehenden Änderungen als eine Änderung mit einer Sicherung anwenden</translation>
+    </message>
+    <message>
+        <source>&amp;Review...</source>
+        <translation>&amp;Prüfen...</translation>
+    </message>
+    <message>
+        <source>Show what Apply would change</source>
+        <translation>Zeigen, was Anwenden ändern würde</translation>
+    </message>
+    <message>
+        <source>Drop the pending edits</source>
+        <translation>Die ausstehenden Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>Re&amp;load</source>
+        <translation>&amp;Neu laden</translation>
+    </message>
+    <message>
+        <source>Read the scope&apos;s files again; pending edits stay</source>
+        <translation>Die Dateien des Bereichs neu lesen; ausstehende Änderungen bleiben</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Close the window; with edits pending it asks first</source>
+        <translation>Das Fenster schließen; mit ausstehenden Änderungen fragt es zuerst</translation>
+    </message>
+    <message>
+        <source>Ed&amp;it</source>
+        <translation>Bearbe&amp;iten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Take back the last pending edit</source>
+        <translation>Die letzte ausstehende Änderung zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Make the pending edit taken back again</source>
+        <translation>Die zurückgenommene Änderung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>&amp;Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;New...</source>
+        <translation>&amp;Neu...</translation>
+    </message>
+    <message>
+        <source>Add a variable, or a PATH entry on the PATH page</source>
+        <translation>Eine Variable hinzufügen, auf der PATH-Seite einen PATH-Eintrag</translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation>&amp;Bearbeiten...</translation>
+    </message>
+    <message>
+        <source>Edit the selected variable</source>
+        <translation>Die gewählte Variable bearbeiten</translation>
+    </message>
+    <message>
+        <source>De&amp;lete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Delete the selected variable or PATH entry</source>
+        <translation>Die gewählte Variable oder den gewählten PATH-Eintrag löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Find</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <source>Filter the variables by name or value</source>
+        <translation>Die Variablen nach Name oder Wert filtern</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>A&amp;nsicht</translation>
+    </message>
+    <message>
+        <source>&amp;Stored only</source>
+        <translation>Nur &amp;gespeicherte</translation>
+    </message>
+    <message>
+        <source>Show only the variables this scope stores</source>
+        <translation>Nur die Variablen zeigen, die dieser Bereich speichert</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Hi&amp;lfe</translation>
+    </message>
+    <message>
+        <source>What the window does and where it writes</source>
+        <translation>Was das Fenster tut und wohin es schreibt</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>The version, the licence and the data directory</source>
+        <translation>Die Version, die Lizenz und das Datenverzeichnis</translation>
+    </message>
+    <message>
+        <source>Environment Variables — System[*]</source>
+        <translation>Umgebungsvariablen — System[*]</translation>
+    </message>
+    <message>
+        <source>Environment Variables — User[*]</source>
+        <translation>Umgebungsvariablen — Benutzer[*]</translation>
+    </message>
+    <message>
+        <source>%1 will be dropped. Undo (Ctrl+Z) brings them back.</source>
+        <translation>%1 werden verworfen. Rückgängig (Strg+Z) holt sie zurück.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About Environment Variables</source>
+        <translation>Über Umgebungsvariablen</translation>
+    </message>
+</context>
+<context>
+    <name>path_entry_dialog</name>
+    <message>
+        <source>Add to PATH</source>
+        <translation>Zu PATH hinzufügen</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>Eintrag</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Choose a folder</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>&amp;Entry</source>
+        <translation>&amp;Eintrag</translation>
+    </message>
+    <message>
+        <source>&amp;Position</source>
+        <translation>&amp;Position</translation>
+    </message>
+    <message>
+        <source>Edit PATH Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown escaped, as the list shows it, since the entry is not plain text: type \xHH for a byte (\xE9), \\ for a backslash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder PATH searches; ~/ at the start is your home folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder in a file dialog, starting in your home folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where the entry goes in PATH, 1 being searched first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why the edit is refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this edit pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without an edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The position runs from %1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type a folder or choose one with Browse.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>path_page</name>
+    <message>
+        <source>PATH entries</source>
+        <translation type="unfinished">PATH-Einträge</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation type="unfinished">&amp;Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation type="unfinished">&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Move &amp;up</source>
+        <translation type="unfinished">Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move do&amp;wn</source>
+        <translation type="unfinished">Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ean</source>
+        <translation type="unfinished">&amp;Aufräumen</translation>
+    </message>
+    <message>
+        <source>  (missing)</source>
+        <translation type="unfinished">  (fehlt)</translation>
+    </message>
+    <message>
+        <source>  (repeat)</source>
+        <translation type="unfinished">  (doppelt)</translation>
+    </message>
+    <message>
+        <source>  (pending)</source>
+        <translation type="unfinished">  (ausstehend)</translation>
+    </message>
+    <message>
+        <source>  (added by ~/.%1, then dropped by the script)</source>
+        <translation type="unfinished">  (hinzugefügt von ~/.%1, dann vom Skript entfernt)</translation>
+    </message>
+    <message>
+        <source>  (added by ~/.%1)</source>
+        <translation type="unfinished">  (hinzugefügt von ~/.%1)</translation>
+    </message>
+</context>
+<context>
+    <name>path_text_dialog</name>
+    <message>
+        <source>Edit PATH as Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Entries, one a line, searched from the top:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PATH entries</source>
+        <translation type="unfinished">PATH-Einträge</translation>
+    </message>
+    <message>
+        <source>One folder a line; ~/ at the start is your home folder; Enter adds a line, Ctrl+Return confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter adds a line; Ctrl+Return confirms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown escaped, as the list shows them, since some entries are not plain text: type \xHH for a byte (\xE9), \\ for a backslash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why the edit is refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this edit pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without an edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>scope_state</name>
+    <message>
+        <source>The stored variables changed outside this window — review before applying</source>
+        <translation type="unfinished">Die gespeicherten Variablen wurden außerhalb dieses Fensters geändert – vor dem Anwenden prüfen</translation>
+    </message>
+    <message>
+        <source>%1  %2  %3 variables</source>
+        <translation type="unfinished">%1  %2  %3 Variablen</translation>
+    </message>
+    <message>
+        <source>Applied 1 change.</source>
+        <translation type="unfinished">1 Änderung angewendet.</translation>
+    </message>
+    <message>
+        <source>Applied %1 changes.</source>
+        <translation type="unfinished">%1 Änderungen angewendet.</translation>
+    </message>
+    <message>
+        <source>No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.</source>
+        <translation type="unfinished">Noch lädt keine Shell und keine Sitzung die Exporte: Geladen von (Strg+3) zeigt die hinzuzufügende Zeile.</translation>
+    </message>
+    <message>
+        <source>The session already reads %1.</source>
+        <translation type="unfinished">Die Sitzung liest %1 bereits.</translation>
+    </message>
+    <message>
+        <source>Linked %1 -&gt; %2. Log in again for the desktop session to see it.</source>
+        <translation type="unfinished">%1 -&gt; %2 verknüpft. Melden Sie sich erneut an, damit die Desktop-Sitzung es sieht.</translation>
+    </message>
+</context>
+<context>
+    <name>variable_dialog</name>
+    <message>
+        <source>New Variable</source>
+        <translation>Neue Variable</translation>
+    </message>
+    <message>
+        <source>Edit Variable</source>
+        <translation>Variable bearbeiten</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>&amp;Name</translation>
+    </message>
+    <message>
+        <source>&amp;Value</source>
+        <translation>&amp;Wert</translation>
+    </message>
+    <message>
+        <source>The variable&apos;s name; Enter confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The variable&apos;s value on one line; Enter confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The variable&apos;s value on several lines; Enter adds a line, Ctrl+Return confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Multi-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the value on several lines, where Enter adds a line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why the edit is refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this edit pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without an edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists as %2: names compare without regard to letter case, so this changes %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown escaped, as the table shows it, since the value is not plain text: type \xHH for a byte (\xE9), \n for a line feed, \t for a tab, \\ for a backslash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter adds a line; Ctrl+Return confirms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>variables_page</name>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished">Filter</translation>
+    </message>
+    <message>
+        <source>Stored only</source>
+        <translation type="unfinished">Nur gespeicherte</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation type="unfinished">Variablen</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,834 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>No changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: this stores the whole PATH; entries that login shells add to PATH later will no longer be inherited</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing changed: %1 already holds that value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left out of the script: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>overridden by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>login shells</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and the session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not loaded yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; left out of the session: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text to read; it can be selected and copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close this text</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>backup_story</name>
+    <message>
+        <source>PATH reordered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>+%n entries</source>
+        <translation>
+            <numerusform>+%n entry</numerusform>
+            <numerusform>+%n entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>−%n entries</source>
+        <translation>
+            <numerusform>−%n entry</numerusform>
+            <numerusform>−%n entries</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PATH %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>deleted %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the backup file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the backup file is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>backups_page</name>
+    <message>
+        <source>Backups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What restoring it would change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a backup to see what restoring it would change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Res&amp;tore...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore this backup into the user store?
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>edit_history</name>
+    <message>
+        <source>Rename %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add %1 to PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove %1 from PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move %1 in PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frame_text</name>
+    <message>
+        <source>&lt;p&gt;The %1 scope in view is kept in the data directory &lt;tt&gt;%2&lt;/tt&gt;. Apply writes its store there, its export script &lt;tt&gt;%3&lt;/tt&gt;, which shells load, and its session file &lt;tt&gt;%4&lt;/tt&gt;, which the desktop session reads at login; a backup is taken first, and Undo (Ctrl+Z) takes back edits that are still pending.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Environment Variables&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;The desktop window of tarnwick_env: view and edit the environment variables of your user and of the system scope.&lt;/p&gt;&lt;p&gt;Licence: Expat (MIT).&lt;/p&gt;&lt;p&gt;Data directory: &lt;tt&gt;%2&lt;/tt&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System scope: only your own shells and desktop session read these files; other users and system services do not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System scope: your own shells and desktop session read these files; other users can read the export script but load it only if their own start-up files do, and system services do not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>loaders_page</name>
+    <message>
+        <source>Loader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loads them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line to add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drops from PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overrides</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loaders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Copy line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Enable for the desktop session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other users cannot read these files: their shells will not load them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yes, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yes, %1:%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>local_time</name>
+    <message>
+        <source>Today %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yesterday %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main_window</name>
+    <message>
+        <source>Backups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Scope</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scope</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Loaded by</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Backups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Review</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data directory: %1    Export script: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard pending changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 will be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 pending change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 pending changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where this scope&apos;s variables are kept and the export script shells load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which variables the window shows and edits: your user&apos;s, or the system scope&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Who reads the system scope&apos;s files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loaded by</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The scope&apos;s variables (Ctrl+1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PATH entry by entry (Ctrl+2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which shells and the session load them (Ctrl+3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backups taken before every change (Ctrl+4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The edits that wait for Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the pending edits as one change, with one backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Review...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show what Apply would change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop the pending edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read the scope&apos;s files again; pending edits stay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the window; with edits pending it asks first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ed&amp;it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take back the last pending edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the pending edit taken back again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a variable, or a PATH entry on the PATH page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the selected variable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>De&amp;lete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected variable or PATH entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter the variables by name or value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Stored only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show only the variables this scope stores</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the window does and where it writes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The version, the licence and the data directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Environment Variables — System[*]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Environment Variables — User[*]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 will be dropped. Undo (Ctrl+Z) brings them back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Environment Variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>path_entry_dialog</name>
+    <message>
+        <source>Add to PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit PATH Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown escaped, as the list shows it, since the entry is not plain text: type \xHH for a byte (\xE9), \\ for a backslash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder PATH searches; ~/ at the start is your home folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder in a file dialog, starting in your home folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where the entry goes in PATH, 1 being searched first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why the edit is refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this edit pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without an edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The position runs from %1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type a folder or choose one with Browse.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>path_page</name>
+    <message>
+        <source>PATH entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &amp;up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move do&amp;wn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cl&amp;ean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (missing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (repeat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (pending)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (added by ~/.%1, then dropped by the script)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (added by ~/.%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>path_text_dialog</name>
+    <message>
+        <source>Edit PATH as Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Entries, one a line, searched from the top:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PATH entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One folder a line; ~/ at the start is your home folder; Enter adds a line, Ctrl+Return confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter adds a line; Ctrl+Return confirms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown escaped, as the list shows them, since some entries are not plain text: type \xHH for a byte (\xE9), \\ for a backslash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why the edit is refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this edit pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without an edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>scope_state</name>
+    <message>
+        <source>The stored variables changed outside this window — review before applying</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  %2  %3 variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applied 1 change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applied %1 changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session already reads %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linked %1 -&gt; %2. Log in again for the desktop session to see it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>variable_dialog</name>
+    <message>
+        <source>New Variable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Variable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The variable&apos;s name; Enter confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The variable&apos;s value on one line; Enter confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The variable&apos;s value on several lines; Enter adds a line, Ctrl+Return confirms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Multi-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the value on several lines, where Enter adds a line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why the edit is refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this edit pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without an edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists as %2: names compare without regard to letter case, so this changes %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown escaped, as the table shows it, since the value is not plain text: type \xHH for a byte (\xE9), \n for a line feed, \t for a tab, \\ for a backslash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter adds a line; Ctrl+Return confirms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>variables_page</name>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stored only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
