@@ -49,16 +49,15 @@ path_page::path_page(scope_state &state, QWidget *parent) : QWidget(parent), sta
                   [this] { add_entry(); });
     edit_ = action(tr("&Edit...\tF2"), tr("Change the selected entry or its place in PATH"),
                    [this] { edit_current(); });
-    edit_text_ = action(tr("Edit as &Text..."),
-                        tr("Edit the whole PATH as text, one entry a line"),
+    edit_text_ = action(tr("Edit as &Text..."), tr("Edit the whole PATH as text, one entry a line"),
                         [this] { edit_as_text(); });
     delete_ = action(tr("Re&move\tDel"), tr("Remove the selected entry from PATH"),
                      [this] { remove_current(); });
     up_ = action(tr("Move &Up\tAlt+Up"), tr("Move the selected entry one place earlier in PATH"),
                  [this] { move_current(-1); });
-    down_ = action(tr("Move Do&wn\tAlt+Down"),
-                   tr("Move the selected entry one place later in PATH"),
-                   [this] { move_current(+1); });
+    down_ =
+        action(tr("Move Do&wn\tAlt+Down"), tr("Move the selected entry one place later in PATH"),
+               [this] { move_current(+1); });
     clean_ = action(tr("Cl&ean"),
                     tr("Remove the entries that are no existing folder and every later repeat"),
                     [this] { clean(); });
@@ -224,8 +223,9 @@ void path_page::add_entry() {
             case outcome::kept:
                 return QString();
             case outcome::cancelled:
-                return tr("Not added: a place before or after the inherited entries keeps "
-                          "them inherited.");
+                return tr(
+                    "Not added: a place before or after the inherited entries keeps "
+                    "them inherited.");
             case outcome::refused:
                 break;
         }
@@ -262,8 +262,8 @@ void path_page::edit_current() {
             std::vector<std::string> next = entries;
             next.erase(next.begin() + from);
             next.insert(next.begin() + to, entry);
-            edits = {host_edit::of_variable(host_edit::op::set, "PATH",
-                                            state_.path_value_of(next))};
+            edits = {
+                host_edit::of_variable(host_edit::op::set, "PATH", state_.path_value_of(next))};
         }
         switch (pend(edits, question_for(from, "change"))) {
             case outcome::kept:
@@ -289,8 +289,9 @@ void path_page::edit_as_text() {
             case outcome::kept:
                 return QString();
             case outcome::cancelled:
-                return tr("Not changed: keep the inherited entries whole and in order to keep "
-                          "them inherited.");
+                return tr(
+                    "Not changed: keep the inherited entries whole and in order to keep "
+                    "them inherited.");
             case outcome::refused:
                 break;
         }
@@ -363,11 +364,10 @@ void path_page::refresh() {
         dropped.insert(l.path_dropped.begin(), l.path_dropped.end());
     auto startup_row = [&](const std::string &entry, const char *file) {
         rows_.push_back({-1, entry, file});
-        lines.push_back(shown(entry) +
-                        (dropped.count(entry) != 0
-                             ? tr("  (added by ~/.%1, then dropped by the script)")
-                             : tr("  (added by ~/.%1)"))
-                            .arg(file));
+        lines.push_back(shown(entry) + (dropped.count(entry) != 0
+                                            ? tr("  (added by ~/.%1, then dropped by the script)")
+                                            : tr("  (added by ~/.%1)"))
+                                           .arg(file));
     };
     // First what ~/.profile puts before PATH, in a login shell's order.
     const std::vector<std::string> profile = state_.listed_path("profile");

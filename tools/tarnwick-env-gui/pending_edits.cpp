@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -145,17 +146,22 @@ std::vector<std::string> split_path(const std::string &value, char sep) {
     return out;
 }
 
-// The places (in after) of the entries a PATH change moved: of the entries
-// both lists hold (each repeat its own), those outside a longest run that
-// keeps its order.  O(n log n), by patience sorting.
-std::vector<bool> moved_entries(const std::vector<long> &before_at) {
+// The entries of after a PATH change moved, by their places in after:
+// of the entries both lists hold (each repeat its own, before_at its place
+// in before, -1 for none), those outside a longest run that keeps its
+// order.  The entries the user moved (named) are left out of the run and
+// count as moved unless they still stand between their neighbours in it,
+// so that of two equal descriptions the one of the user's own moves is
+// shown.  O(n log n), by patience sorting.
+std::vector<bool> moved_entries(const std::vector<long> &before_at,
+                                const std::vector<bool> &named) {
     std::vector<size_t> tails;  // tails[k]: the end of the best run of length k + 1
     std::vector<long> back(before_at.size(), -1);
     for (size_t i = 0; i < before_at.size(); ++i) {
-        if (before_at[i] < 0) continue;
-        const auto place = std::lower_bound(
-            tails.begin(), tails.end(), before_at[i],
-            [&before_at](size_t t, long v) { return before_at[t] < v; });
+        if (before_at[i] < 0 || named[i]) continue;
+        const auto place =
+            std::lower_bound(tails.begin(), tails.end(), before_at[i],
+                             [&before_at](size_t t, long v) { return before_at[t] < v; });
         if (place != tails.begin()) back[i] = static_cast<long>(*(place - 1));
         if (place == tails.end())
             tails.push_back(i);
@@ -166,13 +172,27 @@ std::vector<bool> moved_entries(const std::vector<long> &before_at) {
     for (size_t i = 0; i < before_at.size(); ++i) moved[i] = before_at[i] >= 0;
     for (long i = tails.empty() ? -1 : static_cast<long>(tails.back()); i >= 0; i = back[i])
         moved[static_cast<size_t>(i)] = false;
+    // A named entry between the run's neighbours before and after it stays.
+    std::vector<long> run_before(before_at.size(), -1);  // the run's last place in before
+    for (size_t i = 0, last = 0; i < before_at.size(); ++i) {
+        run_before[i] = static_cast<long>(last) - 1;
+        if (before_at[i] >= 0 && !named[i] && !moved[i])
+            last = static_cast<size_t>(before_at[i]) + 1;
+    }
+    long next = std::numeric_limits<long>::max();
+    for (size_t i = before_at.size(); i-- > 0;) {
+        if (before_at[i] >= 0 && named[i])
+            moved[i] = !(run_before[i] < before_at[i] && before_at[i] < next);
+        if (before_at[i] >= 0 && !named[i] && !moved[i]) next = before_at[i];
+    }
     return moved;
 }
 
 // A PATH change entry by entry: additions and moves with their places from
 // 1 in after, removals.
 QStringList path_lines(const std::vector<std::string> &before,
-                       const std::vector<std::string> &after) {
+                       const std::vector<std::string> &after,
+                       const std::unordered_set<std::string> &moves_named) {
     // Each entry of after matched to the same text's same repeat in before.
     std::unordered_map<std::string, std::vector<size_t>> places;
     for (size_t i = before.size(); i-- > 0;) places[before[i]].push_back(i);
@@ -185,7 +205,9 @@ QStringList path_lines(const std::vector<std::string> &before,
         kept[found->second.back()] = true;
         found->second.pop_back();
     }
-    const std::vector<bool> moved = moved_entries(before_at);
+    std::vector<bool> named(after.size(), false);
+    for (size_t i = 0; i < after.size(); ++i) named[i] = moves_named.count(after[i]) != 0;
+    const std::vector<bool> moved = moved_entries(before_at, named);
     QStringList added, removed, moves;
     for (size_t i = 0; i < after.size(); ++i) {
         if (before_at[i] < 0)
@@ -205,11 +227,12 @@ QStringList clean_notes(const rapidjson::Document &d) {
         for (const auto &entry : json_array(clean, "kept_relative").GetArray()) {
             if (!entry.IsString()) continue;
             const std::string e(entry.GetString(), entry.GetStringLength());
-            notes << (e.empty() ? QObject::tr("  Note: the empty entry stays (it means the current "
-                                              "directory); only Edit as text removes it")
-                                : QObject::tr("  Note: %1 stays: it is no absolute path, so whether "
-                                              "it names a directory cannot be judged")
-                                      .arg(shown(e)));
+            notes << (e.empty()
+                          ? QObject::tr("  Note: the empty entry stays (it means the current "
+                                        "directory); only Edit as text removes it")
+                          : QObject::tr("  Note: %1 stays: it is no absolute path, so whether "
+                                        "it names a directory cannot be judged")
+                                .arg(shown(e)));
         }
     return notes;
 }
@@ -242,10 +265,14 @@ QString pending_edits::review(
                 : expand_path_references(old_value, sep, inherited);
         const std::vector<std::string> after = expand_path_references(new_value, sep, inherited);
         lines << QObject::tr("PATH:");
-        lines << path_lines(before, after);
+        std::unordered_set<std::string> moves_named;
+        for (const host_edit &e : edits_)
+            if (e.kind == host_edit::op::path_move) moves_named.insert(e.entry);
+        lines << path_lines(before, after, moves_named);
         if (stores_whole_path(preview.c_str(), sep))
-            lines << QObject::tr("  The whole PATH is stored: later changes to the inherited PATH "
-                                 "no longer reach it.");
+            lines << QObject::tr(
+                "  The whole PATH is stored: later changes to the inherited PATH "
+                "no longer reach it.");
         else if (before == after)
             lines << QObject::tr("  The same entries, written anew.");
         const std::unordered_set<std::string> now(after.begin(), after.end());
@@ -253,8 +280,9 @@ QString pending_edits::review(
             if (entry.empty() || now.count(entry) != 0)
                 lines << QObject::tr("  Warning: %1").arg(QString::fromUtf8(message.c_str()));
         for (const environment_entry &e : active_environment_entries(split_path(new_value, sep)))
-            lines << QObject::tr("  Warning: the stored PATH keeps %1 from the active environment "
-                                 "(%2); remove it from the PATH page before applying.")
+            lines << QObject::tr(
+                         "  Warning: the stored PATH keeps %1 from the active environment "
+                         "(%2); remove it from the PATH page before applying.")
                          .arg(shown(e.entry), QString::fromLatin1(e.variable));
         lines << clean_notes(d);
         changes.Erase(c);

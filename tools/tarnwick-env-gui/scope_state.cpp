@@ -156,7 +156,8 @@ void scope_state::read_listed_path() {
     path_reference_ = "$PATH";
     for (const auto &v : json_array(d, "vars").GetArray()) {
         if (env_name_casecmp(json_string(v, "name").c_str(), "PATH") != 0 ||
-            json_string(v, "source") != "overlay") continue;
+            json_string(v, "source") != "overlay")
+            continue;
         for (const std::string &entry : split_entries(json_string(v, "value"), env_plat_path_sep()))
             if (is_path_reference(entry)) {
                 path_reference_ = entry;
@@ -184,7 +185,8 @@ void scope_state::lay_over_pending() {
                 path_now_inherited_.push_back(false);
     } else {
         for (size_t i = 0; i < listed_path_.size(); ++i)
-            if (listed_path_[i].second == "path") path_now_inherited_.push_back(listed_inherited_[i]);
+            if (listed_path_[i].second == "path")
+                path_now_inherited_.push_back(listed_inherited_[i]);
     }
     path_now_inherited_.resize(path_now_.size(), false);
     model_.set_pending(pending_.list(),

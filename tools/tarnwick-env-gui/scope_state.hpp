@@ -159,8 +159,8 @@ private:
     pending_edits pending_;
     std::vector<std::string> path_now_;  // PATH as the pending edits leave it
     QString message_;
-    std::vector<bool> path_now_inherited_;   // parallel to path_now_
-    std::vector<bool> listed_inherited_;     // parallel to listed_path_
+    std::vector<bool> path_now_inherited_;  // parallel to path_now_
+    std::vector<bool> listed_inherited_;    // parallel to listed_path_
     std::string path_reference_ = "$PATH";  // as the stored PATH spells it
     std::vector<std::string> login_prepends_;
     QFileSystemWatcher *watcher_ = nullptr;
