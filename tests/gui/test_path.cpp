@@ -274,7 +274,7 @@ private slots:
             {"the Edit button",
              [&page] {
                  for (auto *b : page.findChildren<QPushButton *>())
-                     if (b->text() == "E&dit...") b->click();
+                     if (b->text() == "Ed&it...") b->click();
              }},
             {"the context menu's action", [&page] { page.edit_action()->trigger(); }},
         };

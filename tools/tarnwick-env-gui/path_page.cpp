@@ -72,7 +72,7 @@ path_page::path_page(scope_state &state, QWidget *parent) : QWidget(parent), sta
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
     };
     button(tr("&Add..."), new_);
-    button(tr("E&dit..."), edit_);
+    button(tr("Ed&it..."), edit_);
     button(tr("Edit as &Text..."), edit_text_);
     button(tr("Re&move"), delete_);
     button(tr("Move &up"), up_);
