@@ -302,6 +302,7 @@ private slots:
         QCOMPARE(pending.size(), 1);
         QCOMPARE(s.path_entries(), entries({"/tw/t", "/usr/bin", "/usr/games"}));
         QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(s.review_text(), QString("PATH:\n  ~ /tw/t at 1 (was /tw/s)"));
         QVERIFY(s.apply());
         QCOMPARE(h.stored_path(), std::string("/tw/t:$PATH"));
 

@@ -189,10 +189,12 @@ std::vector<bool> moved_entries(const std::vector<long> &before_at,
 }
 
 // A PATH change entry by entry: additions and moves with their places from
-// 1 in after, removals.
+// 1 in after, removals; an entry edited (edited maps the new text to the
+// old) one line, where the old one went and the new one came.
 QStringList path_lines(const std::vector<std::string> &before,
                        const std::vector<std::string> &after,
-                       const std::unordered_set<std::string> &moves_named) {
+                       const std::unordered_set<std::string> &moves_named,
+                       const std::unordered_map<std::string, std::string> &edited) {
     // Each entry of after matched to the same text's same repeat in before.
     std::unordered_map<std::string, std::vector<size_t>> places;
     for (size_t i = before.size(); i-- > 0;) places[before[i]].push_back(i);
@@ -208,9 +210,21 @@ QStringList path_lines(const std::vector<std::string> &before,
     std::vector<bool> named(after.size(), false);
     for (size_t i = 0; i < after.size(); ++i) named[i] = moves_named.count(after[i]) != 0;
     const std::vector<bool> moved = moved_entries(before_at, named);
+    std::unordered_map<std::string, size_t> gone;  // the first removed repeat of each text
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!kept[i]) gone.emplace(before[i], i);
     QStringList added, removed, moves;
     for (size_t i = 0; i < after.size(); ++i) {
-        if (before_at[i] < 0)
+        const auto was = before_at[i] < 0 ? edited.find(after[i]) : edited.end();
+        const auto old = was != edited.end() ? gone.find(was->second) : gone.end();
+        if (old != gone.end()) {
+            added << QObject::tr("  ~ %1 at %2 (was %3)")
+                         .arg(shown(after[i]))
+                         .arg(i + 1)
+                         .arg(shown(old->first));
+            kept[old->second] = true;  // said here, not as a removal
+            gone.erase(old);
+        } else if (before_at[i] < 0)
             added << QObject::tr("  + %1 at %2").arg(shown(after[i])).arg(i + 1);
         else if (moved[i])
             moves << QObject::tr("  \u2195 %1 to %2").arg(shown(after[i])).arg(i + 1);
@@ -265,10 +279,17 @@ QString pending_edits::review(
                 : expand_path_references(old_value, sep, inherited);
         const std::vector<std::string> after = expand_path_references(new_value, sep, inherited);
         lines << QObject::tr("PATH:");
+        // The moves the user made, and the entries edited: a removal with
+        // the addition made with it.
         std::unordered_set<std::string> moves_named;
-        for (const host_edit &e : edits_)
-            if (e.kind == host_edit::op::path_move) moves_named.insert(e.entry);
-        lines << path_lines(before, after, moves_named);
+        std::unordered_map<std::string, std::string> edited;
+        for (size_t i = 0; i < edits_.size(); ++i) {
+            if (edits_[i].kind == host_edit::op::path_move) moves_named.insert(edits_[i].entry);
+            if (edits_[i].kind == host_edit::op::path_del && i + 1 < edits_.size() &&
+                edits_[i + 1].kind == host_edit::op::path_add)
+                edited[edits_[i + 1].entry] = edits_[i].entry;
+        }
+        lines << path_lines(before, after, moves_named, edited);
         if (stores_whole_path(preview.c_str(), sep))
             lines << QObject::tr(
                 "  The whole PATH is stored: later changes to the inherited PATH "

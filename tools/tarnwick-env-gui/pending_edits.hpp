@@ -49,10 +49,11 @@ public:
     // or the library's message.  A PATH change is shown entry by entry
     // ("+ /opt/x at 1", "- /usr/games", "↕ /opt/y to 3", places from 1 in
     // the PATH the edits leave), inherited standing for each "$PATH"
-    // entry; then what the library warns of for that PATH: the warnings
-    // given (entry, message; those of entries the PATH no longer holds
-    // left out, "" for one of PATH as a whole), the entries of an active
-    // virtual environment it would store, and the entries a clean keeps.
+    // entry, an entry edited as "~ NEW at N (was OLD)"; then what the
+    // library warns of for that PATH: the warnings given (entry, message;
+    // those of entries the PATH no longer holds left out, "" for one of
+    // PATH as a whole), the entries of an active virtual environment it
+    // would store, and the entries a clean keeps.
     QString review(const char *scope, const std::vector<std::string> &inherited = {},
                    const std::vector<std::pair<std::string, std::string>> &warnings = {}) const;
     // One env_apply of them all; true and the list emptied, or false with
