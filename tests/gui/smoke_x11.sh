@@ -187,8 +187,15 @@ poll backups_are 1
 # moves it below /usr/bin; Home selects bin2, Alt+Down moves it below bin1.
 # Home first, not Down: the list's first row is current once it has the
 # focus, though not highlighted, so a first Down selects the second row.
+# bin1 comes from the environment the window was started in: moving it stores
+# the whole PATH, which the window asks about first (Cancel the default);
+# Alt+M moves it, and the moves after it store nothing more and ask nothing.
 xdo key ctrl+2
-xdo key Home alt+Down Down alt+Down Home alt+Down
+xdo key Home alt+Down
+dialog_opens "Store the Whole PATH"
+xdo key alt+m
+dialog_closes "Store the Whole PATH"
+xdo key Down alt+Down Home alt+Down
 xdo key ctrl+s
 
 moved=$bin1:$bin2:/usr/bin:$bin3:/bin
