@@ -191,8 +191,9 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
     }
     switch (column) {
         case name_col:
-            return plain_tip(pending.isEmpty() ? shown(r.name)
-                                               : QStringLiteral("%1\n%2").arg(shown(r.name), pending));
+            return plain_tip(pending.isEmpty()
+                                 ? shown(r.name)
+                                 : QStringLiteral("%1\n%2").arg(shown(r.name), pending));
         case value_col:
             return plain_tip(cut_to_lines(shown(r.value)));
         case shown_as_col:
@@ -204,8 +205,9 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
                                      : QStringLiteral("%1\n%2").arg(pending, source_tip(r.source));
         case reach_col: {
             if (r.pending != row::state::as_listed)
-                return tr("Which shells and sessions get it is known once the changes are "
-                          "applied");
+                return tr(
+                    "Which shells and sessions get it is known once the changes are "
+                    "applied");
             const QString reach = reach_ != nullptr ? reach_->reach_of(r.name) : QString();
             if (reach.isEmpty()) return tr("Not stored: no shell or session gets it from here");
             return tr("Which shells and the desktop session get the stored value: %1").arg(reach);

@@ -133,9 +133,9 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
                              const std::vector<int> rows = selected_rows();
                              if (rows.size() != 1) return;
                              const std::string v = state_.model().value_at(rows[0]);
-                             QApplication::clipboard()->setText(
-                                 needs_escaping(v, true) ? escaped_for_editing(v, true)
-                                                         : QString::fromUtf8(v.c_str()));
+                             QApplication::clipboard()->setText(needs_escaping(v, true)
+                                                                    ? escaped_for_editing(v, true)
+                                                                    : QString::fromUtf8(v.c_str()));
                          });
     revert_ = action(tr("&Revert This Pending Edit"),
                      tr("Take back the pending edit of the selected variables"),
@@ -278,9 +278,8 @@ void variables_page::update_actions() {
     delete_->setEnabled(!rows.empty());
     copy_name_->setEnabled(rows.size() == 1);
     copy_value_->setEnabled(rows.size() == 1);
-    revert_->setEnabled(std::any_of(rows.begin(), rows.end(), [this](int r) {
-        return state_.model().pending_edit_at(r);
-    }));
+    revert_->setEnabled(std::any_of(rows.begin(), rows.end(),
+                                    [this](int r) { return state_.model().pending_edit_at(r); }));
 }
 
 QMenu *variables_page::context_menu(const QPoint &pos) {
@@ -346,14 +345,14 @@ void variables_page::edit_row(int row) {
     variable_dialog dialog(name, state_.model().value_at(row), this);
     dialog.set_name_lookup(variable_dialog::lookup_in(row_names(state_.model())));
     bool kept = false;
-    dialog.set_check([this, &dialog, &kept, &name](const std::string &new_name,
-                                                   const std::string &value) {
-        if (!dialog.changed()) return QString();
-        kept = env_name_casecmp(new_name.c_str(), name.c_str()) == 0
-                   ? state_.set_variable(new_name, value)
-                   : state_.rename_variable(name, new_name, value);
-        return kept ? QString() : refusal_of(state_.message());
-    });
+    dialog.set_check(
+        [this, &dialog, &kept, &name](const std::string &new_name, const std::string &value) {
+            if (!dialog.changed()) return QString();
+            kept = env_name_casecmp(new_name.c_str(), name.c_str()) == 0
+                       ? state_.set_variable(new_name, value)
+                       : state_.rename_variable(name, new_name, value);
+            return kept ? QString() : refusal_of(state_.message());
+        });
     if (dialog.exec() == QDialog::Accepted && kept) select_name(dialog.name());
 }
 
