@@ -203,6 +203,19 @@ private slots:
             QVERIFY(p.table->selectionModel()->isRowSelected(0, {}));
         }
         QVERIFY(p.page.edit_action()->isEnabled());
+        // The Menu key opens the current row's menu, wherever the pointer is.
+        QTest::keyClick(p.table, Qt::Key_Down);
+        const QString current = p.table->currentIndex().data().toString();
+        when_menu([](QMenu *m) {
+            QAction *copy = action_named(m, "Copy &Name");
+            m->close();
+            copy->trigger();
+        });
+        QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                   p.table->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(p.table, &menu_key);
+        QCOMPARE(QApplication::clipboard()->text(), current);
+        QCOMPARE(p.table->currentIndex().row(), 1);
         QTest::keyClick(p.table, Qt::Key_Tab);
         QVERIFY(!p.table->hasFocus());
 

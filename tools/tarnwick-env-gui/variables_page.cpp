@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -65,7 +66,8 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     filter_->setAccessibleName(tr("Filter"));
     set_help(filter_, tr("Show the variables whose name or value holds this text; Down goes "
                          "to the table"));
-    stored_only_ = new QCheckBox(tr("Stored only"), page);
+    stored_only_ = new QCheckBox(tr("Stored &only"), page);
+    set_help(stored_only_, tr("Hide the variables that only the environment sets"));
     filters->addWidget(filter_, 1);
     filters->addWidget(stored_only_);
     layout->addLayout(filters);
@@ -79,6 +81,8 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     table_->setModel(proxy_);
     table_->setAccessibleName(tr("Variables"));
     table_->setObjectName("variables");
+    set_help(table_, tr("Enter or F2 edits the selected variable, Delete deletes the selected "
+                        "ones, the Menu key opens their actions"));
     // Rows are what the keys and the mouse act on, several at a time with
     // Shift and Ctrl; Tab leaves the table instead of walking its cells.
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -167,11 +171,7 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     layout->addLayout(rows, 1);
 
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu *menu = context_menu(pos);
-        menu->exec(table_->viewport()->mapToGlobal(pos));
-        menu->deleteLater();
-    });
+    connect(table_, &QWidget::customContextMenuRequested, this, &variables_page::show_context_menu);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid()) edit_row(proxy_->mapToSource(index).row());
     });
@@ -205,6 +205,14 @@ bool variables_page::eventFilter(QObject *watched, QEvent *event) {
         if (!table_->currentIndex().isValid() && proxy_->rowCount() > 0)
             table_->setCurrentIndex(proxy_->index(0, 0));
         return QWidget::eventFilter(watched, event);
+    }
+    if (watched == table_ && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key and Shift+F10 open the menu of the current row, at
+        // the row, wherever the pointer is.
+        const QModelIndex current = table_->currentIndex();
+        show_context_menu(current.isValid() ? table_->visualRect(current).center() : QPoint());
+        return true;
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -280,6 +288,12 @@ void variables_page::update_actions() {
     copy_value_->setEnabled(rows.size() == 1);
     revert_->setEnabled(std::any_of(rows.begin(), rows.end(),
                                     [this](int r) { return state_.model().pending_edit_at(r); }));
+}
+
+void variables_page::show_context_menu(const QPoint &pos) {
+    QMenu *menu = context_menu(pos);
+    menu->exec(table_->viewport()->mapToGlobal(pos));
+    menu->deleteLater();
 }
 
 QMenu *variables_page::context_menu(const QPoint &pos) {

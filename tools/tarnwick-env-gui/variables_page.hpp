@@ -62,7 +62,8 @@ private:
     void select_name(const std::string &name);
     void edit_row(int row);
     void update_actions();
-    void enter_table();  // the focus on the table, its first row selected
+    void show_context_menu(const QPoint &pos);  // runs context_menu(pos)
+    void enter_table();                         // the focus on the table, its first row selected
 
     scope_state &state_;
     QLineEdit *filter_ = nullptr;
