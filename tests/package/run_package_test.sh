@@ -68,7 +68,9 @@ done
 app=org.tarnwick.EnvEditor
 for f in usr/bin/tarnwick-env-gui usr/share/man/man1/tarnwick-env-gui.1.gz \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
-         usr/share/icons/hicolor/scalable/apps/$app.svg; do
+         usr/share/icons/hicolor/scalable/apps/$app.svg \
+         usr/share/tarnwick-env-gui/translations/tarnwick-env-gui_de.qm \
+         usr/share/tarnwick-env-gui/translations/tarnwick-env-gui_en.qm; do
   grep -q " ./$f\$" "$work/gui.txt" || fail "window package lacks $f"
 done
 dpkg-deb -f "$gui" Depends | grep -q "libtarnwick-env0 (>= " ||

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main_window.hpp"
+#include "translations.hpp"
 
 namespace {
 
@@ -56,6 +57,9 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion(TARNWICK_ENV_VERSION);
     QApplication::setDesktopFileName("org.tarnwick.EnvEditor");
     QApplication::setWindowIcon(QIcon::fromTheme("org.tarnwick.EnvEditor"));
+    // The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), before any
+    // text is made.
+    install_translations(QLocale::system());
     main_window window(scope);
     window.show();
     return QApplication::exec();
