@@ -364,7 +364,7 @@ private slots:
                                       .split('\n');
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], QString(80, 'v'));
-        QCOMPARE(lines[4], QString::fromUtf8("… and 680 more characters"));
+        QCOMPARE(lines[4], QString::fromUtf8("… 320 of 1000 characters shown"));
         // A value that looks like markup is shown as it stands.
         QVERIFY(p.state.set_variable("TW_GUI_B", "<b>bold</b>"));
         QCOMPARE(p.cell("TW_GUI_B", variables_model::value_col, Qt::ToolTipRole).toString(),

@@ -160,8 +160,9 @@ QString variables_model::cut_to_lines(const QString &text) {
     QStringList lines;
     for (qsizetype at = 0; at < text.size() && lines.size() < k_lines; at += k_width)
         lines << text.mid(at, k_width);
-    const qsizetype more = text.size() - std::min(text.size(), k_width * k_lines);
-    if (more > 0) lines << tr("… and %n more characters", nullptr, static_cast<int>(more));
+    // Both counts are above one: no plural form is needed.
+    if (text.size() > k_width * k_lines)
+        lines << tr("… %1 of %2 characters shown").arg(k_width * k_lines).arg(text.size());
     return lines.join('\n');
 }
 
