@@ -231,7 +231,8 @@ private slots:
         QCOMPARE(p.table->selectionModel()->selectedRows().size(), 3);
         QSignalSpy pending(&p.state, &scope_state::pending_changed);
         QTest::keyClick(p.table, Qt::Key_Delete);
-        QCOMPARE(pending.size(), 3);
+        QCOMPARE(pending.size(), 1);  // one check of the three
+        QCOMPARE(p.state.pending_count(), size_t{3});
         QCOMPARE(p.state.review_text(),
                  QString("- TW_GUI_A (was 1)\n- TW_GUI_B (was b)\n- TW_GUI_C (was c)"));
     }
@@ -246,12 +247,21 @@ private slots:
         QCOMPARE(p.state.pending_count(), size_t{0});
         QCOMPARE(p.state.message(),
                  QString("tw_gui_env is not stored here: it comes from the environment"));
-        p.table->selectionModel()->select(p.table->model()->index(p.row_of("TW_GUI_A"), 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // With a protected name and one only pending among them: the
+        // library's word for the protected one, the pending one goes with
+        // its edit, the stored one is deleted.
+        QVERIFY(p.state.set_variable("TW_GUI_NEW", "n"));
+        for (const char *name : {"TW_GUI_A", "PATH", "TW_GUI_NEW"})
+            p.table->selectionModel()->select(
+                p.table->model()->index(p.row_of(name), 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(p.table->selectionModel()->selectedRows().size(), 4);
         p.page.delete_action()->trigger();
         QCOMPARE(p.state.review_text(), QString("- TW_GUI_A (was 1)"));
         QCOMPARE(p.state.message(),
-                 QString("tw_gui_env is not stored here: it comes from the environment"));
+                 QString::fromUtf8("refused: 'PATH' is a protected name "
+                                   "(PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting bricks shells\n"
+                                   "tw_gui_env is not stored here: it comes from the environment"));
     }
 
     // Whatever the library refuses when the edit is pended keeps the dialog

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 
 #include <QDir>
 #include <QFile>
@@ -265,16 +266,33 @@ QString scope_state::not_stored_message(const std::vector<std::string> &names) c
 }
 
 bool scope_state::delete_variables(const std::vector<std::string> &names) {
-    std::vector<std::string> outside;
+    // One check of them all, one edit a name, as delete_variable makes it:
+    // hundreds of rows selected are not hundreds of previews.  A protected
+    // name is refused on its own, so that the others still go.
+    std::unordered_set<std::string> pending;
+    for (const host_edit &e : pending_.list())
+        if (e.is_variable()) pending.insert(folded_name(e.name));
+    std::vector<std::string> outside, replaced;
+    std::vector<host_edit> added;
     QStringList messages;
     bool any = false;
     for (const std::string &name : names) {
-        if (!variable_pending(name) && only_outside(name)) {
+        const bool edited = pending.count(folded_name(name)) != 0;
+        if (!edited && only_outside(name)) {
             outside.push_back(name);
-            continue;
+        } else if (model_.protected_name(name)) {
+            any = delete_variable(name) || any;
+            if (!message_.isEmpty()) messages << message_;
+        } else {
+            replaced.push_back(name);
+            // A name only pending goes with its edits.
+            if (!edited || model_.listed_in_store(name))
+                added.push_back(host_edit::of_variable(host_edit::op::del, name));
         }
-        any = delete_variable(name) || any;
-        if (!message_.isEmpty() && !messages.contains(message_)) messages << message_;
+    }
+    if (!replaced.empty()) {
+        any = pend(replaced, added) || any;
+        if (!message_.isEmpty()) messages << message_;
     }
     if (!outside.empty()) messages << not_stored_message(outside);
     set_message(messages.join('\n'));

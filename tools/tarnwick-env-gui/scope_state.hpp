@@ -67,8 +67,9 @@ public:
     // there) and name set, as one check.
     bool rename_variable(const std::string &old_name, const std::string &name,
                          const std::string &value);
-    // Deletes of names, one pending edit each (the Variables page's
-    // selection); the messages of those that make none are shown together.
+    // Deletes of names, one pending edit each, checked together (the
+    // Variables page's selection); the messages of those that make none are
+    // shown together.
     // A name only the environment holds is not stored here: no edit, and it
     // says so ("USER is not stored here: it comes from the environment").
     bool delete_variables(const std::vector<std::string> &names);

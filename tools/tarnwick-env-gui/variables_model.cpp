@@ -27,6 +27,11 @@ bool variables_model::load_listing(const std::string &json) {
     for (const auto &v : d["vars"].GetArray())
         listed_.push_back({json_string(v, "name"), json_string(v, "value"),
                            json_string(v, "expanded"), json_string(v, "source")});
+    origin_.clear();
+    for (const row &r : listed_) {
+        origin &o = origin_[folded_name(r.name)];
+        (r.source == "overlay" ? o.store : o.outside) = true;
+    }
     protected_.clear();
     if (d.HasMember("protected_delete") && d["protected_delete"].IsArray())
         for (const auto &n : d["protected_delete"].GetArray())
@@ -57,10 +62,11 @@ std::vector<variables_model::row> variables_model::laid_over() const {
         if (found == at.end()) {
             if (e.kind == host_edit::op::del) continue;
             at.emplace(folded_name(e.name), rows.size());
-            rows.push_back({e.name, e.value, e.value, "overlay", row::state::added});
+            rows.push_back({e.name, e.value, e.value, "overlay", row::state::added, true});
             continue;
         }
         row &r = rows[found->second];
+        r.edited = true;
         if (e.kind == host_edit::op::del) {
             r.pending = row::state::deleted;
         } else {
@@ -238,13 +244,8 @@ bool variables_model::stored_at(int at) const {
 }
 
 bool variables_model::listed_outside_store(const std::string &name) const {
-    bool outside = false;
-    for (const row &r : listed_)
-        if (env_name_casecmp(r.name.c_str(), name.c_str()) == 0) {
-            if (r.source == "overlay") return false;
-            outside = true;
-        }
-    return outside;
+    const auto found = origin_.find(folded_name(name));
+    return found != origin_.end() && found->second.outside && !found->second.store;
 }
 
 bool variables_model::protected_name(const std::string &name) const {
@@ -254,15 +255,10 @@ bool variables_model::protected_name(const std::string &name) const {
 }
 
 bool variables_model::pending_edit_at(int at) const {
-    if (at < 0 || at >= rowCount()) return false;
-    const std::string &name = rows_[static_cast<size_t>(at)].name;
-    return std::any_of(pending_.begin(), pending_.end(), [&name](const host_edit &e) {
-        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
-    });
+    return at >= 0 && at < rowCount() && rows_[static_cast<size_t>(at)].edited;
 }
 
 bool variables_model::listed_in_store(const std::string &name) const {
-    return std::any_of(listed_.begin(), listed_.end(), [&name](const row &r) {
-        return r.source == "overlay" && env_name_casecmp(r.name.c_str(), name.c_str()) == 0;
-    });
+    const auto found = origin_.find(folded_name(name));
+    return found != origin_.end() && found->second.store;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pending_edits.hpp"
@@ -55,6 +56,7 @@ private:
     struct row {
         std::string name, value, expanded, source;
         enum class state { as_listed, changed, added, deleted } pending = state::as_listed;
+        bool edited = false;  // a pending edit of its own name lays over it
     };
     std::vector<row> laid_over() const;  // listed_ with pending_ laid over it
     // What the pointer shows over a cell: what the source and the pending
@@ -66,6 +68,11 @@ private:
 
     std::vector<row> listed_;
     std::vector<std::string> protected_;
+    // Where each listed name (folded) comes from: the store, outside it.
+    struct origin {
+        bool store = false, outside = false;
+    };
+    std::unordered_map<std::string, origin> origin_;
     std::vector<host_edit> pending_;
     std::optional<std::string> pending_path_;
     std::vector<row> rows_;  // listed_ with pending_ laid over it
