@@ -383,8 +383,8 @@ private slots:
         QVERIFY(s.delete_variable("TW_GUI_ONLY_PENDING"));
         QCOMPARE(s.pending_count(), before - 1);
         QCOMPARE(s.message(), QString());
-        QVERIFY(!s.delete_variable("HOME"));  // the environment's own: the library says why
-        QCOMPARE(s.message(), QString("variable 'HOME' not found in user store"));
+        QVERIFY(!s.delete_variable("HOME"));  // the environment's own: no edit, and why
+        QCOMPARE(s.message(), QString("HOME is not stored here: it comes from the environment"));
     }
 
     // The state tells what changed: every kept edit is one pending_changed

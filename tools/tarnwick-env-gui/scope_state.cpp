@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 #include <QDir>
 #include <QFile>
@@ -323,11 +324,14 @@ bool scope_state::set_variable(const std::string &name, const std::string &value
 
 bool scope_state::delete_variable(const std::string &name) {
     // A name only pending (added here, not stored yet) goes with its edits.
-    const auto &edits = pending_.list();
-    const bool pending = std::any_of(edits.begin(), edits.end(), [&name](const host_edit &e) {
-        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
-    });
+    const bool pending = variable_pending(name);
     if (pending && !model_.listed_in_store(name)) return pend({name}, {});
+    // The library would say it finds no such name in the store, while the
+    // table shows the row: say where the row comes from instead.
+    if (!pending && only_outside(name)) {
+        set_message(not_stored_message({name}));
+        return false;
+    }
     return pend({name}, {host_edit::of_variable(host_edit::op::del, name)});
 }
 
@@ -340,6 +344,66 @@ bool scope_state::rename_variable(const std::string &old_name, const std::string
         edits.push_back(host_edit::of_variable(host_edit::op::del, old_name));
     edits.push_back(host_edit::of_variable(host_edit::op::set, name, value));
     return pend({old_name, name}, edits);
+}
+
+bool scope_state::variable_pending(const std::string &name) const {
+    const auto &edits = pending_.list();
+    return std::any_of(edits.begin(), edits.end(), [&name](const host_edit &e) {
+        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
+    });
+}
+
+bool scope_state::only_outside(const std::string &name) const {
+    // A protected name is refused whatever it holds: the library says why.
+    return model_.listed_outside_store(name) && !model_.protected_name(name);
+}
+
+QString scope_state::not_stored_message(const std::vector<std::string> &names) const {
+    if (names.size() == 1)
+        return tr("%1 is not stored here: it comes from the environment").arg(shown(names[0]));
+    QStringList shown_names;
+    for (const std::string &n : names) shown_names << shown(n);
+    return tr("%1 are not stored here: they come from the environment")
+        .arg(shown_names.join(QStringLiteral(", ")));
+}
+
+bool scope_state::delete_variables(const std::vector<std::string> &names) {
+    // One check of them all, one edit a name, as delete_variable makes it:
+    // hundreds of rows selected are not hundreds of previews.  A protected
+    // name is refused on its own, so that the others still go.
+    std::unordered_set<std::string> pending;
+    for (const host_edit &e : pending_.list())
+        if (e.is_variable()) pending.insert(folded_name(e.name));
+    std::vector<std::string> outside, replaced;
+    std::vector<host_edit> added;
+    QStringList messages;
+    bool any = false;
+    for (const std::string &name : names) {
+        const bool edited = pending.count(folded_name(name)) != 0;
+        if (!edited && only_outside(name)) {
+            outside.push_back(name);
+        } else if (model_.protected_name(name)) {
+            any = delete_variable(name) || any;
+            if (!message_.isEmpty()) messages << message_;
+        } else {
+            replaced.push_back(name);
+            // A name only pending goes with its edits.
+            if (!edited || model_.listed_in_store(name))
+                added.push_back(host_edit::of_variable(host_edit::op::del, name));
+        }
+    }
+    if (!replaced.empty()) {
+        any = pend(replaced, added) || any;
+        if (!message_.isEmpty()) messages << message_;
+    }
+    if (!outside.empty()) messages << not_stored_message(outside);
+    set_message(messages.join('\n'));
+    return any;
+}
+
+bool scope_state::revert_variable(const std::string &name) {
+    if (!variable_pending(name)) return false;
+    return pend({name}, {});
 }
 
 bool scope_state::push_path_edit(host_edit::op what, const std::string &entry, int index) {

@@ -67,6 +67,17 @@ public:
     // there) and name set, as one check.
     bool rename_variable(const std::string &old_name, const std::string &name,
                          const std::string &value);
+    // Deletes of names, one pending edit each, checked together (the
+    // Variables page's selection); the messages of those that make none are
+    // shown together.
+    // A name only the environment holds is not stored here: no edit, and it
+    // says so ("USER is not stored here: it comes from the environment").
+    bool delete_variables(const std::vector<std::string> &names);
+    // Drops the pending edits of name (in any letter case); false when it
+    // has none.
+    bool revert_variable(const std::string &name);
+    // Whether an edit of name (in any letter case) is pending.
+    bool variable_pending(const std::string &name) const;
     // Pending PATH edits, checked as the others are (a relative entry, an
     // empty PATH are refused); index -1 is the end.
     bool path_add(const std::string &entry, int index = -1);
@@ -137,6 +148,9 @@ private:
     // one pending_changed when it is kept.
     bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
     bool push_path_edit(host_edit::op what, const std::string &entry, int index);
+    // The words for a delete of a name that only the environment holds.
+    QString not_stored_message(const std::vector<std::string> &names) const;
+    bool only_outside(const std::string &name) const;  // held by the environment alone
     // PATH as the edits leave it, laid over the model with the edits.
     void lay_over_pending();
     void read_listed_path();
