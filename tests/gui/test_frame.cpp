@@ -90,7 +90,7 @@ class FrameTest : public QObject {
         for (QAction *m : w.menuBar()->actions())
             if (m->menu() != nullptr && m->text().remove('&') == menu)
                 for (QAction *a : m->menu()->actions())
-                    if (a->text().remove('&') == text) return a;
+                    if (a->text().remove('&').section('\t', 0, 0) == text) return a;
         return nullptr;
     }
 
@@ -100,9 +100,12 @@ private slots:
     void menusHoldTheActionsWithTheirKeys() {
         home h;
         main_window w;
+        // Keys the pages bind where their lists have the focus are shown
+        // in the menu, not bound again.
         const struct {
             const char *menu, *text;
             QKeySequence keys;
+            bool shown_only = false;
         } rows[] = {
             {"File", "Apply", QKeySequence("Ctrl+S")},
             {"File", "Review...", {}},
@@ -112,8 +115,8 @@ private slots:
             {"Edit", "Undo", QKeySequence("Ctrl+Z")},
             {"Edit", "Redo", QKeySequence("Ctrl+Shift+Z")},
             {"Edit", "New...", QKeySequence("Ctrl+N")},
-            {"Edit", "Edit...", QKeySequence("F2")},
-            {"Edit", "Delete", QKeySequence("Del")},
+            {"Edit", "Edit...", QKeySequence("F2"), true},
+            {"Edit", "Delete", QKeySequence("Del"), true},
             {"Edit", "Find", QKeySequence("Ctrl+F")},
             {"View", "Variables", QKeySequence("Ctrl+1")},
             {"View", "PATH", QKeySequence("Ctrl+2")},
@@ -126,7 +129,8 @@ private slots:
         for (const auto &r : rows) {
             QAction *a = menu_action(w, r.menu, r.text);
             QVERIFY2(a != nullptr, r.text);
-            QVERIFY2(a->shortcut() == r.keys, r.text);
+            if (r.shown_only) QCOMPARE(a->text().section('\t', 1), r.keys.toString());
+            QVERIFY2(a->shortcut() == (r.shown_only ? QKeySequence() : r.keys), r.text);
             if (!r.keys.isEmpty()) QVERIFY2(a->toolTip().contains(r.keys.toString()), r.text);
         }
         QVERIFY(menu_action(w, "View", "Stored only")->isCheckable());
@@ -189,8 +193,14 @@ private slots:
              [](scope_state &s, auto &) { return s.set_variable("TW_GUI_A", "2"); }},
             {"Undo Delete TW_GUI_A",
              [](scope_state &s, auto &) { return s.delete_variable("TW_GUI_A"); }},
-            {"Undo Delete TW_GUI_B",  // only pending: its edits go
+            {"Undo Revert TW_GUI_B",  // only pending: its edits go
              [](scope_state &s, auto &) { return s.delete_variable("TW_GUI_B"); }},
+            {"Undo Delete 2 variables",
+             [](scope_state &s, auto &) {
+                 return s.delete_variables({"TW_GUI_A", "TW_GUI_D"});
+             }},
+            {"Undo Revert TW_GUI_A",
+             [](scope_state &s, auto &) { return s.revert_variable("TW_GUI_A"); }},
             {"Undo Rename TW_GUI_A to TW_GUI_C",
              [](scope_state &s, auto &) { return s.rename_variable("TW_GUI_A", "TW_GUI_C", "1"); }},
             {"Undo Add /opt/tw to PATH",
@@ -199,6 +209,11 @@ private slots:
              [](scope_state &s, auto &) { return s.path_remove("/usr/bin"); }},
             {"Undo Move BIN in PATH",
              [](scope_state &s, auto &bin) { return s.path_move(bin, 0); }},
+            {"Undo Change /nope in PATH",  // an entry edited in its place
+             [](scope_state &s, auto &) {
+                 return s.path_edits({host_edit::of_path(host_edit::op::path_del, "/nope"),
+                                      host_edit::of_path(host_edit::op::path_add, "/opt/x", 1)});
+             }},
             {"Undo Clean PATH", [](scope_state &s, auto &) { return s.path_clean(); }},
         };
         home h;
@@ -206,7 +221,9 @@ private slots:
         const std::string bin = h.dir.sub("bin");
         QDir().mkpath(QString::fromStdString(bin));
         setenv("PATH", ("/usr/bin:/nope:" + bin).c_str(), 1);
+        saved_env d("TW_GUI_D");
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_D", "1"), 1);
         main_window w;
         scope_state &s = w.state();
         QAction *undo = w.action(main_window::act::undo);
@@ -412,6 +429,8 @@ private slots:
     void editMenuActsOnThePageInView() {
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        // A PATH of its own: removing an entry asks nothing.
+        QCOMPARE(env_set("user", "PATH", "/usr/bin:/bin"), 1);
         main_window w;
         show_active(w);
         QString opened;
@@ -421,27 +440,40 @@ private slots:
                                                                 : "other";
             modal->close();
         };
+        const auto opens = [&](main_window::act a, const char *dialog) {
+            opened.clear();
+            when_modal(note_dialog);
+            w.action(a)->trigger();
+            QTRY_COMPARE(opened, QString(dialog));
+            show_active(w);
+        };
         when_modal(note_dialog);
         QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(opened, QString("variable"));
         show_active(w);
-        QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+        // Edit and Delete follow the page's own actions: a selected row.
+        auto *table = w.variables().findChild<QTableView *>("variables");
+        table->clearSelection();
         QVERIFY(!w.action(main_window::act::edit)->isEnabled());
-        when_modal(note_dialog);
-        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-        QTRY_COMPARE(opened, QString("path"));
-        show_active(w);
+        QVERIFY(!w.action(main_window::act::remove)->isEnabled());
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, 0).data().toString() == "TW_GUI_A") table->selectRow(r);
+        QVERIFY(w.action(main_window::act::edit)->isEnabled());
+        opens(main_window::act::edit, "variable");
+        w.action(main_window::act::remove)->trigger();
+        QCOMPARE(w.state().review_text(), QString("- TW_GUI_A (was 1)"));
+
+        QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+        opens(main_window::act::add, "path");
         auto *list = w.path().findChild<QListView *>("path_entries");
-        list->setFocus();
         list->setCurrentIndex(list->model()->index(0, 0));
+        opens(main_window::act::edit, "path");
         const size_t entries = w.state().path_entries().size();
-        QTest::keyClick(list, Qt::Key_Delete);
+        w.action(main_window::act::remove)->trigger();
         QCOMPARE(w.state().path_entries().size(), entries - 1);
         QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
-        QVERIFY(!w.action(main_window::act::add)->isEnabled());
-        QVERIFY(!w.action(main_window::act::remove)->isEnabled());
-        QTest::keyClick(&w, Qt::Key_1, Qt::ControlModifier);
-        QVERIFY(w.action(main_window::act::edit)->isEnabled());
+        for (auto a : {main_window::act::add, main_window::act::edit, main_window::act::remove})
+            QVERIFY(!w.action(a)->isEnabled());
         // Stored only is the page's box, whichever is used.
         auto *box = w.variables().findChild<QCheckBox *>();
         w.action(main_window::act::stored_only)->trigger();

@@ -384,8 +384,8 @@ private slots:
         QVERIFY(s.delete_variable("TW_GUI_ONLY_PENDING"));
         QCOMPARE(s.pending_count(), before - 1);
         QCOMPARE(s.message(), QString());
-        QVERIFY(!s.delete_variable("HOME"));  // the environment's own: the library says why
-        QCOMPARE(s.message(), QString("variable 'HOME' not found in user store"));
+        QVERIFY(!s.delete_variable("HOME"));  // the environment's own: no edit, and why
+        QCOMPARE(s.message(), QString("HOME is not stored here: it comes from the environment"));
     }
 
     // The state tells what changed: every kept edit is one pending_changed
@@ -419,7 +419,7 @@ private slots:
         auto *list = later.findChild<QListView *>("path_entries");
         QCOMPARE(list->model()->rowCount(), 3);
         QCOMPARE(list->model()->index(0, 0).data().toString(),
-                 QString("/opt/tw  (missing)  (pending)"));
+                 QString("1. /opt/tw  (missing)  (pending)"));
         s.discard();
         QCOMPARE(list->model()->rowCount(), 2);
     }
@@ -654,7 +654,9 @@ private slots:
     }
 
     // Keys and drag and drop on the PATH list make the same pending moves;
-    // the entries a start-up file adds are shown and stay put.
+    // the entries a start-up file adds are shown (what ~/.profile puts in
+    // front first) and stay put.  The first move of an inherited entry asks
+    // first, since it stores the whole PATH; the later ones do not.
     void pathKeysAndDragAndDrop() {
         home h;
         std::vector<std::string> dirs;
@@ -668,30 +670,36 @@ private slots:
         path_page page(s);
         auto *list = page.findChild<QListView *>("path_entries");
         QCOMPARE(list->model()->rowCount(), 4);
-        QVERIFY(list->model()->index(3, 0).data().toString().endsWith("(added by ~/.profile)"));
-        list->setCurrentIndex(list->model()->index(0, 0));
+        QVERIFY(list->model()->index(0, 0).data().toString().endsWith("(added by ~/.profile)"));
+        list->setCurrentIndex(list->model()->index(1, 0));
+        questions_answered = 0;
+        answer_next_question(QMessageBox::Yes);
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(questions_answered, 1);
         QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[1], dirs[0], dirs[2]}));
-        QCOMPARE(list->currentIndex().row(), 1);  // the moved entry stays selected
-        QVERIFY(list->model()->index(1, 0).data().toString().endsWith("(pending)"));
-        list->model()->moveRow({}, 2, {}, 0);  // what a drop of row 2 above row 0 asks
+        QCOMPARE(list->currentIndex().row(), 2);  // the moved entry stays selected
+        QVERIFY(list->model()->index(2, 0).data().toString().endsWith("(pending)"));
+        list->model()->moveRow({}, 3, {}, 1);  // what a drop of c above b asks
         QTRY_COMPARE(s.path_entries(), (std::vector<std::string>{dirs[2], dirs[1], dirs[0]}));
-        list->model()->moveRow({}, 3, {}, 0);  // the start-up file's entry does not move
+        list->model()->moveRow({}, 0, {}, 3);  // the start-up file's entry does not move
         QTest::qWait(10);
         QCOMPARE(s.pending_count(), size_t{2});
-        list->setCurrentIndex(list->model()->index(0, 0));
+        list->setCurrentIndex(list->model()->index(1, 0));
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[1], dirs[0]}));
+        QCOMPARE(questions_answered, 1);
 
         // A row that repeats an entry is the one that moves or goes, though
         // the library's own edits act on an entry's first occurrence.
         s.discard();
         setenv("PATH", (dirs[0] + ":" + dirs[1] + ":" + dirs[0]).c_str(), 1);
         s.reload();
-        list->setCurrentIndex(list->model()->index(2, 0));
+        list->setCurrentIndex(list->model()->index(3, 0));
+        answer_next_question(QMessageBox::Yes);
         QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(questions_answered, 2);
         QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[0], dirs[0], dirs[1]}));
-        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(list->currentIndex().row(), 2);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(s.path_entries(), (std::vector<std::string>{dirs[0], dirs[1]}));
     }

@@ -3,6 +3,7 @@
 #include "edit_history.hpp"
 
 #include <QUndoCommand>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -52,25 +53,41 @@ private:
 }  // namespace
 
 QString edit_text(const std::vector<std::string> &replaced, const std::vector<host_edit> &added) {
+    using op = host_edit::op;
+    const auto count = [&added](op kind) {
+        return std::count_if(added.begin(), added.end(),
+                             [kind](const host_edit &e) { return e.kind == kind; });
+    };
     // A rename replaces two names: the old one and the new one.
-    if (replaced.size() == 2 && !added.empty() && added.back().kind == host_edit::op::set)
+    if (replaced.size() == 2 && !added.empty() && added.back().kind == op::set)
         return edit_history::tr("Rename %1 to %2")
             .arg(shown(replaced[0]), shown(added.back().name));
-    if (added.empty())  // a delete of a name only pending
-        return edit_history::tr("Delete %1").arg(replaced.empty() ? QString() : shown(replaced[0]));
+    // Edits of a name dropped, and none added: a pending edit taken back
+    // (or a name only pending deleted, which is the same).
+    if (added.empty())
+        return replaced.size() == 1 ? edit_history::tr("Revert %1").arg(shown(replaced[0]))
+                                    : edit_history::tr("Revert %1 variables").arg(replaced.size());
+    if (added.size() > 1) {
+        if (count(op::del) == static_cast<long>(added.size()))
+            return edit_history::tr("Delete %1 variables").arg(added.size());
+        // An entry edited is its removal and its addition at its place.
+        if (added.size() == 2 && count(op::path_del) == 1 && count(op::path_add) == 1)
+            return edit_history::tr("Change %1 in PATH").arg(shown(added[0].entry));
+        if (count(op::set) + count(op::del) == 0) return edit_history::tr("Edit PATH");
+    }
     const host_edit &e = added.front();
     switch (e.kind) {
-        case host_edit::op::set:
+        case op::set:
             return edit_history::tr("Set %1").arg(shown(e.name));
-        case host_edit::op::del:
+        case op::del:
             return edit_history::tr("Delete %1").arg(shown(e.name));
-        case host_edit::op::path_add:
+        case op::path_add:
             return edit_history::tr("Add %1 to PATH").arg(shown(e.entry));
-        case host_edit::op::path_del:
+        case op::path_del:
             return edit_history::tr("Remove %1 from PATH").arg(shown(e.entry));
-        case host_edit::op::path_move:
+        case op::path_move:
             return edit_history::tr("Move %1 in PATH").arg(shown(e.entry));
-        case host_edit::op::path_clean:
+        case op::path_clean:
             break;
     }
     return edit_history::tr("Clean PATH");

@@ -46,7 +46,7 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     layout->addWidget(view_, 1);
     auto *buttons = new QHBoxLayout;
     auto *copy = new QPushButton(tr("&Copy line"), this);
-    auto *enable = new QPushButton(tr("&Enable for the desktop session"), this);
+    auto *enable = new QPushButton(tr("E&nable for the desktop session"), this);
     buttons->addWidget(copy);
     buttons->addWidget(enable);
     buttons->addStretch();

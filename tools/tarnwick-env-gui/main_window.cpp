@@ -31,7 +31,6 @@
 #include "backups_page.hpp"
 #include "frame_text.hpp"
 #include "loaders_page.hpp"
-#include "page_actions.hpp"
 #include "path_page.hpp"
 #include "text.hpp"
 #include "text_dialog.hpp"
@@ -238,7 +237,7 @@ void main_window::build_menus() {
     connect(action(act::reload), &QAction::triggered, this, [this] { state_.reload(); });
     connect(action(act::quit), &QAction::triggered, this, [this] { close(); });
 
-    QMenu *edit = menuBar()->addMenu(tr("Ed&it"));
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     QUndoStack &stack = history_.stack();
     QAction *undo =
         make(act::undo, tr("&Undo"), QKeySequence::Undo, tr("Take back the last pending edit"));
@@ -261,17 +260,13 @@ void main_window::build_menus() {
     edit->addSeparator();
     edit->addAction(make(act::add, tr("&New..."), QKeySequence::New,
                          tr("Add a variable, or a PATH entry on the PATH page")));
-    edit->addAction(make(act::edit, tr("&Edit..."), QKeySequence(Qt::Key_F2),
-                         tr("Edit the selected variable")));
-    edit->addAction(make(act::remove, tr("De&lete"), QKeySequence::Delete,
-                         tr("Delete the selected variable or PATH entry")));
-    // Edit and Delete act on a page's selected row: their keys work where
-    // the pages have the focus, and leave Delete to a text field there.
-    for (act row_act : {act::edit, act::remove}) {
-        action(row_act)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        removeAction(action(row_act));
-        pages_->addAction(action(row_act));
-    }
+    // F2 and Delete are the pages' own keys, bound where their lists have
+    // the focus (Delete in a text field deletes a character): the menu
+    // shows them without binding them twice.
+    edit->addAction(make(act::edit, tr("&Edit...\tF2"), {},
+                         tr("Edit the selected variable or PATH entry (F2)")));
+    edit->addAction(make(act::remove, tr("De&lete\tDel"), {},
+                         tr("Delete the selected variables or PATH entry (Del)")));
     connect(action(act::add), &QAction::triggered, this, [this] { run_verb(verb::add); });
     connect(action(act::edit), &QAction::triggered, this, [this] { run_verb(verb::edit); });
     connect(action(act::remove), &QAction::triggered, this, [this] { run_verb(verb::remove); });
@@ -294,11 +289,11 @@ void main_window::build_menus() {
         a->setToolTip(pages_->tabToolTip(i));
         addAction(a);
         view->addAction(a);
-        page_actions_[i] = a;
+        view_pages_[i] = a;
         connect(a, &QAction::triggered, this, [this, i] { show_page(i); });
     }
     connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i >= 0 && i < 4) page_actions_[i]->setChecked(true);
+        if (i >= 0 && i < 4) view_pages_[i]->setChecked(true);
     });
     view->addSeparator();
     QAction *stored = make(act::stored_only, tr("&Stored only"), {},
@@ -323,47 +318,25 @@ void main_window::build_menus() {
 }
 
 QAction *main_window::page_verb_action(verb v) const {
-    auto *page = dynamic_cast<page_actions *>(pages_->currentWidget());
-    if (page == nullptr) return nullptr;
-    switch (v) {
-        case verb::add:
-            return page->new_action();
-        case verb::edit:
-            return page->edit_action();
-        case verb::remove:
-            return page->delete_action();
+    // The page in view's own action: the Variables and PATH pages have
+    // them, the others have nothing to add, edit or delete.
+    const auto of = [v](const auto *page) {
+        return v == verb::add    ? page->new_action()
+               : v == verb::edit ? page->edit_action()
+                                 : page->delete_action();
+    };
+    switch (pages_->currentIndex()) {
+        case variables_tab:
+            return of(variables_);
+        case path_tab:
+            return of(path_);
+        default:
+            return nullptr;
     }
-    return nullptr;
-}
-
-bool main_window::fallback_verb(verb v, bool run) {
-    // What the pages offer until they have actions of their own.
-    const int tab = pages_->currentIndex();
-    if (tab == variables_tab) {
-        if (run) {
-            if (v == verb::add) variables_->new_variable();
-            if (v == verb::edit) variables_->edit_current();
-            if (v == verb::remove) variables_->delete_current();
-        }
-        return true;
-    }
-    if (tab == path_tab && v != verb::edit) {
-        if (run) {
-            if (v == verb::add)
-                path_->add_entry();
-            else
-                path_->remove_current();
-        }
-        return true;
-    }
-    return false;
 }
 
 void main_window::run_verb(verb v) {
-    if (QAction *a = page_verb_action(v))
-        a->trigger();
-    else
-        fallback_verb(v, true);
+    if (QAction *a = page_verb_action(v)) a->trigger();
 }
 
 void main_window::follow_page_actions() {
@@ -378,7 +351,7 @@ void main_window::follow_page_actions() {
             verb_links_[i] = connect(theirs, &QAction::changed, mine,
                                      [mine, theirs] { mine->setEnabled(theirs->isEnabled()); });
         } else {
-            mine->setEnabled(fallback_verb(v, false));
+            mine->setEnabled(false);
         }
     }
 }

@@ -93,10 +93,9 @@ private:
     QString pending_text() const;  // "N pending changes"
     QString scope_name() const;    // "User" or "System"
 
-    // The seam of the Edit menu's New, Edit and Delete: the page in view's
-    // own action (page_actions), else what the page offers today.
+    // The Edit menu's New, Edit and Delete trigger the page in view's own
+    // action and are enabled when it is.
     QAction *page_verb_action(verb v) const;
-    bool fallback_verb(verb v, bool run);  // can act (and acts when run)
     void run_verb(verb v);
     void follow_page_actions();
 
@@ -115,6 +114,6 @@ private:
     QPushButton *discard_ = nullptr;
     QLabel *files_ = nullptr;
     QAction *actions_[static_cast<int>(act::about) + 1] = {};
-    QAction *page_actions_[4] = {};  // View: Ctrl+1..4
+    QAction *view_pages_[4] = {};  // View: Ctrl+1..4
     QMetaObject::Connection verb_links_[3];
 };

@@ -2,13 +2,21 @@
 #include "pending_edits.hpp"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <QObject>
+#include <QStringList>
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "active_environment.hpp"
 #include "library_text.hpp"
 #include "path_reference.hpp"
 #include "tarnwick_env.h"
+#include "text.hpp"
 
 void pending_edits::drop(const std::string &name) {
     edits_.erase(std::remove_if(edits_.begin(), edits_.end(),
@@ -105,11 +113,209 @@ std::optional<std::vector<std::string>> pending_edits::path(
     return std::nullopt;
 }
 
-QString pending_edits::review(const char *scope) const {
+std::optional<std::string> pending_edits::path_value() const {
+    rapidjson::Document d;
+    d.Parse(preview_.c_str(), preview_.size());
+    if (d.HasParseError() || !d.IsObject()) return std::nullopt;
+    for (const auto &c : json_array(d, "changes").GetArray())
+        if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
+            json_string(c, "change") != "removed")
+            return json_string(c, "new");
+    return std::nullopt;
+}
+
+bool pending_edits::would_store_whole_path(const char *scope,
+                                           const std::vector<host_edit> &added) const {
+    std::vector<host_edit> edits = edits_;
+    edits.insert(edits.end(), added.begin(), added.end());
+    char *text = env_apply_preview(scope, changes_json(edits).c_str());
+    if (text == nullptr) return false;
+    const std::string after = take(text);
+    const char sep = env_plat_path_sep();
+    return !stores_whole_path(preview_.c_str(), sep) && stores_whole_path(after.c_str(), sep);
+}
+
+namespace {
+
+std::vector<std::string> split_path(const std::string &value, char sep) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = value.find(sep, from)) != std::string::npos; from = at + 1)
+        out.push_back(value.substr(from, at - from));
+    out.push_back(value.substr(from));
+    return out;
+}
+
+// The entries of after a PATH change moved, by their places in after:
+// of the entries both lists hold (each repeat its own, before_at its place
+// in before, -1 for none), those outside a longest run that keeps its
+// order.  The entries the user moved (named) are left out of the run and
+// count as moved unless they still stand between their neighbours in it,
+// so that of two equal descriptions the one of the user's own moves is
+// shown.  O(n log n), by patience sorting.
+std::vector<bool> moved_entries(const std::vector<long> &before_at,
+                                const std::vector<bool> &named) {
+    std::vector<size_t> tails;  // tails[k]: the end of the best run of length k + 1
+    std::vector<long> back(before_at.size(), -1);
+    for (size_t i = 0; i < before_at.size(); ++i) {
+        if (before_at[i] < 0 || named[i]) continue;
+        const auto place =
+            std::lower_bound(tails.begin(), tails.end(), before_at[i],
+                             [&before_at](size_t t, long v) { return before_at[t] < v; });
+        if (place != tails.begin()) back[i] = static_cast<long>(*(place - 1));
+        if (place == tails.end())
+            tails.push_back(i);
+        else
+            *place = i;
+    }
+    std::vector<bool> moved(before_at.size(), false);
+    for (size_t i = 0; i < before_at.size(); ++i) moved[i] = before_at[i] >= 0;
+    for (long i = tails.empty() ? -1 : static_cast<long>(tails.back()); i >= 0; i = back[i])
+        moved[static_cast<size_t>(i)] = false;
+    // A named entry between the run's neighbours before and after it stays.
+    std::vector<long> run_before(before_at.size(), -1);  // the run's last place in before
+    for (size_t i = 0, last = 0; i < before_at.size(); ++i) {
+        run_before[i] = static_cast<long>(last) - 1;
+        if (before_at[i] >= 0 && !named[i] && !moved[i])
+            last = static_cast<size_t>(before_at[i]) + 1;
+    }
+    long next = std::numeric_limits<long>::max();
+    for (size_t i = before_at.size(); i-- > 0;) {
+        if (before_at[i] >= 0 && named[i])
+            moved[i] = !(run_before[i] < before_at[i] && before_at[i] < next);
+        if (before_at[i] >= 0 && !named[i] && !moved[i]) next = before_at[i];
+    }
+    return moved;
+}
+
+// A PATH change entry by entry: additions and moves with their places from
+// 1 in after, removals; an entry edited (edited maps the new text to the
+// old) one line, where the old one went and the new one came.
+QStringList path_lines(const std::vector<std::string> &before,
+                       const std::vector<std::string> &after,
+                       const std::unordered_set<std::string> &moves_named,
+                       const std::unordered_map<std::string, std::string> &edited) {
+    // Each entry of after matched to the same text's same repeat in before.
+    std::unordered_map<std::string, std::vector<size_t>> places;
+    for (size_t i = before.size(); i-- > 0;) places[before[i]].push_back(i);
+    std::vector<long> before_at(after.size(), -1);
+    std::vector<bool> kept(before.size(), false);
+    for (size_t i = 0; i < after.size(); ++i) {
+        auto found = places.find(after[i]);
+        if (found == places.end() || found->second.empty()) continue;
+        before_at[i] = static_cast<long>(found->second.back());
+        kept[found->second.back()] = true;
+        found->second.pop_back();
+    }
+    std::vector<bool> named(after.size(), false);
+    for (size_t i = 0; i < after.size(); ++i) named[i] = moves_named.count(after[i]) != 0;
+    const std::vector<bool> moved = moved_entries(before_at, named);
+    std::unordered_map<std::string, size_t> gone;  // the first removed repeat of each text
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!kept[i]) gone.emplace(before[i], i);
+    QStringList added, removed, moves;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const auto was = before_at[i] < 0 ? edited.find(after[i]) : edited.end();
+        const auto old = was != edited.end() ? gone.find(was->second) : gone.end();
+        if (old != gone.end()) {
+            added << QObject::tr("  ~ %1 at %2 (was %3)")
+                         .arg(shown(after[i]))
+                         .arg(i + 1)
+                         .arg(shown(old->first));
+            kept[old->second] = true;  // said here, not as a removal
+            gone.erase(old);
+        } else if (before_at[i] < 0)
+            added << QObject::tr("  + %1 at %2").arg(shown(after[i])).arg(i + 1);
+        else if (moved[i])
+            moves << QObject::tr("  \u2195 %1 to %2").arg(shown(after[i])).arg(i + 1);
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!kept[i]) removed << QObject::tr("  - %1").arg(shown(before[i]));
+    return added + removed + moves;
+}
+
+// What the library notes of a clean in the preview: the entries it keeps.
+QStringList clean_notes(const rapidjson::Document &d) {
+    QStringList notes;
+    for (const auto &clean : json_array(d, "path_clean").GetArray())
+        for (const auto &entry : json_array(clean, "kept_relative").GetArray()) {
+            if (!entry.IsString()) continue;
+            const std::string e(entry.GetString(), entry.GetStringLength());
+            notes << (e.empty()
+                          ? QObject::tr("  Note: the empty entry stays (it means the current "
+                                        "directory); only Edit as text removes it")
+                          : QObject::tr("  Note: %1 stays: it is no absolute path, so whether "
+                                        "it names a directory cannot be judged")
+                                .arg(shown(e)));
+        }
+    return notes;
+}
+
+}  // namespace
+
+QString pending_edits::review(
+    const char *scope, const std::vector<std::string> &inherited,
+    const std::vector<std::pair<std::string, std::string>> &warnings) const {
     if (edits_.empty()) return QObject::tr("No changes.");
     char *text = env_apply_preview(scope, changes_json(edits_).c_str());
     if (text == nullptr) return last_error();
-    return change_lines(take(text));
+    const std::string preview = take(text);
+    rapidjson::Document d;
+    d.Parse(preview.c_str(), preview.size());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("changes") || !d["changes"].IsArray())
+        return change_lines(preview);
+    // The PATH change is taken out of the others' lines and shown after them.
+    const char sep = env_plat_path_sep();
+    QStringList lines;
+    rapidjson::Value &changes = d["changes"];
+    for (auto c = changes.Begin(); c != changes.End(); ++c) {
+        if (env_name_casecmp(json_string(*c, "name").c_str(), "PATH") != 0 ||
+            json_string(*c, "change") == "removed")
+            continue;
+        const std::string old_value = json_string(*c, "old"), new_value = json_string(*c, "new");
+        const std::vector<std::string> before =
+            json_string(*c, "change") == "added"
+                ? inherited
+                : expand_path_references(old_value, sep, inherited);
+        const std::vector<std::string> after = expand_path_references(new_value, sep, inherited);
+        lines << QObject::tr("PATH:");
+        // The moves the user made, and the entries edited: a removal with
+        // the addition made with it.
+        std::unordered_set<std::string> moves_named;
+        std::unordered_map<std::string, std::string> edited;
+        for (size_t i = 0; i < edits_.size(); ++i) {
+            if (edits_[i].kind == host_edit::op::path_move) moves_named.insert(edits_[i].entry);
+            if (edits_[i].kind == host_edit::op::path_del && i + 1 < edits_.size() &&
+                edits_[i + 1].kind == host_edit::op::path_add)
+                edited[edits_[i + 1].entry] = edits_[i].entry;
+        }
+        lines << path_lines(before, after, moves_named, edited);
+        if (stores_whole_path(preview.c_str(), sep))
+            lines << QObject::tr(
+                "  The whole PATH is stored: later changes to the inherited PATH "
+                "no longer reach it.");
+        else if (before == after)
+            lines << QObject::tr("  The same entries, written anew.");
+        const std::unordered_set<std::string> now(after.begin(), after.end());
+        for (const auto &[entry, message] : warnings)
+            if (entry.empty() || now.count(entry) != 0)
+                lines << QObject::tr("  Warning: %1").arg(QString::fromUtf8(message.c_str()));
+        for (const environment_entry &e : active_environment_entries(split_path(new_value, sep)))
+            lines << QObject::tr(
+                         "  Warning: the stored PATH keeps %1 from the active environment "
+                         "(%2); remove it from the PATH page before applying.")
+                         .arg(shown(e.entry), QString::fromLatin1(e.variable));
+        lines << clean_notes(d);
+        changes.Erase(c);
+        break;
+    }
+    if (lines.isEmpty() || !changes.Empty()) {
+        rapidjson::StringBuffer others;
+        rapidjson::Writer<rapidjson::StringBuffer> w(others);
+        d.Accept(w);
+        lines.prepend(change_lines(std::string(others.GetString(), others.GetSize())));
+    }
+    return lines.join('\n');
 }
 
 bool pending_edits::apply(const char *scope, QString &why) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "changes.hpp"
@@ -37,9 +38,24 @@ public:
     // With edits of PATH among them, the PATH the library's last preview
     // says they leave, each "$PATH" entry shown as the inherited entries.
     std::optional<std::vector<std::string>> path(const std::vector<std::string> &inherited) const;
+    // The PATH value the library's last preview says the edits store, when
+    // they edit PATH ("$PATH" entries as they stand).
+    std::optional<std::string> path_value() const;
+    // Whether adding edits after the pending ones would make them store the
+    // whole PATH where they stood on the inherited one (false when the
+    // library refuses them: adding them says why).
+    bool would_store_whole_path(const char *scope, const std::vector<host_edit> &added) const;
     // What Apply would change, one line a change ("No changes." for none),
-    // or the library's message.
-    QString review(const char *scope) const;
+    // or the library's message.  A PATH change is shown entry by entry
+    // ("+ /opt/x at 1", "- /usr/games", "↕ /opt/y to 3", places from 1 in
+    // the PATH the edits leave), inherited standing for each "$PATH"
+    // entry, an entry edited as "~ NEW at N (was OLD)"; then what the
+    // library warns of for that PATH: the warnings given (entry, message;
+    // those of entries the PATH no longer holds left out, "" for one of
+    // PATH as a whole), the entries of an active virtual environment it
+    // would store, and the entries a clean keeps.
+    QString review(const char *scope, const std::vector<std::string> &inherited = {},
+                   const std::vector<std::pair<std::string, std::string>> &warnings = {}) const;
     // One env_apply of them all; true and the list emptied, or false with
     // the library's message in why and the list kept.
     bool apply(const char *scope, QString &why);

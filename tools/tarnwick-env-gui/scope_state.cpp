@@ -5,8 +5,11 @@
 
 #include <rapidjson/document.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <unordered_set>
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +18,24 @@
 
 #include "escape.hpp"
 #include "library_text.hpp"
+#include "path_reference.hpp"
 #include "session_link.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
+
+namespace {
+
+// The entries of a PATH value, references as they stand.
+std::vector<std::string> split_entries(const std::string &value, char sep) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = value.find(sep, from)) != std::string::npos; from = at + 1)
+        out.push_back(value.substr(from, at - from));
+    out.push_back(value.substr(from));
+    return out;
+}
+
+}  // namespace
 
 scope_state::scope_state(const char *scope, QObject *parent)
     : QObject(parent), scope_(std::strcmp(scope, "system") == 0 ? 1 : 0) {
@@ -123,14 +141,29 @@ void scope_state::read_listed_path() {
     // The inherited entries stand together where the reference is; with no
     // PATH stored, every entry is one of them.
     inherited_path_.clear();
+    listed_inherited_.clear();
     bool block_ended = false;
     for (const auto &e : json_array(d, "path").GetArray()) {
         listed_path_.emplace_back(json_string(e, "entry"), json_string(e, "source"));
         const bool inherited = json_int(e, "inherited") != 0 && json_string(e, "source") == "path";
+        listed_inherited_.push_back(inherited);
         if (inherited && !block_ended)
             inherited_path_.push_back(json_string(e, "entry"));
         else if (!inherited && !inherited_path_.empty())
             block_ended = true;
+    }
+    // The reference as the stored PATH spells it, kept when the window
+    // writes the PATH around it again.
+    path_reference_ = "$PATH";
+    for (const auto &v : json_array(d, "vars").GetArray()) {
+        if (env_name_casecmp(json_string(v, "name").c_str(), "PATH") != 0 ||
+            json_string(v, "source") != "overlay")
+            continue;
+        for (const std::string &entry : split_entries(json_string(v, "value"), env_plat_path_sep()))
+            if (is_path_reference(entry)) {
+                path_reference_ = entry;
+                break;
+            }
     }
 }
 
@@ -144,6 +177,19 @@ std::vector<std::string> scope_state::listed_path(const char *source) const {
 void scope_state::lay_over_pending() {
     const std::optional<std::vector<std::string>> pending = pending_.path(inherited_path_);
     path_now_ = pending ? *pending : listed_path("path");
+    path_now_inherited_.clear();
+    if (const std::optional<std::string> value = pending ? pending_.path_value() : std::nullopt) {
+        for (const std::string &entry : split_entries(*value, env_plat_path_sep()))
+            if (is_path_reference(entry))
+                path_now_inherited_.insert(path_now_inherited_.end(), inherited_path_.size(), true);
+            else
+                path_now_inherited_.push_back(false);
+    } else {
+        for (size_t i = 0; i < listed_path_.size(); ++i)
+            if (listed_path_[i].second == "path")
+                path_now_inherited_.push_back(listed_inherited_[i]);
+    }
+    path_now_inherited_.resize(path_now_.size(), false);
     model_.set_pending(pending_.list(),
                        pending ? std::optional(join_path(*pending)) : std::nullopt);
 }
@@ -152,6 +198,63 @@ void scope_state::read_reach() {
     const std::string text = take(env_reach(scope()));
     if (text.empty() || !reach_.parse(text)) reach_ = reach_report{};
     model_.set_reach(&reach_);
+    read_login_prepends(text);
+}
+
+namespace {
+
+// A value as a start-up file writes it, as the library reads it for the
+// listing: quotes around the whole value removed, $HOME and ${HOME} (the
+// plain one only before '/', ':' or the end) read as the home directory.
+std::string as_login_reads(const std::string &written, const std::string &home) {
+    std::string value = written;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    std::string out;
+    for (size_t i = 0; i < value.size();) {
+        if (value.compare(i, 7, "${HOME}") == 0) {
+            out += home;
+            i += 7;
+        } else if (value.compare(i, 5, "$HOME") == 0 &&
+                   (i + 5 == value.size() || value[i + 5] == '/' || value[i + 5] == ':')) {
+            out += home;
+            i += 5;
+        } else {
+            out += value[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void scope_state::read_login_prepends(const std::string &reach) {
+    login_prepends_.clear();
+    rapidjson::Document d;
+    d.Parse(reach.c_str(), reach.size());
+    const char *home_env = std::getenv("HOME");
+    if (d.HasParseError() || !d.IsObject() || home_env == nullptr || home_env[0] == '\0') return;
+    const std::string home = home_env, profile = home + "/.profile";
+    // Each assignment in turn: what stands before the PATH it extends goes
+    // in front of what earlier ones put there; one that does not extend
+    // PATH starts it anew.
+    std::vector<std::string> before;
+    for (const auto &v : json_array(d, "vars").GetArray()) {
+        if (json_string(v, "name") != "PATH") continue;
+        for (const auto &a : json_array(v, "assigned").GetArray()) {
+            if (json_string(a, "file") != profile) continue;
+            const std::vector<std::string> pieces =
+                split_entries(as_login_reads(json_string(a, "value"), home), ':');
+            const auto ref = std::find_if(pieces.begin(), pieces.end(), is_path_reference);
+            std::vector<std::string> next;
+            for (auto p = pieces.begin(); p != ref; ++p)
+                if (!p->empty()) next.push_back(*p);
+            if (ref != pieces.end()) next.insert(next.end(), before.begin(), before.end());
+            before = std::move(next);
+        }
+    }
+    login_prepends_ = std::move(before);
 }
 
 void scope_state::read_backups() {
@@ -223,11 +326,14 @@ bool scope_state::set_variable(const std::string &name, const std::string &value
 
 bool scope_state::delete_variable(const std::string &name) {
     // A name only pending (added here, not stored yet) goes with its edits.
-    const auto &edits = pending_.list();
-    const bool pending = std::any_of(edits.begin(), edits.end(), [&name](const host_edit &e) {
-        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
-    });
+    const bool pending = variable_pending(name);
     if (pending && !model_.listed_in_store(name)) return pend({name}, {});
+    // The library would say it finds no such name in the store, while the
+    // table shows the row: say where the row comes from instead.
+    if (!pending && only_outside(name)) {
+        set_message(not_stored_message({name}));
+        return false;
+    }
     return pend({name}, {host_edit::of_variable(host_edit::op::del, name)});
 }
 
@@ -240,6 +346,66 @@ bool scope_state::rename_variable(const std::string &old_name, const std::string
         edits.push_back(host_edit::of_variable(host_edit::op::del, old_name));
     edits.push_back(host_edit::of_variable(host_edit::op::set, name, value));
     return pend({old_name, name}, edits);
+}
+
+bool scope_state::variable_pending(const std::string &name) const {
+    const auto &edits = pending_.list();
+    return std::any_of(edits.begin(), edits.end(), [&name](const host_edit &e) {
+        return e.is_variable() && env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
+    });
+}
+
+bool scope_state::only_outside(const std::string &name) const {
+    // A protected name is refused whatever it holds: the library says why.
+    return model_.listed_outside_store(name) && !model_.protected_name(name);
+}
+
+QString scope_state::not_stored_message(const std::vector<std::string> &names) const {
+    if (names.size() == 1)
+        return tr("%1 is not stored here: it comes from the environment").arg(shown(names[0]));
+    QStringList shown_names;
+    for (const std::string &n : names) shown_names << shown(n);
+    return tr("%1 are not stored here: they come from the environment")
+        .arg(shown_names.join(QStringLiteral(", ")));
+}
+
+bool scope_state::delete_variables(const std::vector<std::string> &names) {
+    // One check of them all, one edit a name, as delete_variable makes it:
+    // hundreds of rows selected are not hundreds of previews.  A protected
+    // name is refused on its own, so that the others still go.
+    std::unordered_set<std::string> pending;
+    for (const host_edit &e : pending_.list())
+        if (e.is_variable()) pending.insert(folded_name(e.name));
+    std::vector<std::string> outside, replaced;
+    std::vector<host_edit> added;
+    QStringList messages;
+    bool any = false;
+    for (const std::string &name : names) {
+        const bool edited = pending.count(folded_name(name)) != 0;
+        if (!edited && only_outside(name)) {
+            outside.push_back(name);
+        } else if (model_.protected_name(name)) {
+            any = delete_variable(name) || any;
+            if (!message_.isEmpty()) messages << message_;
+        } else {
+            replaced.push_back(name);
+            // A name only pending goes with its edits.
+            if (!edited || model_.listed_in_store(name))
+                added.push_back(host_edit::of_variable(host_edit::op::del, name));
+        }
+    }
+    if (!replaced.empty()) {
+        any = pend(replaced, added) || any;
+        if (!message_.isEmpty()) messages << message_;
+    }
+    if (!outside.empty()) messages << not_stored_message(outside);
+    set_message(messages.join('\n'));
+    return any;
+}
+
+bool scope_state::revert_variable(const std::string &name) {
+    if (!variable_pending(name)) return false;
+    return pend({name}, {});
 }
 
 bool scope_state::push_path_edit(host_edit::op what, const std::string &entry, int index) {
@@ -296,7 +462,48 @@ void scope_state::discard() {
 }
 
 QString scope_state::review_text() const {
-    return pending_.review(scope());
+    // The listing's warnings of PATH, for Review to show beside its change.
+    std::vector<std::pair<std::string, std::string>> warnings;
+    rapidjson::Document d;
+    d.Parse(listing_.c_str(), listing_.size());
+    if (!d.HasParseError() && d.IsObject())
+        for (const auto &w : json_array(d, "warnings").GetArray()) {
+            const std::string code = json_string(w, "code");
+            if (code == "path_reference")
+                warnings.emplace_back(json_string(w, "entry"), json_string(w, "message"));
+            else if (code == "length" && json_string(w, "name") == "PATH")
+                warnings.emplace_back("", json_string(w, "message"));
+        }
+    return pending_.review(scope(), inherited_path_, warnings);
+}
+
+bool scope_state::path_stores_whole(const std::vector<host_edit> &edits) const {
+    return pending_.would_store_whole_path(scope(), edits);
+}
+
+bool scope_state::path_edits(const std::vector<host_edit> &edits) {
+    return pend({}, edits);
+}
+
+std::string scope_state::path_value_of(const std::vector<std::string> &entries) const {
+    const bool has_reference = std::any_of(entries.begin(), entries.end(), is_path_reference);
+    if (!inherited_path_.empty() && !has_reference) {
+        const auto block = std::search(
+            entries.begin(), entries.end(),
+            std::boyer_moore_horspool_searcher(inherited_path_.begin(), inherited_path_.end()));
+        if (block != entries.end()) {
+            std::vector<std::string> kept(entries.begin(), block);
+            kept.push_back(path_reference_);
+            kept.insert(kept.end(), block + static_cast<long>(inherited_path_.size()),
+                        entries.end());
+            return join_path(kept);
+        }
+    }
+    return join_path(entries);
+}
+
+bool scope_state::set_path_entries(const std::vector<std::string> &entries) {
+    return set_variable("PATH", path_value_of(entries));
 }
 
 QString scope_state::line_to_add(int row) const {

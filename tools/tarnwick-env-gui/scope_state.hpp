@@ -67,6 +67,17 @@ public:
     // there) and name set, as one check.
     bool rename_variable(const std::string &old_name, const std::string &name,
                          const std::string &value);
+    // Deletes of names, one pending edit each, checked together (the
+    // Variables page's selection); the messages of those that make none are
+    // shown together.
+    // A name only the environment holds is not stored here: no edit, and it
+    // says so ("USER is not stored here: it comes from the environment").
+    bool delete_variables(const std::vector<std::string> &names);
+    // Drops the pending edits of name (in any letter case); false when it
+    // has none.
+    bool revert_variable(const std::string &name);
+    // Whether an edit of name (in any letter case) is pending.
+    bool variable_pending(const std::string &name) const;
     // Pending PATH edits, checked as the others are (a relative entry, an
     // empty PATH are refused); index -1 is the end.
     bool path_add(const std::string &entry, int index = -1);
@@ -95,6 +106,31 @@ public:
     // What the message bar shows; empty for nothing.
     const QString &message() const { return message_; }
 
+    // ---- PATH as the PATH page shows it ----
+    // Parallel to path_entries(): whether each entry is one of the inherited
+    // PATH (in the place of a "$PATH" entry, or every entry while no PATH
+    // is stored).
+    const std::vector<bool> &path_inherited() const { return path_now_inherited_; }
+    // The entries a stored "$PATH" stands for (all of PATH while none is
+    // stored).
+    const std::vector<std::string> &inherited_path() const { return inherited_path_; }
+    // The entries ~/.profile puts before PATH, in the order a login shell
+    // has them after reading it (its PATH assignments, as env_reach reports
+    // them, one after the other).
+    const std::vector<std::string> &login_prepends() const { return login_prepends_; }
+    // Whether the edits, after the pending ones, would store the whole PATH
+    // where it stood on the inherited one: what the page asks about first.
+    bool path_stores_whole(const std::vector<host_edit> &edits) const;
+    // Several PATH edits pending as one (one check, one pending_changed): an
+    // entry edited is its removal and its addition at the same place.
+    bool path_edits(const std::vector<host_edit> &edits);
+    // PATH set to entries, pending; the inherited entries, while they stand
+    // whole and in order among them, kept as the stored reference, so that
+    // the PATH goes on inheriting.
+    bool set_path_entries(const std::vector<std::string> &entries);
+    // The PATH value set_path_entries stores for entries.
+    std::string path_value_of(const std::vector<std::string> &entries) const;
+
     // The pending edits put back as they once were (the window's undo and
     // redo), checked again; not an edit, so no edit_kept.
     void restore_pending(const std::vector<host_edit> &edits);
@@ -121,10 +157,14 @@ private:
     // one pending_changed when it is kept.
     bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
     bool push_path_edit(host_edit::op what, const std::string &entry, int index);
+    // The words for a delete of a name that only the environment holds.
+    QString not_stored_message(const std::vector<std::string> &names) const;
+    bool only_outside(const std::string &name) const;  // held by the environment alone
     // PATH as the edits leave it, laid over the model with the edits.
     void lay_over_pending();
     void read_listed_path();
     void read_reach();
+    void read_login_prepends(const std::string &reach);
     void read_backups();
     void watch_data_dir();
     void watch_data_files();
@@ -142,6 +182,10 @@ private:
     pending_edits pending_;
     std::vector<std::string> path_now_;  // PATH as the pending edits leave it
     QString message_;
+    std::vector<bool> path_now_inherited_;  // parallel to path_now_
+    std::vector<bool> listed_inherited_;    // parallel to listed_path_
+    std::string path_reference_ = "$PATH";  // as the stored PATH spells it
+    std::vector<std::string> login_prepends_;
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *settle_ = nullptr;  // one look after the last of a change's writes
 };

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "tarnwick_env.h"
 #include "text.hpp"
@@ -45,6 +46,9 @@ variable_dialog::variable_dialog(const std::string &name, const std::string &val
     value_layout->setContentsMargins(0, 0, 0, 0);
     value_line_ = new QLineEdit(value_box);
     value_line_->setAccessibleName(tr("Value"));
+    // A line edit holds 32767 characters unless told otherwise: a longer
+    // value would be cut where it is shown, and stored cut.
+    value_line_->setMaxLength(std::numeric_limits<int>::max());
     set_help(value_line_, tr("The variable's value on one line; Enter confirms"));
     value_ = new QPlainTextEdit(value_box);
     value_->setAccessibleName(tr("Value"));

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include <QFont>
+#include <QTextDocument>
 #include <algorithm>
 #include <unordered_map>
 
@@ -26,6 +27,15 @@ bool variables_model::load_listing(const std::string &json) {
     for (const auto &v : d["vars"].GetArray())
         listed_.push_back({json_string(v, "name"), json_string(v, "value"),
                            json_string(v, "expanded"), json_string(v, "source")});
+    origin_.clear();
+    for (const row &r : listed_) {
+        origin &o = origin_[folded_name(r.name)];
+        (r.source == "overlay" ? o.store : o.outside) = true;
+    }
+    protected_.clear();
+    if (d.HasMember("protected_delete") && d["protected_delete"].IsArray())
+        for (const auto &n : d["protected_delete"].GetArray())
+            if (n.IsString()) protected_.emplace_back(n.GetString(), n.GetStringLength());
     rebuild();
     return true;
 }
@@ -52,10 +62,11 @@ std::vector<variables_model::row> variables_model::laid_over() const {
         if (found == at.end()) {
             if (e.kind == host_edit::op::del) continue;
             at.emplace(folded_name(e.name), rows.size());
-            rows.push_back({e.name, e.value, e.value, "overlay", row::state::added});
+            rows.push_back({e.name, e.value, e.value, "overlay", row::state::added, true});
             continue;
         }
         row &r = rows[found->second];
+        r.edited = true;
         if (e.kind == host_edit::op::del) {
             r.pending = row::state::deleted;
         } else {
@@ -107,7 +118,8 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
         font.setStrikeOut(r.pending == row::state::deleted);
         return font;
     }
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role == Qt::ToolTipRole) return tool_tip(r, index.column());
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case name_col:
             return shown(r.name);
@@ -135,6 +147,82 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
     return {};
 }
 
+namespace {
+
+// A tooltip's text shown as it stands: one that Qt would take for rich
+// text (a value may hold "<b>") is given as escaped rich text instead.
+QString plain_tip(const QString &text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace('\n', QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
+}  // namespace
+
+QString variables_model::cut_to_lines(const QString &text) {
+    // A value of a few hundred kilobytes would fill the screen: its first
+    // lines, and how much more there is.
+    constexpr qsizetype k_width = 80, k_lines = 4;
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size() && lines.size() < k_lines; at += k_width)
+        lines << text.mid(at, k_width);
+    // Both counts are above one: no plural form is needed.
+    if (text.size() > k_width * k_lines)
+        lines << tr("… %1 of %2 characters shown").arg(k_width * k_lines).arg(text.size());
+    return lines.join('\n');
+}
+
+QString variables_model::source_tip(const std::string &source) {
+    if (source == "overlay")
+        return tr("overlay: stored here; the export script and the session file set it");
+    if (source == "environ") return tr("environ: set in this process's environment, not stored");
+    if (source == "etc-environment")
+        return tr("etc-environment: set in the system's environment file, not stored");
+    return tr("%1: where the listing found it, not stored").arg(shown(source));
+}
+
+QVariant variables_model::tool_tip(const row &r, int column) const {
+    QString pending;
+    switch (r.pending) {
+        case row::state::changed:
+            pending = tr("pending: changed — the new value is stored when the changes are applied");
+            break;
+        case row::state::added:
+            pending = tr("pending: added — stored when the changes are applied");
+            break;
+        case row::state::deleted:
+            pending = tr("pending: deleted — removed from the store when the changes are applied");
+            break;
+        case row::state::as_listed:
+            break;
+    }
+    switch (column) {
+        case name_col:
+            return plain_tip(pending.isEmpty()
+                                 ? shown(r.name)
+                                 : QStringLiteral("%1\n%2").arg(shown(r.name), pending));
+        case value_col:
+            return plain_tip(cut_to_lines(shown(r.value)));
+        case shown_as_col:
+            return plain_tip(tr("As a shell that loads the exports sees it:\n%1")
+                                 .arg(cut_to_lines(shown(r.expanded))));
+        case source_col:
+            if (r.pending == row::state::added) return pending;
+            return pending.isEmpty() ? source_tip(r.source)
+                                     : QStringLiteral("%1\n%2").arg(pending, source_tip(r.source));
+        case reach_col: {
+            if (r.pending != row::state::as_listed)
+                return tr(
+                    "Which shells and sessions get it is known once the changes are "
+                    "applied");
+            const QString reach = reach_ != nullptr ? reach_->reach_of(r.name) : QString();
+            if (reach.isEmpty()) return tr("Not stored: no shell or session gets it from here");
+            return tr("Which shells and the desktop session get the stored value: %1").arg(reach);
+        }
+    }
+    return {};
+}
+
 QVariant variables_model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char *const k_headers[] = {"Name", "Value", "Shown as", "Source", "Reach"};
@@ -155,8 +243,22 @@ bool variables_model::stored_at(int at) const {
     return r.source == "overlay" || r.pending != row::state::as_listed;
 }
 
-bool variables_model::listed_in_store(const std::string &name) const {
-    return std::any_of(listed_.begin(), listed_.end(), [&name](const row &r) {
-        return r.source == "overlay" && env_name_casecmp(r.name.c_str(), name.c_str()) == 0;
+bool variables_model::listed_outside_store(const std::string &name) const {
+    const auto found = origin_.find(folded_name(name));
+    return found != origin_.end() && found->second.outside && !found->second.store;
+}
+
+bool variables_model::protected_name(const std::string &name) const {
+    return std::any_of(protected_.begin(), protected_.end(), [&name](const std::string &p) {
+        return env_name_casecmp(p.c_str(), name.c_str()) == 0;
     });
+}
+
+bool variables_model::pending_edit_at(int at) const {
+    return at >= 0 && at < rowCount() && rows_[static_cast<size_t>(at)].edited;
+}
+
+bool variables_model::listed_in_store(const std::string &name) const {
+    const auto found = origin_.find(folded_name(name));
+    return found != origin_.end() && found->second.store;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pending_edits.hpp"
@@ -40,16 +42,37 @@ public:
     bool stored_at(int at) const;
     // Whether the listing as read has name (in any letter case) from the store.
     bool listed_in_store(const std::string &name) const;
+    // Whether the listing as read has name only from outside the store (the
+    // process's environment, the system's environment file).
+    bool listed_outside_store(const std::string &name) const;
+    // Whether the library refuses to delete name (the listing's
+    // "protected_delete"), whatever it holds.
+    bool protected_name(const std::string &name) const;
+    // Whether a pending edit of the row's own name lays over it (a PATH row
+    // changed by PATH edits alone has none).
+    bool pending_edit_at(int at) const;
 
 private:
     struct row {
         std::string name, value, expanded, source;
         enum class state { as_listed, changed, added, deleted } pending = state::as_listed;
+        bool edited = false;  // a pending edit of its own name lays over it
     };
     std::vector<row> laid_over() const;  // listed_ with pending_ laid over it
+    // What the pointer shows over a cell: what the source and the pending
+    // mark mean, the reach explained, a long value cut to a few lines.
+    QVariant tool_tip(const row &r, int column) const;
+    static QString source_tip(const std::string &source);
+    static QString cut_to_lines(const QString &text);
     void rebuild();
 
     std::vector<row> listed_;
+    std::vector<std::string> protected_;
+    // Where each listed name (folded) comes from: the store, outside it.
+    struct origin {
+        bool store = false, outside = false;
+    };
+    std::unordered_map<std::string, origin> origin_;
     std::vector<host_edit> pending_;
     std::optional<std::string> pending_path_;
     std::vector<row> rows_;  // listed_ with pending_ laid over it

@@ -2,17 +2,25 @@
 // edits laid over it, its filter, and the dialog that makes an edit.
 #include "variables_page.hpp"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "scope_state.hpp"
 #include "tarnwick_env.h"
+#include "text.hpp"
 #include "variable_dialog.hpp"
 
 namespace {
@@ -56,7 +64,10 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     filter_ = new QLineEdit(page);
     filter_->setPlaceholderText(tr("Filter"));
     filter_->setAccessibleName(tr("Filter"));
-    stored_only_ = new QCheckBox(tr("Stored only"), page);
+    set_help(filter_, tr("Show the variables whose name or value holds this text; Down goes "
+                         "to the table"));
+    stored_only_ = new QCheckBox(tr("Stored &only"), page);
+    set_help(stored_only_, tr("Hide the variables that only the environment sets"));
     filters->addWidget(filter_, 1);
     filters->addWidget(stored_only_);
     layout->addLayout(filters);
@@ -65,11 +76,18 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     proxy->setParent(page);
     proxy->setSourceModel(&state_.model());
     proxy_ = proxy;
+    auto *rows = new QHBoxLayout;
     table_ = new QTableView(page);
     table_->setModel(proxy_);
     table_->setAccessibleName(tr("Variables"));
     table_->setObjectName("variables");
+    set_help(table_, tr("Enter or F2 edits the selected variable, Delete deletes the selected "
+                        "ones, the Menu key opens their actions"));
+    // Rows are what the keys and the mouse act on, several at a time with
+    // Shift and Ctrl; Tab leaves the table instead of walking its cells.
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setTabKeyNavigation(false);
     // One line a row, whatever a value holds; the value takes the room.
     table_->setWordWrap(false);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -89,7 +107,74 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     // order.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
-    layout->addWidget(table_, 1);
+    rows->addWidget(table_, 1);
+
+    // The actions of the rows: the buttons beside the table, its context
+    // menu, its keys and the window's menus share them.
+    auto action = [this](const QString &text, const QString &help, auto fn) {
+        auto *a = new QAction(text, this);
+        a->setToolTip(help);
+        a->setStatusTip(help);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    new_ = action(tr("&New Variable..."), tr("Add a variable, pending until Apply"),
+                  [this] { new_variable(); });
+    edit_ = action(tr("&Edit Variable..."), tr("Edit the selected variable's name or value"),
+                   [this] { edit_current(); });
+    delete_ = action(tr("&Delete Variable"),
+                     tr("Delete the selected variables from the store, pending until Apply"),
+                     [this] { delete_current(); });
+    copy_name_ = action(tr("Copy &Name"), tr("Copy the selected variable's name"), [this] {
+        const std::vector<int> rows = selected_rows();
+        if (rows.size() == 1)
+            QApplication::clipboard()->setText(shown(state_.model().name_at(rows[0])));
+    });
+    copy_value_ = action(tr("Copy &Value"),
+                         tr("Copy the selected variable's value (escaped when it is not plain "
+                            "text)"),
+                         [this] {
+                             const std::vector<int> rows = selected_rows();
+                             if (rows.size() != 1) return;
+                             const std::string v = state_.model().value_at(rows[0]);
+                             QApplication::clipboard()->setText(needs_escaping(v, true)
+                                                                    ? escaped_for_editing(v, true)
+                                                                    : QString::fromUtf8(v.c_str()));
+                         });
+    revert_ = action(tr("&Revert This Pending Edit"),
+                     tr("Take back the pending edit of the selected variables"),
+                     [this] { revert_current(); });
+    // The keys of the rows act where the table has the focus, and nowhere
+    // else: Delete in the filter deletes a character.
+    edit_->setShortcut(QKeySequence(Qt::Key_F2));
+    delete_->setShortcut(QKeySequence(QKeySequence::Delete));
+    for (QAction *a : {edit_, delete_}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        table_->addAction(a);
+    }
+
+    auto *buttons = new QVBoxLayout;
+    auto button = [&](QAction *a, const QString &text, const QString &name) {
+        auto *b = new QPushButton(text, page);
+        b->setAccessibleName(name);
+        set_help(b, a->toolTip());
+        b->setEnabled(a->isEnabled());
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        buttons->addWidget(b);
+    };
+    button(new_, tr("&New..."), tr("New"));
+    button(edit_, tr("Ed&it..."), tr("Edit"));
+    button(delete_, tr("Dele&te"), tr("Delete"));
+    buttons->addStretch();
+    rows->addLayout(buttons);
+    layout->addLayout(rows, 1);
+
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, &variables_page::show_context_menu);
+    connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid()) edit_row(proxy_->mapToSource(index).row());
+    });
 
     connect(filter_, &QLineEdit::textChanged, proxy, &variables_filter::set_text);
     connect(stored_only_, &QCheckBox::toggled, proxy, &variables_filter::set_stored_only);
@@ -101,26 +186,66 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     connect(&state_.model(), &QAbstractItemModel::modelReset, this, [this] {
         if (!table_->currentIndex().isValid()) select_name(kept_name_);
     });
-    // The row keys act on the table's current row, where the table has the
-    // focus: an event filter sees them before the view's own handling.
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &variables_page::update_actions);
+    connect(&state_, &scope_state::pending_changed, this, &variables_page::update_actions);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &variables_page::update_actions);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &variables_page::update_actions);
+    // The row keys act on the table's selection, where the table has the
+    // focus: an event filter sees them before the view's own handling; Down
+    // in the filter goes on to the table.
     table_->installEventFilter(this);
+    filter_->installEventFilter(this);
+    update_actions();
 }
 
 bool variables_page::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != table_ || event->type() != QEvent::KeyPress)
+    if (watched == table_ && event->type() == QEvent::FocusIn) {
+        // The focus shows on a row: the first, when none is current yet.
+        if (!table_->currentIndex().isValid() && proxy_->rowCount() > 0)
+            table_->setCurrentIndex(proxy_->index(0, 0));
         return QWidget::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Delete:
-            delete_current();
-            return true;
-        case Qt::Key_F2:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            edit_current();
-            return true;
-        default:
-            return QWidget::eventFilter(watched, event);
     }
+    if (watched == table_ && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key and Shift+F10 open the menu of the current row, at
+        // the row, wherever the pointer is.
+        const QModelIndex current = table_->currentIndex();
+        show_context_menu(current.isValid() ? table_->visualRect(current).center() : QPoint());
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == filter_) {
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) &&
+            key->modifiers() == Qt::NoModifier) {
+            enter_table();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    // Delete and F2 are the actions' shortcuts too; a key that reaches the
+    // table without them (a window not active yet) still acts.
+    if (watched == table_ && key->modifiers() == Qt::NoModifier) switch (key->key()) {
+            case Qt::Key_Delete:
+                delete_current();
+                return true;
+            case Qt::Key_F2:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                edit_current();
+                return true;
+            default:
+                break;
+        }
+    return QWidget::eventFilter(watched, event);
+}
+
+void variables_page::enter_table() {
+    table_->setFocus(Qt::TabFocusReason);
+    if (proxy_->rowCount() == 0) return;
+    table_->setCurrentIndex(proxy_->index(0, 0));
+    table_->selectRow(0);
 }
 
 void variables_page::focus_filter() {
@@ -130,6 +255,16 @@ void variables_page::focus_filter() {
 int variables_page::current_row() const {
     const QModelIndex current = table_->currentIndex();
     return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+}
+
+std::vector<int> variables_page::selected_rows() const {
+    QModelIndexList selected = table_->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(selected.size()));
+    for (const QModelIndex &i : selected) rows.push_back(proxy_->mapToSource(i).row());
+    return rows;
 }
 
 std::string variables_page::current_name() const {
@@ -145,25 +280,108 @@ void variables_page::select_name(const std::string &name) {
         }
 }
 
+void variables_page::update_actions() {
+    const std::vector<int> rows = selected_rows();
+    edit_->setEnabled(rows.size() == 1);
+    delete_->setEnabled(!rows.empty());
+    copy_name_->setEnabled(rows.size() == 1);
+    copy_value_->setEnabled(rows.size() == 1);
+    revert_->setEnabled(std::any_of(rows.begin(), rows.end(),
+                                    [this](int r) { return state_.model().pending_edit_at(r); }));
+}
+
+void variables_page::show_context_menu(const QPoint &pos) {
+    QMenu *menu = context_menu(pos);
+    menu->exec(table_->viewport()->mapToGlobal(pos));
+    menu->deleteLater();
+}
+
+QMenu *variables_page::context_menu(const QPoint &pos) {
+    // A click on a row outside the selection selects that row, as file
+    // managers do; within it, the menu acts on the whole selection.
+    const QModelIndex at = table_->indexAt(pos);
+    if (at.isValid() && !table_->selectionModel()->isRowSelected(at.row(), {}))
+        table_->setCurrentIndex(at);
+    update_actions();
+    auto *menu = new QMenu(this);
+    menu->setAccessibleName(tr("Variable actions"));
+    menu->addAction(edit_);
+    menu->addAction(delete_);
+    menu->addSeparator();
+    menu->addAction(copy_name_);
+    menu->addAction(copy_value_);
+    menu->addSeparator();
+    menu->addAction(revert_);
+    return menu;
+}
+
+namespace {
+
+// The library's message for an edit it refused; it always gives one.
+QString refusal_of(const QString &message) {
+    return message.isEmpty() ? variables_page::tr("The library refused this edit.") : message;
+}
+
+// The names of the model's rows, for the dialog's letter-case note.
+std::vector<std::string> row_names(const variables_model &model) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(model.rowCount()));
+    for (int r = 0; r < model.rowCount(); ++r) names.push_back(model.name_at(r));
+    return names;
+}
+
+}  // namespace
+
+// The dialog's OK makes the edit: a refusal is the library's message in
+// the dialog, which stays open with the text typed; OK with nothing
+// changed makes no edit.
 void variables_page::new_variable() {
     variable_dialog dialog({}, {}, this);
-    if (dialog.exec() == QDialog::Accepted && state_.set_variable(dialog.name(), dialog.value()))
-        select_name(dialog.name());
+    dialog.set_name_lookup(variable_dialog::lookup_in(row_names(state_.model())));
+    bool kept = false;
+    dialog.set_check([this, &dialog, &kept](const std::string &name, const std::string &value) {
+        if (!dialog.changed()) return QString();
+        kept = state_.set_variable(name, value);
+        return kept ? QString() : refusal_of(state_.message());
+    });
+    if (dialog.exec() == QDialog::Accepted && kept) select_name(dialog.name());
 }
 
 void variables_page::edit_current() {
-    const int row = current_row();
-    if (row < 0) return;
+    const std::vector<int> rows = selected_rows();
+    // Enter with several rows selected edits the current one of them.
+    edit_row(rows.size() == 1 ? rows[0] : current_row());
+}
+
+void variables_page::edit_row(int row) {
+    if (row < 0 || row >= state_.model().rowCount()) return;
     const std::string name = state_.model().name_at(row);
     variable_dialog dialog(name, state_.model().value_at(row), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const bool kept = env_name_casecmp(dialog.name().c_str(), name.c_str()) == 0
-                          ? state_.set_variable(dialog.name(), dialog.value())
-                          : state_.rename_variable(name, dialog.name(), dialog.value());
-    if (kept) select_name(dialog.name());
+    dialog.set_name_lookup(variable_dialog::lookup_in(row_names(state_.model())));
+    bool kept = false;
+    dialog.set_check(
+        [this, &dialog, &kept, &name](const std::string &new_name, const std::string &value) {
+            if (!dialog.changed()) return QString();
+            kept = env_name_casecmp(new_name.c_str(), name.c_str()) == 0
+                       ? state_.set_variable(new_name, value)
+                       : state_.rename_variable(name, new_name, value);
+            return kept ? QString() : refusal_of(state_.message());
+        });
+    if (dialog.exec() == QDialog::Accepted && kept) select_name(dialog.name());
 }
 
 void variables_page::delete_current() {
-    const int row = current_row();
-    if (row >= 0) state_.delete_variable(state_.model().name_at(row));
+    std::vector<int> rows = selected_rows();
+    if (rows.empty() && current_row() >= 0) rows.push_back(current_row());
+    // The names first: a delete of a row only pending takes the row away.
+    std::vector<std::string> names;
+    for (int r : rows) names.push_back(state_.model().name_at(r));
+    if (!names.empty()) state_.delete_variables(names);
+}
+
+void variables_page::revert_current() {
+    std::vector<std::string> names;
+    for (int r : selected_rows())
+        if (state_.model().pending_edit_at(r)) names.push_back(state_.model().name_at(r));
+    for (const std::string &name : names) state_.revert_variable(name);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "active_environment.hpp"
 #include "changes.hpp"
 #include "cmd.hpp"
 #include "cmd_common.hpp"
@@ -53,37 +54,17 @@ std::string path_entry_arg(const std::string &entry) {
     return (root == "/" ? "" : root) + entry.substr(1);
 }
 
-// The variable of this process's environment naming an active virtual
-// environment that holds entry (VIRTUAL_ENV or CONDA_PREFIX), or null.
-const char *active_environment_holding(const std::string &entry) {
-    for (const char *var : {"VIRTUAL_ENV", "CONDA_PREFIX"}) {
-        const char *value = std::getenv(var);
-        std::string root = value != nullptr ? value : "";
-        while (!root.empty() && root.back() == '/') root.pop_back();
-        if (root.empty()) continue;
-        if (entry == root || entry.rfind(root + "/", 0) == 0) return var;
-    }
-    return nullptr;
-}
-
 // A PATH edit in a scope without a stored PATH starts from the process's
 // PATH, which holds an activated virtual environment's bin directory: warns,
 // from the scope's listing after the edit, when the store now keeps such an
 // entry for every future shell.
 void warn_environment_entries(invocation &inv, const listing_doc &listing) {
     const std::string &scope = inv.scope;
-    const std::vector<std::string> entries = listing.stored_path();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string &entry = entries[i];
-        const char *var = active_environment_holding(entry);
-        bool seen = false;
-        for (size_t j = 0; j < i; ++j) seen = seen || entries[j] == entry;
-        if (var == nullptr || seen) continue;
-        inv.io->err += "Warning: the stored PATH keeps " + escaped(entry) +
-                       " from the active environment (" + var + "); remove it with: " + k_tool +
-                       " path del " + canonical_scope(scope) + " " +
-                       pasteable(shell_quoted(entry)) + "\n";
-    }
+    for (const environment_entry &e : active_environment_entries(listing.stored_path()))
+        inv.io->err += "Warning: the stored PATH keeps " + escaped(e.entry) +
+                       " from the active environment (" + e.variable +
+                       "); remove it with: " + k_tool + " path del " + canonical_scope(scope) +
+                       " " + pasteable(shell_quoted(e.entry)) + "\n";
 }
 
 // Reports a PATH edit, from the scope's listing after it.

@@ -71,6 +71,50 @@
         <source>Close this text</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>  ~ %1 at %2 (was %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  + %1 at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ↕ %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Note: the empty entry stays (it means the current directory); only Edit as text removes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Note: %1 stays: it is no absolute path, so whether it names a directory cannot be judged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PATH:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  The whole PATH is stored: later changes to the inherited PATH no longer reach it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  The same entries, written anew.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Warning: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Warning: the stored PATH keeps %1 from the active environment (%2); remove it from the PATH page before applying.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -182,6 +226,26 @@
         <source>Discard</source>
         <translation>Verwerfen</translation>
     </message>
+    <message>
+        <source>Revert %1</source>
+        <translation>%1 zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Revert %1 variables</source>
+        <translation>%1 Variablen zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Delete %1 variables</source>
+        <translation>%1 Variablen löschen</translation>
+    </message>
+    <message>
+        <source>Change %1 in PATH</source>
+        <translation>%1 in PATH ändern</translation>
+    </message>
+    <message>
+        <source>Edit PATH</source>
+        <translation>PATH bearbeiten</translation>
+    </message>
 </context>
 <context>
     <name>frame_text</name>
@@ -234,7 +298,7 @@
     </message>
     <message>
         <source>&amp;Enable for the desktop session</source>
-        <translation type="unfinished">Für die &amp;Desktop-Sitzung aktivieren</translation>
+        <translation type="obsolete">Für die &amp;Desktop-Sitzung aktivieren</translation>
     </message>
     <message>
         <source>Session file: %1</source>
@@ -255,6 +319,10 @@
     <message>
         <source>yes, %1:%2</source>
         <translation type="unfinished">ja, %1:%2</translation>
+    </message>
+    <message>
+        <source>E&amp;nable for the desktop session</source>
+        <translation>Für die &amp;Desktop-Sitzung aktivieren</translation>
     </message>
 </context>
 <context>
@@ -608,7 +676,7 @@
     </message>
     <message>
         <source>Ed&amp;it</source>
-        <translation>Bearbe&amp;iten</translation>
+        <translation type="vanished">Bearbe&amp;iten</translation>
     </message>
     <message>
         <source>&amp;Undo</source>
@@ -644,19 +712,19 @@
     </message>
     <message>
         <source>&amp;Edit...</source>
-        <translation>&amp;Bearbeiten...</translation>
+        <translation type="vanished">&amp;Bearbeiten...</translation>
     </message>
     <message>
         <source>Edit the selected variable</source>
-        <translation>Die gewählte Variable bearbeiten</translation>
+        <translation type="vanished">Die gewählte Variable bearbeiten</translation>
     </message>
     <message>
         <source>De&amp;lete</source>
-        <translation>&amp;Löschen</translation>
+        <translation type="vanished">&amp;Löschen</translation>
     </message>
     <message>
         <source>Delete the selected variable or PATH entry</source>
-        <translation>Die gewählte Variable oder den gewählten PATH-Eintrag löschen</translation>
+        <translation type="vanished">Die gewählte Variable oder den gewählten PATH-Eintrag löschen</translation>
     </message>
     <message>
         <source>&amp;Find</source>
@@ -713,6 +781,26 @@
     <message>
         <source>About Environment Variables</source>
         <translation>Über Umgebungsvariablen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>Bea&amp;rbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Edit...	F2</source>
+        <translation>&amp;Bearbeiten...	F2</translation>
+    </message>
+    <message>
+        <source>Edit the selected variable or PATH entry (F2)</source>
+        <translation>Die gewählte Variable oder den gewählten PATH-Eintrag bearbeiten (F2)</translation>
+    </message>
+    <message>
+        <source>De&amp;lete	Del</source>
+        <translation>&amp;Löschen	Entf</translation>
+    </message>
+    <message>
+        <source>Delete the selected variables or PATH entry (Del)</source>
+        <translation>Die gewählten Variablen oder den gewählten PATH-Eintrag löschen (Entf)</translation>
     </message>
 </context>
 <context>
@@ -836,6 +924,162 @@
         <source>  (added by ~/.%1)</source>
         <translation type="unfinished">  (hinzugefügt von ~/.%1)</translation>
     </message>
+    <message>
+        <source>&amp;Add...	Ctrl+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a folder to PATH at the place you choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit...	F2</source>
+        <translation type="unfinished">&amp;Bearbeiten...	F2</translation>
+    </message>
+    <message>
+        <source>Change the selected entry or its place in PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit as &amp;Text...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the whole PATH as text, one entry a line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;move	Del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected entry from PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &amp;Up	Alt+Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the selected entry one place earlier in PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn	Alt+Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the selected entry one place later in PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the entries that are no existing folder and every later repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ed&amp;it...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;lean</source>
+        <translation>&amp;Aufräumen</translation>
+    </message>
+    <message>
+        <source>The folders searched for programs, first to last; Delete removes, F2 edits, Alt+Up and Alt+Down move the selected one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove %1 from PATH?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from the environment this window was started in. Removing it stores the whole PATH, so later changes to the system&apos;s PATH no longer reach it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from the environment this window was started in. Moving it stores the whole PATH, so later changes to the system&apos;s PATH no longer reach it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from the environment this window was started in. Changing it stores the whole PATH, so later changes to the system&apos;s PATH no longer reach it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Store the whole PATH?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and the entries beside it come from the environment this window was started in. This edit changes them, which stores the whole PATH, so later changes to the system&apos;s PATH no longer reach them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Store Whole PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Store the Whole PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave PATH as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove PATH Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit PATH Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from %2, which adds it to PATH at login. It cannot be removed here: take it out of %2, and it is gone from the next login on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from %2, which adds it to PATH at login. It cannot be edited here: change it in %2, and the change takes effect at the next login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not added: a place before or after the inherited entries keeps them inherited.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not changed: the entry is one of the inherited PATH.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not changed: keep the inherited entries whole and in order to keep them inherited.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (inherited)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>path_text_dialog</name>
@@ -910,6 +1154,14 @@
         <source>Linked %1 -&gt; %2. Log in again for the desktop session to see it.</source>
         <translation type="unfinished">%1 -&gt; %2 verknüpft. Melden Sie sich erneut an, damit die Desktop-Sitzung es sieht.</translation>
     </message>
+    <message>
+        <source>%1 is not stored here: it comes from the environment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 are not stored here: they come from the environment</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>variable_dialog</name>
@@ -983,6 +1235,58 @@
     </message>
 </context>
 <context>
+    <name>variables_model</name>
+    <message>
+        <source>… %1 of %2 characters shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>overlay: stored here; the export script and the session file set it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>environ: set in this process&apos;s environment, not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>etc-environment: set in the system&apos;s environment file, not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: where the listing found it, not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pending: changed — the new value is stored when the changes are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pending: added — stored when the changes are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pending: deleted — removed from the store when the changes are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As a shell that loads the exports sees it:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which shells and sessions get it is known once the changes are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not stored: no shell or session gets it from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which shells and the desktop session get the stored value: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>variables_page</name>
     <message>
         <source>Filter</source>
@@ -990,11 +1294,107 @@
     </message>
     <message>
         <source>Stored only</source>
-        <translation type="unfinished">Nur gespeicherte</translation>
+        <translation type="obsolete">Nur gespeicherte</translation>
     </message>
     <message>
         <source>Variables</source>
         <translation type="unfinished">Variablen</translation>
+    </message>
+    <message>
+        <source>Show the variables whose name or value holds this text; Down goes to the table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stored &amp;only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide the variables that only the environment sets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter or F2 edits the selected variable, Delete deletes the selected ones, the Menu key opens their actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New Variable...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a variable, pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit Variable...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the selected variable&apos;s name or value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete Variable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected variables from the store, pending until Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the selected variable&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the selected variable&apos;s value (escaped when it is not plain text)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Revert This Pending Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take back the pending edit of the selected variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New...</source>
+        <translation type="unfinished">&amp;Neu...</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ed&amp;it...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dele&amp;te</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variable actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library refused this edit.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

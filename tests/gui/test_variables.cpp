@@ -1,0 +1,416 @@
+// The Variables page through the real library in a temporary HOME, with the
+// offscreen platform: its actions by mouse (buttons, double-click, context
+// menu) and by keyboard (rows selected, Tab and Down between the filter and
+// the table), the dialog's refusals and letter-case note, a byte-exact edit
+// checked on disk, the cells' tooltips and what the table lays over the
+// listing.
+#include <QApplication>
+#include <QtTest>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include "../unit/test_support.hpp"
+#include "main_window.hpp"
+#include "scope_state.hpp"
+#include "tarnwick_env.h"
+#include "variable_dialog.hpp"
+#include "variables_page.hpp"
+
+class VariablesTest : public QObject {
+    Q_OBJECT
+
+    // A HOME of its own; TW_GUI_A stored, tw_gui_env set in the process's
+    // environment only.
+    struct home {
+        temp_dir dir;
+        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
+            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, a_{"TW_GUI_A"}, b_{"TW_GUI_B"}, env_{"tw_gui_env"},
+            bytes_{"TW_GUI_BYTES"};
+        home() {
+            setenv("HOME", dir.path().c_str(), 1);
+            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("ZDOTDIR");
+            setenv("PATH", "/usr/bin:/bin", 1);
+            setenv("tw_gui_env", "from the environment", 1);
+            QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        }
+        std::string store() const { return dir.sub("xdg") + "/Quillmere/user-env.json"; }
+    };
+
+    // A page over its own state, shown in an active window so that the
+    // focus and the shortcuts behave as for a user.
+    struct shown_page {
+        scope_state state;
+        variables_page page{state};
+        QTableView *table = page.findChild<QTableView *>("variables");
+        QLineEdit *filter = page.findChild<QLineEdit *>();
+        shown_page() {
+            page.resize(900, 400);
+            page.show();
+            page.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&page));
+        }
+        int row_of(const QString &name) const {
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                if (table->model()->index(r, 0).data().toString() == name) return r;
+            return -1;
+        }
+        QPoint centre_of(const QString &name) const {
+            const QModelIndex at = table->model()->index(row_of(name), 0);
+            table->scrollTo(at);
+            return table->visualRect(at).center();
+        }
+        void select(const QString &name) const {
+            table->setCurrentIndex(table->model()->index(row_of(name), 0));
+        }
+        QPushButton *button(const QString &accessible) const {
+            for (auto *b : page.findChildren<QPushButton *>())
+                if (b->accessibleName() == accessible) return b;
+            return nullptr;
+        }
+        int model_row(const std::string &name) {
+            for (int r = 0; r < state.model().rowCount(); ++r)
+                if (state.model().name_at(r) == name) return r;
+            return -1;
+        }
+        QVariant cell(const std::string &name, int column, int role = Qt::DisplayRole) {
+            return state.model().index(model_row(name), column).data(role);
+        }
+    };
+
+    // Runs act on the next modal dialog once it is up (the caller then opens
+    // it and waits in its event loop); gives up after a second.
+    static void when_modal(std::function<void(variable_dialog *)> act, int tries = 100) {
+        QTimer::singleShot(10, [act, tries] {
+            if (auto *d = qobject_cast<variable_dialog *>(QApplication::activeModalWidget()))
+                act(d);
+            else if (tries > 0)
+                when_modal(act, tries - 1);
+        });
+    }
+    // The same for the next popup menu.
+    static void when_menu(std::function<void(QMenu *)> act, int tries = 100) {
+        QTimer::singleShot(10, [act, tries] {
+            if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                act(m);
+            else if (tries > 0)
+                when_menu(act, tries - 1);
+        });
+    }
+    static QAction *action_named(QMenu *menu, const QString &text) {
+        for (QAction *a : menu->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+
+private slots:
+    // New by its button, an edit by a double-click, a delete and a revert
+    // through the context menu; each action enabled only when it can act.
+    void theMouseAlone() {
+        home h;
+        shown_page p;
+        variables_page &page = p.page;
+        QVERIFY(p.button("New") && p.button("Edit") && p.button("Delete"));
+        QVERIFY(page.new_action()->isEnabled());
+        QVERIFY(!page.edit_action()->isEnabled() && !p.button("Edit")->isEnabled());
+        QVERIFY(!page.delete_action()->isEnabled() && !p.button("Delete")->isEnabled());
+        QCOMPARE(p.button("New")->toolTip(), p.button("New")->accessibleDescription());
+
+        when_modal([](variable_dialog *d) {
+            QTest::keyClicks(d->name_field(), "TW_GUI_B");
+            QTest::keyClicks(d->value_line(), "new");
+            QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(p.button("New"), Qt::LeftButton);
+        QCOMPARE(p.state.review_text(), QString("+ TW_GUI_B=new"));
+
+        when_modal([](variable_dialog *d) {
+            QCOMPARE(d->windowTitle(), QString("Edit Variable"));
+            d->value_line()->setText("2");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        // As a user's double-click comes: a click, then the second press.
+        QTest::mouseClick(p.table->viewport(), Qt::LeftButton, {}, p.centre_of("TW_GUI_A"));
+        QTest::mouseDClick(p.table->viewport(), Qt::LeftButton, {}, p.centre_of("TW_GUI_A"));
+        QCOMPARE(p.state.review_text(), QString("~ TW_GUI_A=2 (was 1)\n+ TW_GUI_B=new"));
+
+        // The menu on a row not selected selects it; Revert takes back the
+        // row's own edit, and is disabled on a row without one.
+        QMenu *menu = page.context_menu(p.centre_of("tw_gui_env"));
+        QCOMPARE(p.table->currentIndex().data().toString(), QString("tw_gui_env"));
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        QCOMPARE(texts, (QStringList{"&Edit Variable...", "&Delete Variable", "Copy &Name",
+                                     "Copy &Value", "&Revert This Pending Edit"}));
+        QVERIFY(!action_named(menu, "&Revert This Pending Edit")->isEnabled());
+        action_named(menu, "Copy &Value")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("from the environment"));
+        delete menu;
+        menu = page.context_menu(p.centre_of("TW_GUI_A"));
+        QVERIFY(action_named(menu, "&Revert This Pending Edit")->isEnabled());
+        action_named(menu, "&Revert This Pending Edit")->trigger();
+        QCOMPARE(p.state.review_text(), QString("+ TW_GUI_B=new"));
+        QVERIFY(!page.revert_action()->isEnabled());
+        action_named(menu, "Copy &Name")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("TW_GUI_A"));
+        delete menu;
+
+        // The menu as a right-click opens it, its Delete chosen.
+        const QPoint at = p.centre_of("TW_GUI_B");
+        when_menu([](QMenu *m) {
+            QAction *del = action_named(m, "&Delete Variable");
+            m->close();
+            del->trigger();
+        });
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, p.table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(p.table->viewport(), &right);
+        QCOMPARE(p.state.review_text(), QString("No changes."));
+        QCOMPARE(p.row_of("TW_GUI_B"), -1);
+    }
+
+    // Rows, not cells: Tab leaves the table, Down and Page Down in the
+    // filter enter it on its first row; Shift+Down and Ctrl+click select
+    // several rows, and Delete makes one pending edit each.
+    void theKeyboardAndSeveralRows() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_B", "b"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_C", "c"), 1);
+        shown_page p;
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+            p.filter->setFocus();
+            p.table->clearSelection();
+            p.table->setCurrentIndex({});
+            QTest::keyClick(p.filter, key);
+            QVERIFY(p.table->hasFocus());
+            QCOMPARE(p.table->currentIndex().row(), 0);
+            QVERIFY(p.table->selectionModel()->isRowSelected(0, {}));
+        }
+        QVERIFY(p.page.edit_action()->isEnabled());
+        // The Menu key opens the current row's menu, wherever the pointer is.
+        QTest::keyClick(p.table, Qt::Key_Down);
+        const QString current = p.table->currentIndex().data().toString();
+        when_menu([](QMenu *m) {
+            QAction *copy = action_named(m, "Copy &Name");
+            m->close();
+            copy->trigger();
+        });
+        QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                   p.table->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(p.table, &menu_key);
+        QCOMPARE(QApplication::clipboard()->text(), current);
+        QCOMPARE(p.table->currentIndex().row(), 1);
+        QTest::keyClick(p.table, Qt::Key_Tab);
+        QVERIFY(!p.table->hasFocus());
+
+        p.page.findChild<QCheckBox *>()->setChecked(true);  // Stored only
+        p.filter->setText("TW_GUI_");
+        QTest::keyClick(p.filter, Qt::Key_Down);
+        QCOMPARE(p.table->model()->rowCount(), 3);
+        QTest::keyClick(p.table, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(p.table->selectionModel()->selectedRows().size(), 2);
+        QVERIFY(!p.page.edit_action()->isEnabled());  // Edit acts on one row
+        QTest::mouseClick(p.table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          p.centre_of(p.table->model()->index(2, 0).data().toString()));
+        QCOMPARE(p.table->selectionModel()->selectedRows().size(), 3);
+        QSignalSpy pending(&p.state, &scope_state::pending_changed);
+        QTest::keyClick(p.table, Qt::Key_Delete);
+        QCOMPARE(pending.size(), 1);  // one check of the three
+        QCOMPARE(p.state.pending_count(), size_t{3});
+        QCOMPARE(p.state.review_text(),
+                 QString("- TW_GUI_A (was 1)\n- TW_GUI_B (was b)\n- TW_GUI_C (was c)"));
+    }
+
+    // A name only the environment holds cannot be deleted here: no edit,
+    // and words a user understands; with other rows the others are deleted.
+    void deletingWhatOnlyTheEnvironmentHolds() {
+        home h;
+        shown_page p;
+        p.select("tw_gui_env");
+        QTest::keyClick(p.table, Qt::Key_Delete);
+        QCOMPARE(p.state.pending_count(), size_t{0});
+        QCOMPARE(p.state.message(),
+                 QString("tw_gui_env is not stored here: it comes from the environment"));
+        // With a protected name and one only pending among them: the
+        // library's word for the protected one, the pending one goes with
+        // its edit, the stored one is deleted.
+        QVERIFY(p.state.set_variable("TW_GUI_NEW", "n"));
+        for (const char *name : {"TW_GUI_A", "PATH", "TW_GUI_NEW"})
+            p.table->selectionModel()->select(
+                p.table->model()->index(p.row_of(name), 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(p.table->selectionModel()->selectedRows().size(), 4);
+        p.page.delete_action()->trigger();
+        QCOMPARE(p.state.review_text(), QString("- TW_GUI_A (was 1)"));
+        QCOMPARE(p.state.message(),
+                 QString::fromUtf8("refused: 'PATH' is a protected name "
+                                   "(PATH/SystemRoot/WINDIR/TEMP/TMP) — deleting bricks shells\n"
+                                   "tw_gui_env is not stored here: it comes from the environment"));
+    }
+
+    // Whatever the library refuses when the edit is pended keeps the dialog
+    // open, with its message under the fields and the text typed kept.
+    void aRefusedEditKeepsTheDialogOpen() {
+        home h;
+        const struct {
+            const char *name;
+            std::string value;
+            const char *message;  // the library's, as the state's message bar shows it
+        } cases[] = {
+            {"A=B", "x", "illegal character '=' in variable name"},
+            {"TW_GUI_B", std::string(140000, 'v'),
+             "value of 'TW_GUI_B' is too long: 140009 bytes with its name, at most 131071"},
+            {"PATH", "", "refused: PATH would have no entries — an empty PATH bricks shells"},
+        };
+        for (const auto &c : cases) {
+            shown_page p;
+            bool stayed = false;
+            QString shown_message;
+            when_modal([&](variable_dialog *d) {
+                d->name_field()->setText(c.name);
+                d->value_line()->setText(QString::fromStdString(c.value));
+                QTest::keyClick(d->value_line(), Qt::Key_Return);
+                stayed = d->isVisible();
+                shown_message = d->message_label()->text();
+                QCOMPARE(d->name_field()->text(), QString(c.name));
+                QCOMPARE(d->value(), c.value);
+                d->reject();
+            });
+            p.page.new_variable();
+            QVERIFY2(stayed, c.name);
+            QCOMPARE(shown_message, QString::fromUtf8(c.message));
+            QCOMPARE(p.state.pending_count(), size_t{0});
+        }
+    }
+
+    // Another letter case of a stored name edits it: the note says so, and
+    // the pending row, Review and the store keep the stored spelling; OK
+    // with nothing changed makes no edit; a value that is not UTF-8 comes
+    // back byte for byte with what was typed after it.
+    void theDialogOverTheStore() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_BYTES", "caf\xe9 \xff\xfe end"), 1);
+        shown_page p;
+        bool noted = false;
+        when_modal([&noted](variable_dialog *d) {
+            QTest::keyClicks(d->name_field(), "tw_gui_a");
+            noted = d->name_note()->isVisible() && d->name_note()->text().contains("TW_GUI_A");
+            QTest::keyClicks(d->value_line(), "2");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        p.page.new_action()->trigger();
+        QVERIFY(noted);
+        QVERIFY(p.model_row("tw_gui_a") < 0);
+        QCOMPARE(p.cell("TW_GUI_A", variables_model::value_col).toString(), QString("2"));
+        QCOMPARE(p.state.review_text(), QString("~ TW_GUI_A=2 (was 1)"));
+
+        QSignalSpy pending(&p.state, &scope_state::pending_changed);
+        p.select("TW_GUI_BYTES");
+        when_modal([](variable_dialog *d) { QTest::keyClick(d->value_line(), Qt::Key_Return); });
+        QTest::keyClick(p.table, Qt::Key_Return);
+        QCOMPARE(pending.size(), 0);
+        QCOMPARE(p.state.message(), QString());
+
+        when_modal([](variable_dialog *d) {
+            QVERIFY(d->shown_escaped());
+            QTest::keyClick(d->value_line(), Qt::Key_End);
+            QTest::keyClicks(d->value_line(), "X");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        QTest::keyClick(p.table, Qt::Key_F2);
+        QCOMPARE(pending.size(), 1);
+        QVERIFY(p.state.apply());
+        const std::string store = read_text(h.store()).value();
+        QVERIFY(store.find("\"name\": \"TW_GUI_A\"") != std::string::npos);
+        QVERIFY(store.find("tw_gui_a") == std::string::npos);
+        QVERIFY(store.find("\"value\": \"caf\xe9 \xff\xfe endX\"") != std::string::npos);
+    }
+
+    // What the pointer shows over the cells: where a row comes from, its
+    // reach, its pending mark; a long value cut to a few lines.
+    void cellTooltipsExplain() {
+        home h;
+        shown_page p;
+        QVERIFY(p.state.set_variable("TW_GUI_B", "new"));
+        QVERIFY(p.state.set_variable("TW_GUI_LONG", std::string(1000, 'v')));
+        const int source = variables_model::source_col, reach = variables_model::reach_col;
+        const struct {
+            const char *name;
+            int column;
+            QString tip;
+        } cases[] = {
+            {"tw_gui_env", source, "environ: set in this process's environment, not stored"},
+            {"TW_GUI_A", source,
+             "overlay: stored here; the export script and the session file set it"},
+            {"TW_GUI_B", source, "pending: added — stored when the changes are applied"},
+            {"TW_GUI_B", variables_model::name_col,
+             "TW_GUI_B\npending: added — stored when the changes are applied"},
+            {"TW_GUI_A", reach,
+             "Which shells and the desktop session get the stored value: not loaded yet"},
+            {"tw_gui_env", reach, "Not stored: no shell or session gets it from here"},
+            {"TW_GUI_B", reach,
+             "Which shells and sessions get it is known once the changes are applied"},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(p.cell(c.name, c.column, Qt::ToolTipRole).toString(), c.tip);
+        const QStringList lines = p.cell("TW_GUI_LONG", variables_model::value_col, Qt::ToolTipRole)
+                                      .toString()
+                                      .split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QString(80, 'v'));
+        QCOMPARE(lines[4], QString::fromUtf8("… 320 of 1000 characters shown"));
+        // A value that looks like markup is shown as it stands.
+        QVERIFY(p.state.set_variable("TW_GUI_B", "<b>bold</b>"));
+        QCOMPARE(p.cell("TW_GUI_B", variables_model::value_col, Qt::ToolTipRole).toString(),
+                 QString("<qt>&lt;b&gt;bold&lt;/b&gt;</qt>"));
+    }
+
+    // What the table lays over the listing: the PATH row shows the PATH
+    // page's pending edits; only a pending delete is struck through;
+    // "Stored only" keeps a variable of the environment with a pending set.
+    void theTableLaysThePendingEditsOver() {
+        home h;
+        shown_page p;
+        QVERIFY(p.state.path_add("/opt/tw", 0));
+        QCOMPARE(p.cell("PATH", variables_model::value_col).toString(),
+                 QString("/opt/tw:/usr/bin:/bin"));
+
+        QVERIFY(p.state.set_variable("TW_GUI_A", "2"));
+        QVERIFY(p.state.set_variable("TW_GUI_B", "new"));
+        QVERIFY(p.state.set_variable("tw_gui_env", "set here"));
+        QCOMPARE(env_set("user", "TW_GUI_C", "c"), 1);
+        p.state.reload();
+        QVERIFY(p.state.delete_variable("TW_GUI_C"));
+        for (const auto &[name, struck] : {std::pair{"TW_GUI_A", false},
+                                           {"TW_GUI_B", false},
+                                           {"tw_gui_env", false},
+                                           {"TW_GUI_C", true}}) {
+            const auto font = p.cell(name, variables_model::name_col, Qt::FontRole).value<QFont>();
+            QVERIFY2(font.italic(), name);
+            QVERIFY2(font.strikeOut() == struck, name);
+        }
+
+        p.page.findChild<QCheckBox *>()->setChecked(true);
+        QVERIFY(p.row_of("tw_gui_env") >= 0);
+        QVERIFY(p.row_of("HOME") < 0);
+    }
+};
+
+QTEST_MAIN(VariablesTest)
+#include "test_variables.moc"
