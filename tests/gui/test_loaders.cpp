@@ -365,7 +365,8 @@ private slots:
         home h;
         QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         QCOMPARE(env_set("user", "TW_GUI_A", "2"), 1);
-        write_text(h.store() + ".damaged-20000101-000000", "old\n");
+        // An older one, its name sorting after any this restore can make.
+        write_text(h.store() + ".damaged-99991231-235959", "old\n");
         write_text(h.store(), "{\"vars\":[");
         main_window w;
         scope_state &s = w.state();
@@ -385,12 +386,13 @@ private slots:
             QDir(QString::fromStdString(h.data()))
                 .entryList({"user-env.json.damaged-*"}, QDir::Files, QDir::Name);
         QCOMPARE(aside.size(), 2);
-        QCOMPARE(s.kept_aside(), h.data() + "/" + aside.last().toStdString());
+        QCOMPARE(aside.last(), QString("user-env.json.damaged-99991231-235959"));
+        QCOMPARE(s.kept_aside(), h.data() + "/" + aside.first().toStdString());
         QCOMPARE(read_text(s.kept_aside()).value(), std::string("{\"vars\":["));
         const QString when = list->model()->index(1, 0).data().toString().section("  ", 0, 0);
         QCOMPARE(s.message(), QString("Restored the backup of %1: 1 variable changed. The damaged "
                                       "store was kept aside as ~/xdg/Quillmere/%2.")
-                                  .arg(when, aside.last()));
+                                  .arg(when, aside.first()));
 
         // The system store has no backups to restore: the library's word alone.
         write_text(h.data() + "/system-env.json", "[");
