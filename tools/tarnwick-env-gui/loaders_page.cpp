@@ -55,11 +55,11 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
     QHeaderView *header = view_->horizontalHeader();
-    for (const auto &[col, width] : {std::pair{loader_name, 90},
-                                     {loads_col, 170},
-                                     {where_col, 200},
-                                     {dropped_col, 150},
-                                     {overrides_col, 200}})
+    for (const auto &[col, width] : {std::pair{loader_name, 80},
+                                     {loads_col, 140},
+                                     {where_col, 210},
+                                     {dropped_col, 120},
+                                     {overrides_col, 150}})
         header->resizeSection(col, width);
     header->setSectionResizeMode(add_col, QHeaderView::Stretch);
     layout->addWidget(view_, 1);
