@@ -1,18 +1,30 @@
 // The Backups page: newest first, what a restore would change, Restore.
 #include "backups_page.hpp"
 
+#include <rapidjson/document.h>
+
+#include <QDateTime>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "library_text.hpp"
+#include "local_time.hpp"
+#include "reach_report.hpp"
 #include "scope_state.hpp"
+#include "tarnwick_env.h"
+#include "text.hpp"
 #include "text_dialog.hpp"
 
 backups_page::backups_page(scope_state &state, QWidget *parent) : QWidget(parent), state_(state) {
     auto *layout = new QHBoxLayout(this);
     list_.create(this, layout, tr("Backups"), "backups");
+    list_.view->setSelectionMode(QAbstractItemView::SingleSelection);
+    set_help(list_.view, tr("The backups, newest first: when each was taken (local time; the "
+                            "tooltip gives UTC), its scope, and what the change after it did"));
     auto *side = new QVBoxLayout;
     // A scrolling view: a backup may differ from the store in every one of
     // thousands of variables.
@@ -20,39 +32,109 @@ backups_page::backups_page(scope_state &state, QWidget *parent) : QWidget(parent
     diff_->setReadOnly(true);
     diff_->setLineWrapMode(QPlainTextEdit::NoWrap);
     diff_->setAccessibleName(tr("What restoring it would change"));
+    set_help(diff_, tr("What restoring the selected backup would change in the user store"));
     diff_->setPlaceholderText(tr("Select a backup to see what restoring it would change."));
     side->addWidget(diff_, 1);
-    auto *restore = new QPushButton(tr("Res&tore..."), this);
-    side->addWidget(restore);
+    restore_ = new QPushButton(tr("Res&tore..."), this);
+    restore_->setObjectName("restore");
+    set_help(restore_, tr("Make the selected backup the user store again, after asking; the "
+                          "store as it was is kept in a new backup (Alt+T)"));
+    side->addWidget(restore_);
     layout->addLayout(side, 1);
     // The diff follows the current row, from the keyboard or the mouse.
     connect(list_.view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) {
-                diff_->setPlainText(index.isValid()
-                                        ? state_.backup_diff_text(static_cast<size_t>(index.row()))
-                                        : QString());
-            });
-    connect(restore, &QPushButton::clicked, this, &backups_page::restore_current);
+            &backups_page::current_changed);
+    connect(restore_, &QPushButton::clicked, this, &backups_page::restore_current);
     connect(&state_, &scope_state::listing_changed, this, &backups_page::refresh);
     refresh();
 }
 
+QString backups_page::when(size_t i) const {
+    const auto &stories = state_.stories();
+    if (i >= stories.size()) return QStringLiteral("?");
+    return local_time_text(backup_utc_time(stories[i].ts, stories[i].path),
+                           QDateTime::currentDateTimeUtc());
+}
+
 void backups_page::refresh() {
+    const auto &stories = state_.stories();
     std::vector<QString> lines;
-    for (size_t i = 0; i < state_.backup_paths().size(); ++i)
-        lines.push_back(state_.backup_line(i));
+    for (size_t i = 0; i < stories.size(); ++i)
+        lines.push_back(
+            tr("%1  %2  %3")
+                .arg(when(i),
+                     stories[i].scope.empty() ? QStringLiteral("?") : shown(stories[i].scope),
+                     stories[i].line));
     list_.show(lines);
-    diff_->clear();
+    for (size_t i = 0; i < stories.size(); ++i) {
+        const QString utc = utc_time_text(backup_utc_time(stories[i].ts, stories[i].path));
+        list_.model->item(static_cast<int>(i))
+            ->setToolTip(tr("%1\n%2").arg(utc.isEmpty() ? QStringLiteral("?") : utc,
+                                          home_relative(stories[i].path)));
+    }
+    current_changed();
+}
+
+void backups_page::current_changed() {
+    const int row = list_.current_row();
+    diff_->setPlainText(row >= 0 ? state_.backup_diff_text(static_cast<size_t>(row)) : QString());
+    restore_->setEnabled(row >= 0);
 }
 
 bool backups_page::restore_current() {
     const int row = list_.current_row();
-    if (row < 0) return false;
+    if (row < 0 || static_cast<size_t>(row) >= state_.backup_paths().size()) return false;
     const auto i = static_cast<size_t>(row);
-    const QString changes = state_.backup_diff_text(i);
-    if (QMessageBox::question(this, tr("Restore"),
-                              tr("Restore this backup into the user store?\n\n") +
-                                  first_lines(changes, 20)) != QMessageBox::Yes)
+    // What it would change, from the library; a backup it will not restore
+    // (a system one) is refused here, before anything is asked.
+    env_clear_error();
+    const std::string diff = take(env_backup_diff(state_.backup_paths()[i].c_str()));
+    if (diff.empty()) {
+        state_.show_message(last_error());
         return false;
-    return state_.restore_backup(i);
+    }
+    rapidjson::Document d;
+    d.Parse(diff.c_str(), diff.size());
+    const size_t changed = d.IsObject() ? json_array(d, "changes").Size() : 0;
+    const QString time = when(i);
+    QMessageBox box(QMessageBox::Question, tr("Restore a backup"),
+                    tr("Restore the backup of %1 into the user store?").arg(time),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setInformativeText(first_lines(change_lines(diff), 20));
+    box.button(QMessageBox::Ok)->setText(tr("&Restore"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok) return false;
+
+    const std::string newest = state_.backup_paths().front();
+    if (!state_.restore_backup(i)) return false;  // the library's message shown
+    const bool backed_up =
+        !state_.backup_paths().empty() && state_.backup_paths().front() != newest;
+    const std::string &aside = state_.kept_aside();
+    const auto n = static_cast<int>(changed);
+    QString said;
+    if (!aside.empty())
+        said = n == 1 ? tr("Restored the backup of %1: 1 variable changed. The damaged store was "
+                           "kept aside as %2.")
+                            .arg(time, home_relative(aside))
+                      : tr("Restored the backup of %1: %2 variables changed. The damaged store "
+                           "was kept aside as %3.")
+                            .arg(time)
+                            .arg(n)
+                            .arg(home_relative(aside));
+    else if (backed_up)
+        said = n == 1 ? tr("Restored the backup of %1: 1 variable changed. The state before it "
+                           "is in a new backup, the newest row now.")
+                            .arg(time)
+                      : tr("Restored the backup of %1: %2 variables changed. The state before it "
+                           "is in a new backup, the newest row now.")
+                            .arg(time)
+                            .arg(n);
+    else
+        said =
+            tr("Restored the backup of %1: the store already held it, nothing changed.").arg(time);
+    state_.show_message(said);
+    // The new backup in hand: restoring it undoes this restore.
+    if (backed_up) list_.select(0);
+    return true;
 }

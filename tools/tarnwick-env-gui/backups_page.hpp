@@ -1,6 +1,7 @@
-// The Backups page: the backups newest first, what restoring the current one
-// would change, and Restore, which asks first.  The backups and the restore
-// itself belong to the scope_state it is given.
+// The Backups page: the backups newest first, each in local time with what
+// the change after it did, what restoring the selected one would change,
+// and Restore, which asks first.  The backups and the restore itself belong
+// to the scope_state it is given.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include "line_list.hpp"
 
 class QPlainTextEdit;
+class QPushButton;
 class scope_state;
 
 class backups_page : public QWidget {
@@ -15,15 +17,20 @@ class backups_page : public QWidget {
 public:
     explicit backups_page(scope_state &state, QWidget *parent = nullptr);
 
-    // Restores the current backup once the user agrees to what it would
+    // Restores the selected backup once the user agrees to what it would
     // change; false when there is none, the user declines or the library
-    // refuses (its message in the message bar).
+    // refuses (its message in the message bar, before anything is asked
+    // when it already refuses to tell what the restore would change).
     bool restore_current();
 
 private:
     void refresh();
+    void current_changed();
+    // Backup i's time as its row shows it: "Today 14:02".
+    QString when(size_t i) const;
 
     scope_state &state_;
     line_list list_;
     QPlainTextEdit *diff_ = nullptr;
+    QPushButton *restore_ = nullptr;
 };

@@ -1,15 +1,17 @@
 // The Loaded by page: what the scope_state's reach report says, one row a
-// loader, redrawn after every reload.
+// loader, redrawn after every reload and every edit of a start-up file.
 #include "loaders_page.hpp"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "scope_state.hpp"
@@ -17,7 +19,18 @@
 
 namespace {
 
-enum loader_col { loader_name, loads_col, add_col, dropped_col, overrides_col, loader_cols };
+enum loader_col {
+    loader_name,
+    loads_col,
+    where_col,
+    add_col,
+    dropped_col,
+    overrides_col,
+    loader_cols
+};
+
+// How long Copy line reads "Copied".
+constexpr int k_copied_ms = 1500;
 
 }  // namespace
 
@@ -27,42 +40,106 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     note_->setWordWrap(true);
     layout->addWidget(note_);
     model_ = new QStandardItemModel(0, loader_cols, this);
-    model_->setHorizontalHeaderLabels({tr("Loader"), tr("Loads them"), tr("Line to add"),
-                                       tr("Drops from PATH"), tr("Overrides")});
+    model_->setHorizontalHeaderLabels({tr("Loader"), tr("Loads them"), tr("Where"),
+                                       tr("Line to add"), tr("Drops from PATH"), tr("Overrides")});
     view_ = new QTableView(this);
     view_->setModel(model_);
     view_->setAccessibleName(tr("Loaders"));
+    set_help(view_, tr("Who loads the exports: each login shell, shell and the desktop session, "
+                       "and for those that do not, the file to add the line to"));
     view_->setObjectName("loaders");
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setWordWrap(false);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
     QHeaderView *header = view_->horizontalHeader();
-    for (const auto &[col, width] :
-         {std::pair{loader_name, 90}, {loads_col, 170}, {dropped_col, 150}, {overrides_col, 200}})
+    for (const auto &[col, width] : {std::pair{loader_name, 80},
+                                     {loads_col, 140},
+                                     {where_col, 210},
+                                     {dropped_col, 120},
+                                     {overrides_col, 150}})
         header->resizeSection(col, width);
     header->setSectionResizeMode(add_col, QHeaderView::Stretch);
     layout->addWidget(view_, 1);
     auto *buttons = new QHBoxLayout;
-    auto *copy = new QPushButton(tr("&Copy line"), this);
-    auto *enable = new QPushButton(tr("E&nable for the desktop session"), this);
-    buttons->addWidget(copy);
-    buttons->addWidget(enable);
+    copy_ = new QPushButton(tr("&Copy line"), this);
+    copy_->setObjectName("copy_line");
+    set_help(copy_, tr("Copy the selected loader's line to add to the clipboard (Alt+C)"));
+    enable_ = new QPushButton(tr("E&nable for the desktop session"), this);
+    enable_->setObjectName("enable_session");
+    set_help(enable_, tr("Link the session file where the desktop session reads its environment, "
+                         "after asking (Alt+N)"));
+    buttons->addWidget(copy_);
+    buttons->addWidget(enable_);
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(copy, &QPushButton::clicked, this, &loaders_page::copy_line);
-    connect(enable, &QPushButton::clicked, this, [this] { state_.enable_desktop_session(); });
+    connect(copy_, &QPushButton::clicked, this, &loaders_page::copy_line);
+    connect(enable_, &QPushButton::clicked, this, &loaders_page::enable_desktop_session);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &loaders_page::current_changed);
     connect(&state_, &scope_state::listing_changed, this, &loaders_page::refresh);
+    connect(&state_, &scope_state::reach_changed, this, &loaders_page::refresh);
     refresh();
 }
 
 void loaders_page::copy_line() {
-    QApplication::clipboard()->setText(state_.line_to_add(view_->currentIndex().row()));
+    const int row = view_->currentIndex().row();
+    const QString line = state_.line_to_add(row);
+    if (line.isEmpty() || !copy_->isEnabled()) return;
+    QApplication::clipboard()->setText(line);
+    const reach_loader &l = state_.reach().loaders[static_cast<size_t>(row)];
+    const QString to = home_relative(l.add_to());
+    state_.show_message(
+        l.name == "session"
+            ? tr("Copied the command that links %1 as %2.")
+                  .arg(home_relative(state_.reach().session_file), to)
+            : tr("Copied the line for %1: add it to %2.").arg(QString::fromStdString(l.name), to));
+    copy_->setText(tr("Copied"));
+    QTimer::singleShot(k_copied_ms, copy_, [this] { copy_->setText(tr("&Copy line")); });
+}
+
+bool loaders_page::enable_desktop_session() {
+    const reach_report &reach = state_.reach();
+    std::string link;
+    bool loads = false;
+    for (const reach_loader &l : reach.loaders)
+        if (l.name == "session") {
+            link = l.add;
+            loads = l.loads;
+        }
+    // Already read, or nowhere known to link: the state says so, nothing
+    // to ask.
+    if (!loads && !link.empty() && !reach.session_file.empty()) {
+        QMessageBox box(
+            QMessageBox::Question, tr("Enable for the desktop session"),
+            tr("Link %1 to %2?").arg(home_relative(link), home_relative(reach.session_file)),
+            QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setInformativeText(
+            tr("The desktop session reads the variables at the next login. "
+               "No shell start-up file is changed."));
+        box.button(QMessageBox::Ok)->setText(tr("&Link"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok) return false;
+    }
+    return state_.enable_desktop_session();
+}
+
+void loaders_page::current_changed() {
+    const int row = view_->currentIndex().row();
+    const auto &loaders = state_.reach().loaders;
+    // Only a loader that does not load the exports has a line to add.
+    const bool open = row >= 0 && static_cast<size_t>(row) < loaders.size() &&
+                      !loaders[static_cast<size_t>(row)].loads &&
+                      !state_.line_to_add(row).isEmpty();
+    copy_->setEnabled(open);
 }
 
 void loaders_page::refresh() {
     const reach_report &reach = state_.reach();
+    const int current = view_->currentIndex().row();
     QString note = tr("Session file: %1").arg(home_relative(reach.session_file));
     if (!reach.is_private)
         note += '\n' + tr("Other users cannot read these files: their shells will not load them.");
@@ -74,11 +151,15 @@ void loaders_page::refresh() {
         if (l.loads)
             loads = l.name == "session" ? tr("yes, %1").arg(home_relative(l.file))
                                         : tr("yes, %1:%2").arg(home_relative(l.file)).arg(l.line);
+        QString where;
+        if (!l.loads && !l.add_to().empty())
+            where = l.name == "session" ? tr("link as %1").arg(home_relative(l.add_to()))
+                                        : tr("add to %1").arg(home_relative(l.add_to()));
         QStringList dropped;
         for (const std::string &e : l.path_dropped) dropped << shown(e);
         QList<QStandardItem *> row;
         for (const QString &cell :
-             {QString::fromStdString(l.name), loads,
+             {QString::fromStdString(l.name), loads, where,
               l.loads ? QString() : state_.line_to_add(static_cast<int>(i)), dropped.join(':'),
               QStringList(l.overrides.begin(), l.overrides.end()).join("; ")}) {
             auto *item = new QStandardItem(cell);
@@ -87,4 +168,8 @@ void loaders_page::refresh() {
         }
         model_->appendRow(row);
     }
+    // The row in hand stays in hand when a start-up file changes under it.
+    if (current >= 0 && current < model_->rowCount())
+        view_->setCurrentIndex(model_->index(current, 0));
+    current_changed();
 }

@@ -1,11 +1,12 @@
-// The Loaded by page: env_reach as a table, one row a loader, with the line
-// to add and "Enable for the desktop session".  The window never writes a
-// shell start-up file; it only shows the line to add.
+// The Loaded by page: env_reach as a table, one row a loader, with where its
+// line goes, the line to add and "Enable for the desktop session".  The
+// window never writes a shell start-up file; it only shows the line to add.
 #pragma once
 
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class scope_state;
@@ -15,14 +16,23 @@ class loaders_page : public QWidget {
 public:
     explicit loaders_page(scope_state &state, QWidget *parent = nullptr);
 
-    // The current row's line to add, on the clipboard (Copy line).
+    // The current row's line to add, on the clipboard (Copy line); the
+    // button reads "Copied" for a moment and the message bar says which
+    // line went where.
     void copy_line();
+    // "Enable for the desktop session": asks first, naming the link and
+    // the file it points to; false when the user declines or the link
+    // cannot be made (the message bar says why).
+    bool enable_desktop_session();
 
 private:
     void refresh();
+    void current_changed();
 
     scope_state &state_;
     QLabel *note_ = nullptr;
     QStandardItemModel *model_ = nullptr;
     QTableView *view_ = nullptr;
+    QPushButton *copy_ = nullptr;
+    QPushButton *enable_ = nullptr;
 };

@@ -18,11 +18,15 @@
 #include "tarnwick_env.h"
 #include "text.hpp"
 
-void pending_edits::drop(const std::string &name) {
+void pending_edits::drop(const std::vector<std::string> &names) {
+    if (names.empty()) return;
+    // One pass with a set of folded names: a delete of thousands of selected
+    // rows over thousands of pending edits stays linear.
+    std::unordered_set<std::string> gone;
+    for (const std::string &name : names) gone.insert(folded_name(name));
     edits_.erase(std::remove_if(edits_.begin(), edits_.end(),
-                                [&name](const host_edit &e) {
-                                    return e.is_variable() &&
-                                           env_name_casecmp(e.name.c_str(), name.c_str()) == 0;
+                                [&gone](const host_edit &e) {
+                                    return e.is_variable() && gone.count(folded_name(e.name)) != 0;
                                 }),
                  edits_.end());
 }
@@ -47,7 +51,7 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
                         const std::vector<host_edit> &added, QString &message) {
     std::vector<host_edit> before = edits_;
     std::string before_preview = preview_;
-    for (const std::string &name : replaced) drop(name);
+    drop(replaced);
     edits_.insert(edits_.end(), added.begin(), added.end());
     const bool accepted = preview(scope);
     const QString why = last_error();

@@ -70,7 +70,8 @@ private:
     bool changes_nothing(const std::vector<host_edit> &added,
                          const std::string &before_preview) const;
 
-    void drop(const std::string &name);
+    // Drops the variable edits of names, in any letter case.
+    void drop(const std::vector<std::string> &names);
     // env_apply_preview of the edits: true and its document kept, or false
     // with none kept.
     bool preview(const char *scope);

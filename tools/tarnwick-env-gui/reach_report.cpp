@@ -31,6 +31,13 @@ QString home_relative(const std::string &path) {
     return shown(path);
 }
 
+std::string reach_loader::add_to() const {
+    if (name == "session") return add;
+    // The start-up files come first in reading order; the line loads the
+    // exports for every later line of the loader once it stands in the first.
+    return files.empty() ? std::string() : files.front();
+}
+
 bool reach_report::parse(const std::string &json) {
     rapidjson::Document d;
     d.Parse(json.c_str(), json.size());
@@ -46,9 +53,12 @@ bool reach_report::parse(const std::string &json) {
                        json_int(l, "line"),
                        json_string(l, "add"),
                        {},
+                       {},
                        {}};
         for (const auto &e : json_array(l, "path_dropped").GetArray())
             if (e.IsString()) r.path_dropped.emplace_back(e.GetString(), e.GetStringLength());
+        for (const auto &e : json_array(l, "files").GetArray())
+            if (e.IsString()) r.files.emplace_back(e.GetString(), e.GetStringLength());
         loaders.push_back(std::move(r));
     }
     std::unordered_map<std::string, std::string> left_out;

@@ -17,6 +17,15 @@ struct reach_loader {
     std::string add;  // the line to add, or for the session the link to make
     std::vector<std::string> path_dropped;
     std::vector<QString> overrides;  // "NAME at ~/.bashrc:12"
+    // The start-up files it reads, existing or not, in reading order, each
+    // followed by the files it sources; none for a session without any.
+    std::vector<std::string> files;
+
+    // Where its line to add goes: the first start-up file it reads (for
+    // login-bash the one of its files bash picks, ~/.profile when none is
+    // there), or for the session the path to link the session file as;
+    // empty when there is none (no HOME).
+    std::string add_to() const;
 };
 
 struct reach_report {

@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QTimer>
 
 #include "escape.hpp"
@@ -67,7 +69,7 @@ void scope_state::show_listing(char *listing, const QString &problem) {
     // A store that cannot be read still gives a listing, with its message.
     store_problem_ = problem;
     if (listing == nullptr) {
-        set_message(store_problem_);
+        set_message(store_message());
         return;
     }
     listing_ = take(listing);
@@ -78,7 +80,7 @@ void scope_state::show_listing(char *listing, const QString &problem) {
     read_backups();
     lay_over_pending();
     emit listing_changed();
-    set_message(store_problem_);
+    set_message(store_message());
     emit pending_changed();
 }
 
@@ -117,6 +119,12 @@ void scope_state::watch_data_dir() {
         check_outside_change();
     });
     watch_data_files();
+    // The start-up files, watched after each reach report, tell of an edit
+    // to them through the same settling look.
+    connect(settle_, &QTimer::timeout, this, [this] {
+        watch_start_files();
+        check_reach_change();
+    });
 }
 
 void scope_state::watch_data_files() {
@@ -199,6 +207,8 @@ void scope_state::read_reach() {
     if (text.empty() || !reach_.parse(text)) reach_ = reach_report{};
     model_.set_reach(&reach_);
     read_login_prepends(text);
+    reach_text_ = text;
+    watch_start_files();
 }
 
 namespace {
@@ -260,6 +270,7 @@ void scope_state::read_login_prepends(const std::string &reach) {
 void scope_state::read_backups() {
     backup_paths_.clear();
     backup_lines_.clear();
+    stories_.clear();
     const std::string listing = take(env_backups());
     rapidjson::Document d;
     d.Parse(listing.c_str(), listing.size());
@@ -282,6 +293,12 @@ void scope_state::read_backups() {
                 .arg(shown(json_string(b, "ts")), scope.empty() ? QString("?") : shown(scope))
                 .arg(vars));
     }
+    // The stories run up to each scope's store as it is now.
+    const std::string user = scope_ == 0 ? listing_ : take(env_list("user"));
+    const std::string system = scope_ == 1 ? listing_ : take(env_list("system"));
+    stories_ =
+        ::backup_stories(listing, {stored_vars_of_listing(user), stored_vars_of_listing(system)});
+    if (stories_.size() != backup_paths_.size()) stories_.clear();
 }
 
 QString scope_state::backup_line(size_t i) const {
@@ -296,11 +313,24 @@ QString scope_state::backup_diff_text(size_t i) const {
 }
 
 bool scope_state::restore_backup(size_t i) {
+    kept_aside_.clear();
     if (i >= backup_paths_.size()) return false;
+    // A damaged store is moved aside beside the file it is (the store may
+    // be a link to it) as "NAME.damaged-TIME[-N]": the new one of those
+    // names is where this restore put it.
+    QFileInfo store(QString::fromStdString(data_dir_ + "/user-env.json"));
+    if (store.isSymLink()) store = QFileInfo(store.symLinkTarget());
+    const QDir aside_dir = store.absoluteDir();
+    const QStringList aside_pattern{store.fileName() + ".damaged-*"};
+    const QStringList listed_before = aside_dir.entryList(aside_pattern, QDir::Files);
+    const QSet<QString> aside_before(listed_before.begin(), listed_before.end());
     if (env_restore(backup_paths_[i].c_str()) != 1) {
         set_message(last_error());
         return false;
     }
+    if (!data_dir_.empty())
+        for (const QString &name : aside_dir.entryList(aside_pattern, QDir::Files))
+            if (!aside_before.contains(name)) kept_aside_ = aside_dir.filePath(name).toStdString();
     set_message({});
     reload();
     return true;
@@ -522,15 +552,68 @@ bool scope_state::enable_desktop_session() {
     }
     reload();  // the session now loads them
     set_message(r.what == session_link_result::outcome::already
-                    ? tr("The session already reads %1.").arg(shown(r.file))
+                    ? tr("The session already reads %1.").arg(home_relative(r.file))
                     : tr("Linked %1 -> %2. Log in again for the desktop session to see it.")
-                          .arg(shown(r.link), shown(r.file)));
+                          .arg(home_relative(r.link), home_relative(r.file)));
     return true;
 }
 
 void scope_state::restore_pending(const std::vector<host_edit> &edits) {
     const bool taken = pending_.restore(scope(), edits);
     lay_over_pending();
-    set_message(taken ? store_problem_ : last_error());
+    set_message(taken ? store_message() : last_error());
     emit pending_changed();
+}
+
+void scope_state::show_message(const QString &text) {
+    set_message(text);
+}
+
+QString scope_state::store_message() const {
+    // Only a user store can be restored, and only from a user backup.
+    const bool damaged = store_problem_.startsWith(QLatin1String("store file "));
+    const bool restorable =
+        scope_ == 0 && std::any_of(stories_.begin(), stories_.end(),
+                                   [](const backup_story &b) { return b.scope == "user"; });
+    if (!damaged || !restorable) return store_problem_;
+    return tr("%1. To go back to a saved state, restore a backup on the Backups page (Ctrl+4); "
+              "the damaged file is kept aside, not lost.")
+        .arg(store_problem_);
+}
+
+bool scope_state::check_reach_change() {
+    const std::string text = take(env_reach(scope()));
+    if (text == reach_text_) return false;
+    if (text.empty() || !reach_.parse(text)) reach_ = reach_report{};
+    reach_text_ = text;
+    model_.set_reach(&reach_);
+    watch_start_files();  // a file it sources now, say
+    emit reach_changed();
+    return true;
+}
+
+void scope_state::watch_start_files() {
+    if (watcher_ == nullptr) return;
+    std::vector<QString> paths;
+    for (const reach_loader &l : reach_.loaders) {
+        for (const std::string &f : l.files) paths.push_back(QString::fromStdString(f));
+        // A session reads every *.conf of its directory, one linked later too.
+        if (l.name == "session" && !l.add.empty())
+            paths.push_back(QFileInfo(QString::fromStdString(l.add)).path());
+    }
+    std::vector<std::string> watched;
+    QSet<QString> seen;
+    for (QString path : paths) {
+        // A file not there yet shows up in the nearest directory that is.
+        while (!QFileInfo::exists(path) && path.size() > 1) path = QFileInfo(path).path();
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            watched.push_back(path.toStdString());
+        }
+    }
+    // Each anew: a file replaced by a rename keeps its name in the watcher
+    // but no longer its watch.
+    for (const std::string &old : start_watched_) watcher_->removePath(QString::fromStdString(old));
+    for (const std::string &path : watched) watcher_->addPath(QString::fromStdString(path));
+    start_watched_ = std::move(watched);
 }

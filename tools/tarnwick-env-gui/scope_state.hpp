@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "backup_story.hpp"
 #include "pending_edits.hpp"
 #include "reach_report.hpp"
 #include "variables_model.hpp"
@@ -130,6 +131,18 @@ public:
     bool set_path_entries(const std::vector<std::string> &entries);
     // The PATH value set_path_entries stores for entries.
     std::string path_value_of(const std::vector<std::string> &entries) const;
+    // A page's own word in the message bar (what it copied, what a restore
+    // did).
+    void show_message(const QString &text);
+    // What the change after each backup did, one story a backup, in the
+    // order of backup_paths().
+    const std::vector<backup_story> &stories() const { return stories_; }
+    // The file the last restore_backup moved a damaged store to; empty when
+    // it moved none.
+    const std::string &kept_aside() const { return kept_aside_; }
+    // What the start-up files' watcher runs: when the reach report differs
+    // from the one read, takes it and emits reach_changed; true then.
+    bool check_reach_change();
 
     // The pending edits put back as they once were (the window's undo and
     // redo), checked again; not an edit, so no edit_kept.
@@ -142,6 +155,8 @@ signals:
     // a reload ends with it too, the edits checked again over what was read.
     void pending_changed();
     void message_changed(const QString &text);
+    // The reach report was read anew after a start-up file changed.
+    void reach_changed();
     // An edit kept through the one road of every edit, before its
     // pending_changed: the list as it was before it, and what it replaced
     // and added.  What the window's undo hangs on.
@@ -188,4 +203,16 @@ private:
     std::vector<std::string> login_prepends_;
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *settle_ = nullptr;  // one look after the last of a change's writes
+
+    // The message a store problem shows: the library's, and for a damaged
+    // user store with backups, the way out of it.
+    QString store_message() const;
+    // Watches the start-up files the reach report names, each existing one
+    // itself (again: a replaced file loses its watch) and a missing one
+    // through the nearest directory above it that exists.
+    void watch_start_files();
+    std::string reach_text_;                  // the reach report as read
+    std::vector<std::string> start_watched_;  // what watch_start_files added
+    std::vector<backup_story> stories_;
+    std::string kept_aside_;
 };

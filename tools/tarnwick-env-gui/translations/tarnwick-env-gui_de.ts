@@ -181,15 +181,69 @@
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished">Wiederherstellen</translation>
+        <translation type="obsolete">Wiederherstellen</translation>
     </message>
     <message>
         <source>Restore this backup into the user store?
 
 </source>
-        <translation type="unfinished">Diese Sicherung in den Benutzerspeicher wiederherstellen?
+        <translation type="obsolete">Diese Sicherung in den Benutzerspeicher wiederherstellen?
 
 </translation>
+    </message>
+    <message>
+        <source>The backups, newest first: when each was taken (local time; the tooltip gives UTC), its scope, and what the change after it did</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What restoring the selected backup would change in the user store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the selected backup the user store again, after asking; the store as it was is kept in a new backup (Alt+T)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  %2  %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation type="unfinished">%1
+%2</translation>
+    </message>
+    <message>
+        <source>Restore a backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the backup of %1 into the user store?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored the backup of %1: 1 variable changed. The damaged store was kept aside as %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored the backup of %1: %2 variables changed. The damaged store was kept aside as %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored the backup of %1: 1 variable changed. The state before it is in a new backup, the newest row now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored the backup of %1: %2 variables changed. The state before it is in a new backup, the newest row now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored the backup of %1: the store already held it, nothing changed.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -323,6 +377,58 @@
     <message>
         <source>E&amp;nable for the desktop session</source>
         <translation>Für die &amp;Desktop-Sitzung aktivieren</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Who loads the exports: each login shell, shell and the desktop session, and for those that do not, the file to add the line to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the selected loader&apos;s line to add to the clipboard (Alt+C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link the session file where the desktop session reads its environment, after asking (Alt+N)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied the command that links %1 as %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied the line for %1: add it to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable for the desktop session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link %1 to %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop session reads the variables at the next login. No shell start-up file is changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>link as %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add to %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1160,6 +1266,10 @@
     </message>
     <message>
         <source>%1 are not stored here: they come from the environment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. To go back to a saved state, restore a backup on the Backups page (Ctrl+4); the damaged file is kept aside, not lost.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

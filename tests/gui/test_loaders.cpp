@@ -1,0 +1,437 @@
+// The Loaded by and Backups pages through the real library in a temporary
+// HOME, offscreen: where each loader's line goes, Copy line, start-up files
+// followed without a reload, the session link asked for first; backups in
+// local time with their story, the restore's question and what it says, a
+// damaged store restored with the file it was kept aside as; tooltips.
+#include <QApplication>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../unit/test_support.hpp"
+#include "backups_page.hpp"
+#include "loaders_page.hpp"
+#include "local_time.hpp"
+#include "main_window.hpp"
+#include "scope_state.hpp"
+#include "translations.hpp"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include "tarnwick_env.h"
+
+class LoadersTest : public QObject {
+    Q_OBJECT
+
+    struct home {
+        temp_dir dir;
+        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
+            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, a_{"TW_GUI_A"}, editor_{"EDITOR"};
+        home() {
+            setenv("HOME", dir.path().c_str(), 1);
+            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("ZDOTDIR");
+        }
+        std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
+        std::string store() const { return data() + "/user-env.json"; }
+        std::string script() const { return data() + "/exports/user-env.sh"; }
+        std::string load_line() const {
+            return "if [ -r '" + script() + "' ]; then . '" + script() + "'; fi\n";
+        }
+        // A file written whole under another name and renamed over, as
+        // editors save.
+        void replace(const std::string &path, const std::string &text) const {
+            write_text(path + ".tmp", text);
+            QVERIFY(std::rename((path + ".tmp").c_str(), path.c_str()) == 0);
+        }
+    };
+
+    // Runs act on the next modal window once it is up; gives up after a
+    // second.
+    static void when_modal(std::function<void(QWidget *)> act, int tries = 100) {
+        QTimer::singleShot(10, [act, tries] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                act(modal);
+            else if (tries > 0)
+                when_modal(act, tries - 1);
+        });
+    }
+
+    // What the next question asked and whether Cancel was its default; a
+    // question that never came leaves text empty.
+    struct question {
+        QString text, informative;
+        bool cancel_default = false;
+    };
+    // Each answer_next outdates the ones before it, answered or not.
+    static inline int asking = 0;
+    static std::shared_ptr<question> answer_next(QMessageBox::StandardButton button) {
+        auto q = std::make_shared<question>();
+        const int mine = ++asking;
+        when_modal([q, button, mine](QWidget *modal) {
+            if (mine != asking) return;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (box == nullptr) return (void)modal->close();
+            q->text = box->text();
+            q->informative = box->informativeText();
+            q->cancel_default = box->defaultButton() == box->button(QMessageBox::Cancel);
+            box->button(button)->click();
+        });
+        return q;
+    }
+    static void forget_questions() { ++asking; }
+
+    static QString cell(QTableView *view, int row, int col) {
+        return view->model()->index(row, col).data().toString();
+    }
+    static int row_of_loader(QTableView *view, const QString &name) {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (cell(view, r, 0) == name) return r;
+        return -1;
+    }
+    static void select(QAbstractItemView *view, int row) {
+        view->setCurrentIndex(view->model()->index(row, 0));
+    }
+
+    static constexpr int loads_col = 1, where_col = 2, add_col = 3;
+
+private slots:
+    // Each loader that does not load the exports names the file its line
+    // goes in, the one the reach report reads first for it.
+    void eachLoaderSaysWhereItsLineGoes() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        write_text(h.dir.sub(".bash_login"), "# bash reads me, not ~/.profile\n");
+        scope_state s;
+        loaders_page page(s);
+        auto *view = page.findChild<QTableView *>("loaders");
+        const struct {
+            const char *loader, *where;
+        } cases[] = {
+            {"login-sh", "add to ~/.profile"},
+            {"login-bash", "add to ~/.bash_login"},
+            {"bash", "add to ~/.bashrc"},
+            {"zsh", "add to ~/.zshenv"},
+            {"session", "link as ~/.config/environment.d/tarnwick-user-env.conf"},
+        };
+        for (const auto &c : cases) {
+            const int row = row_of_loader(view, c.loader);
+            QVERIFY2(row >= 0, c.loader);
+            QCOMPARE(cell(view, row, where_col), QString(c.where));
+        }
+        // A loader that loads them has nothing to add.
+        write_text(h.dir.sub(".bashrc"), h.load_line());
+        s.reload();
+        const int bash = row_of_loader(view, "bash");
+        QCOMPARE(cell(view, bash, loads_col), QString("yes, ~/.bashrc:1"));
+        QCOMPARE(cell(view, bash, where_col), QString());
+        QCOMPARE(cell(view, bash, add_col), QString());
+
+        // ZDOTDIR moves zsh's files.
+        saved_env zdotdir("ZDOTDIR");
+        setenv("ZDOTDIR", h.dir.sub("zsh").c_str(), 1);
+        s.reload();
+        QCOMPARE(cell(view, row_of_loader(view, "zsh"), where_col),
+                 QString("add to ~/zsh/.zshenv"));
+    }
+
+    // Copy line puts the line on the clipboard, reads "Copied" for a moment
+    // and says in the message bar which line went where; a loader that
+    // already loads them has no line to copy.
+    void copyLineSaysWhatItCopied() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        write_text(h.dir.sub(".bashrc"), h.load_line());
+        scope_state s;
+        loaders_page page(s);
+        auto *view = page.findChild<QTableView *>("loaders");
+        auto *copy = page.findChild<QPushButton *>("copy_line");
+        QVERIFY(copy != nullptr);
+        QVERIFY(!copy->isEnabled());  // nothing selected
+        select(view, row_of_loader(view, "bash"));
+        QVERIFY(!copy->isEnabled());
+        select(view, row_of_loader(view, "login-sh"));
+        QVERIFY(copy->isEnabled());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString::fromStdString(h.load_line()).trimmed());
+        QCOMPARE(s.message(), QString("Copied the line for login-sh: add it to ~/.profile."));
+        QCOMPARE(copy->text(), QString("Copied"));
+        QTRY_COMPARE_WITH_TIMEOUT(copy->text(), QString("&Copy line"), 3000);
+
+        select(view, row_of_loader(view, "session"));
+        page.copy_line();
+        QVERIFY(QApplication::clipboard()->text().startsWith("ln -s"));
+        QCOMPARE(s.message(), QString("Copied the command that links ~/xdg/Quillmere/exports/"
+                                      "user-env.conf as "
+                                      "~/.config/environment.d/tarnwick-user-env.conf."));
+    }
+
+    // An edit of a start-up file shows without F5: one not there yet
+    // (watched through its directory), one written in place, one replaced
+    // by a rename (watched again), a file it sources.
+    void startupFilesAreWatched() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        scope_state s;
+        loaders_page page(s);
+        auto *view = page.findChild<QTableView *>("loaders");
+        const int login_sh = row_of_loader(view, "login-sh");
+        QSignalSpy changed(&s, &scope_state::reach_changed);
+        const std::string profile = h.dir.sub(".profile");
+        write_text(profile, h.load_line());
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(cell(view, login_sh, loads_col), QString("yes, ~/.profile:1"));
+        QCOMPARE(cell(view, login_sh, where_col), QString());
+
+        h.replace(profile, "# nothing\n");
+        QTRY_COMPARE_WITH_TIMEOUT(cell(view, login_sh, loads_col), QString("no"), 2000);
+        {
+            // Appended to in place, after it was replaced.
+            FILE *f = std::fopen(profile.c_str(), "a");
+            QVERIFY(f != nullptr);
+            std::fputs(h.load_line().c_str(), f);
+            std::fclose(f);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(cell(view, login_sh, loads_col), QString("yes, ~/.profile:2"),
+                                  2000);
+
+        // A file a start-up file sources is followed too.
+        const std::string extra = h.dir.sub("extra.sh");
+        write_text(extra, "# loads nothing yet\n");
+        h.replace(profile, ". ~/extra.sh\n");
+        QTRY_COMPARE_WITH_TIMEOUT(cell(view, login_sh, loads_col), QString("no"), 2000);
+        write_text(extra, h.load_line());
+        QTRY_COMPARE_WITH_TIMEOUT(cell(view, login_sh, loads_col), QString("yes, ~/extra.sh:1"),
+                                  2000);
+        QVERIFY(!s.check_reach_change());  // nothing new once it has been told
+    }
+
+    // "Enable for the desktop session" asks first, naming the link and its
+    // target, Cancel the default; afterwards says what it did, or the
+    // library's word when the link cannot be made.
+    void enablingTheSessionAsksFirst() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        scope_state s;
+        loaders_page page(s);
+        auto *enable = page.findChild<QPushButton *>("enable_session");
+        QVERIFY(enable != nullptr);
+        const QString link =
+            QString::fromStdString(h.dir.sub(".config/environment.d/tarnwick-user-env.conf"));
+        auto q = answer_next(QMessageBox::Cancel);
+        QTest::mouseClick(enable, Qt::LeftButton);
+        QCOMPARE(q->text, QString("Link ~/.config/environment.d/tarnwick-user-env.conf to "
+                                  "~/xdg/Quillmere/exports/user-env.conf?"));
+        QVERIFY(q->cancel_default);
+        QVERIFY(!QFileInfo(link).isSymLink());
+
+        q = answer_next(QMessageBox::Ok);
+        QVERIFY(page.enable_desktop_session());
+        QVERIFY(!q->text.isEmpty());
+        QCOMPARE(QFileInfo(link).symLinkTarget(),
+                 QString::fromStdString(h.data() + "/exports/user-env.conf"));
+        QCOMPARE(s.message(),
+                 QString("Linked ~/.config/environment.d/tarnwick-user-env.conf -> "
+                         "~/xdg/Quillmere/exports/user-env.conf. Log in again for the desktop "
+                         "session to see it."));
+        // Linked already: nothing to ask.
+        q = answer_next(QMessageBox::Cancel);
+        QVERIFY(page.enable_desktop_session());
+        QCOMPARE(q->text, QString());
+        QCOMPARE(s.message(),
+                 QString("The session already reads ~/xdg/Quillmere/exports/user-env.conf."));
+        forget_questions();
+
+        // Something else in the link's place is never replaced.
+        QVERIFY(QFile::remove(link));
+        write_text(link.toStdString(), "MINE=1\n");
+        s.reload();
+        q = answer_next(QMessageBox::Ok);
+        QVERIFY(!page.enable_desktop_session());
+        QCOMPARE(s.message(),
+                 QString::fromStdString(link.toStdString() +
+                                        " exists and is not a "
+                                        "link to " +
+                                        h.data() + "/exports/user-env.conf; not replacing it"));
+        QCOMPARE(read_text(link.toStdString()).value(), std::string("MINE=1\n"));
+    }
+
+    // Each backup row: its local time, its scope, what the change after it
+    // did; the UTC time in its tooltip.
+    void backupRowsTellWhenAndWhat() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_apply("user",
+                           "[{\"op\":\"set\",\"name\":\"EDITOR\",\"value\":\"vi\"},"
+                           "{\"op\":\"path_add\",\"entry\":\"/opt/tw/bin\"}]"),
+                 1);
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        scope_state s;
+        backups_page page(s);
+        auto *list = page.findChild<QListView *>("backups");
+        QCOMPARE(list->model()->rowCount(), 3);
+        const auto row = [list](int r) { return list->model()->index(r, 0).data().toString(); };
+        const QRegularExpression today("^Today \\d\\d:\\d\\d  ");
+        for (int r = 0; r < 3; ++r) QVERIFY2(today.match(row(r)).hasMatch(), qPrintable(row(r)));
+        QVERIFY(row(0).endsWith("  system  set TW_GUI_S"));
+        QVERIFY2(row(1).endsWith("  user  set EDITOR; PATH +1 entry"), qPrintable(row(1)));
+        QVERIFY(row(2).endsWith("  user  set TW_GUI_A"));
+        const QString tip = list->model()->index(1, 0).data(Qt::ToolTipRole).toString();
+        QCOMPARE(tip.section('\n', 0, 0), utc_time_text(backup_utc_time(s.stories()[1].ts, "")));
+        QVERIFY(tip.section('\n', 0, 0).endsWith(" UTC"));
+        QVERIFY(tip.section('\n', 1).startsWith("~/xdg/Quillmere/backups/"));
+    }
+
+    // Restore waits for a selection, asks with Cancel the default, then
+    // says what it restored and that the state before it is the newest
+    // backup now; a system backup is refused before anything is asked.
+    void restoreAsksAndSaysWhatItDid() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);  // backup of the empty store
+        QCOMPARE(env_apply("user",
+                           "[{\"op\":\"set\",\"name\":\"TW_GUI_A\",\"value\":\"2\"},"
+                           "{\"op\":\"set\",\"name\":\"EDITOR\",\"value\":\"vi\"}]"),
+                 1);  // backup holding A=1
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        scope_state s;
+        backups_page page(s);
+        auto *list = page.findChild<QListView *>("backups");
+        auto *restore = page.findChild<QPushButton *>("restore");
+        QVERIFY(restore != nullptr);
+        QVERIFY(!restore->isEnabled());
+        QVERIFY(!page.restore_current());
+
+        // A system backup: the library's word, nothing asked.
+        select(list, 0);
+        QVERIFY(restore->isEnabled());
+        auto q = answer_next(QMessageBox::Ok);
+        QVERIFY(!page.restore_current());
+        QCOMPARE(q->text, QString());
+        QCOMPARE(s.message(), QString("restore is user-scope only"));
+        forget_questions();
+
+        select(list, 1);
+        const QString when = list->model()->index(1, 0).data().toString().section("  ", 0, 0);
+        q = answer_next(QMessageBox::Cancel);
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QCOMPARE(q->text, QString("Restore the backup of %1 into the user store?").arg(when));
+        QCOMPARE(q->informative, QString("~ TW_GUI_A=1 (was 2)\n- EDITOR (was vi)"));
+        QVERIFY(q->cancel_default);
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("2"));
+        QCOMPARE(list->model()->rowCount(), 3);
+
+        q = answer_next(QMessageBox::Ok);
+        QVERIFY(page.restore_current());
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("1"));
+        QCOMPARE(s.message(), QString("Restored the backup of %1: 2 variables changed. The state "
+                                      "before it is in a new backup, the newest row now.")
+                                  .arg(when));
+        QCOMPARE(list->model()->rowCount(), 4);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY2(list->model()->index(0, 0).data().toString().endsWith(
+                     "  user  set TW_GUI_A; deleted EDITOR"),
+                 qPrintable(list->model()->index(0, 0).data().toString()));
+        QCOMPARE(page.findChild<QPlainTextEdit *>()->toPlainText(),
+                 QString("~ TW_GUI_A=2 (was 1)\n+ EDITOR=vi"));
+
+        // The same again: the store holds it already, no backup is taken.
+        select(list, 2);
+        q = answer_next(QMessageBox::Ok);
+        QVERIFY(page.restore_current());
+        QCOMPARE(s.message(),
+                 QString("Restored the backup of %1: the store already held it, nothing changed.")
+                     .arg(when));
+        QCOMPARE(list->model()->rowCount(), 4);
+    }
+
+    // A damaged store points at Backups; restoring says where the damaged
+    // file was kept, the one this restore made among older ones.
+    void aDamagedStoreIsRestoredFromBackups() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_A", "2"), 1);
+        // An older one, its name sorting after any this restore can make.
+        write_text(h.store() + ".damaged-99991231-235959", "old\n");
+        write_text(h.store(), "{\"vars\":[");
+        main_window w;
+        scope_state &s = w.state();
+        const QString library = QString::fromStdString(
+            "store file " + h.store() + " cannot be parsed; refusing to overwrite it");
+        QCOMPARE(s.message(), library +
+                                  ". To go back to a saved state, restore a backup on the "
+                                  "Backups page (Ctrl+4); the damaged file is kept aside, "
+                                  "not lost.");
+        auto *list = w.backups().findChild<QListView *>("backups");
+        select(list, 0);  // the backup holding A=1
+        auto q = answer_next(QMessageBox::Ok);
+        QVERIFY(w.backups().restore_current());
+        QCOMPARE(q->informative, QString("+ TW_GUI_A=1"));
+        QVERIFY(s.store_problem().isEmpty());
+        const QStringList aside =
+            QDir(QString::fromStdString(h.data()))
+                .entryList({"user-env.json.damaged-*"}, QDir::Files, QDir::Name);
+        QCOMPARE(aside.size(), 2);
+        QCOMPARE(aside.last(), QString("user-env.json.damaged-99991231-235959"));
+        QCOMPARE(s.kept_aside(), h.data() + "/" + aside.first().toStdString());
+        QCOMPARE(read_text(s.kept_aside()).value(), std::string("{\"vars\":["));
+        const QString when = list->model()->index(1, 0).data().toString().section("  ", 0, 0);
+        QCOMPARE(s.message(), QString("Restored the backup of %1: 1 variable changed. The damaged "
+                                      "store was kept aside as ~/xdg/Quillmere/%2.")
+                                  .arg(when, aside.first()));
+
+        // The system store has no backups to restore: the library's word alone.
+        write_text(h.data() + "/system-env.json", "[");
+        s.set_scope("system");
+        QVERIFY(s.message().startsWith("store file "));
+        QVERIFY(!s.message().contains("Backups"));
+    }
+
+    // Every control of both pages says what it does, to the pointer and to
+    // a screen reader alike.
+    void everyControlHasHelp() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        w.show();
+        QStringList missing;
+        for (QWidget *page :
+             {static_cast<QWidget *>(&w.loaders()), static_cast<QWidget *>(&w.backups())})
+            for (QWidget *c : page->findChildren<QWidget *>()) {
+                if (c->focusPolicy() == Qt::NoFocus || c->parentWidget() == nullptr ||
+                    qobject_cast<QAbstractScrollArea *>(c->parentWidget()) != nullptr)
+                    continue;  // a scroll area's own viewport and bars
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+                if (c->toolTip().isEmpty() || c->accessibleDescription() != c->toolTip() ||
+                    a == nullptr || a->text(QAccessible::Name).isEmpty())
+                    missing << QString(c->metaObject()->className()) + " " + c->objectName();
+            }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+};
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    // The English plural forms the backup stories use.
+    if (!install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)}))
+        return 1;
+    LoadersTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_loaders.moc"
