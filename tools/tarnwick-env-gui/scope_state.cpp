@@ -14,30 +14,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QSet>
-#include <QTimer>
 
 #include "escape.hpp"
+#include "file_watch.hpp"
 #include "library_text.hpp"
+#include "login_path.hpp"
 #include "path_reference.hpp"
 #include "session_link.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
-
-namespace {
-
-// The entries of a PATH value, references as they stand.
-std::vector<std::string> split_entries(const std::string &value, char sep) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (size_t at; (at = value.find(sep, from)) != std::string::npos; from = at + 1)
-        out.push_back(value.substr(from, at - from));
-    out.push_back(value.substr(from));
-    return out;
-}
-
-}  // namespace
 
 scope_state::scope_state(const char *scope, QObject *parent)
     : QObject(parent), scope_(std::strcmp(scope, "system") == 0 ? 1 : 0) {
@@ -106,34 +92,15 @@ void scope_state::watch_data_dir() {
     char dir[8192];
     if (env_plat_data_dir(dir, sizeof dir) != 0) return;
     data_dir_ = dir;
-    watcher_ = new QFileSystemWatcher({QString::fromUtf8(dir)}, this);
-    // A change writes several files in a row; one look after the last.
-    settle_ = new QTimer(this);
-    settle_->setSingleShot(true);
-    settle_->setInterval(200);
-    const auto start = static_cast<void (QTimer::*)()>(&QTimer::start);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, start);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, start);
-    connect(settle_, &QTimer::timeout, this, [this] {
-        watch_data_files();
+    watch_ = new file_watch(this);
+    watch_->watch_directory(QString::fromUtf8(dir));
+    connect(watch_, &file_watch::settled, this, [this] {
         check_outside_change();
-    });
-    watch_data_files();
-    // The start-up files, watched after each reach report, tell of an edit
-    // to them through the same settling look.
-    connect(settle_, &QTimer::timeout, this, [this] {
+        // The start-up files, watched after each reach report, tell of an
+        // edit to them through the same settling look.
         watch_start_files();
         check_reach_change();
     });
-}
-
-void scope_state::watch_data_files() {
-    // The directory tells of files replaced, made or removed in it; a store
-    // written in place (by hand, by another program) only tells its own
-    // watch, which a replaced file loses.
-    const QDir dir(QString::fromStdString(data_dir_));
-    for (const QString &name : dir.entryList(QDir::Files))
-        if (!watcher_->files().contains(dir.filePath(name))) watcher_->addPath(dir.filePath(name));
 }
 
 void scope_state::set_message(const QString &text) {
@@ -211,60 +178,10 @@ void scope_state::read_reach() {
     watch_start_files();
 }
 
-namespace {
-
-// A value as a start-up file writes it, as the library reads it for the
-// listing: quotes around the whole value removed, $HOME and ${HOME} (the
-// plain one only before '/', ':' or the end) read as the home directory.
-std::string as_login_reads(const std::string &written, const std::string &home) {
-    std::string value = written;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    std::string out;
-    for (size_t i = 0; i < value.size();) {
-        if (value.compare(i, 7, "${HOME}") == 0) {
-            out += home;
-            i += 7;
-        } else if (value.compare(i, 5, "$HOME") == 0 &&
-                   (i + 5 == value.size() || value[i + 5] == '/' || value[i + 5] == ':')) {
-            out += home;
-            i += 5;
-        } else {
-            out += value[i++];
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 void scope_state::read_login_prepends(const std::string &reach) {
-    login_prepends_.clear();
-    rapidjson::Document d;
-    d.Parse(reach.c_str(), reach.size());
-    const char *home_env = std::getenv("HOME");
-    if (d.HasParseError() || !d.IsObject() || home_env == nullptr || home_env[0] == '\0') return;
-    const std::string home = home_env, profile = home + "/.profile";
-    // Each assignment in turn: what stands before the PATH it extends goes
-    // in front of what earlier ones put there; one that does not extend
-    // PATH starts it anew.
-    std::vector<std::string> before;
-    for (const auto &v : json_array(d, "vars").GetArray()) {
-        if (json_string(v, "name") != "PATH") continue;
-        for (const auto &a : json_array(v, "assigned").GetArray()) {
-            if (json_string(a, "file") != profile) continue;
-            const std::vector<std::string> pieces =
-                split_entries(as_login_reads(json_string(a, "value"), home), ':');
-            const auto ref = std::find_if(pieces.begin(), pieces.end(), is_path_reference);
-            std::vector<std::string> next;
-            for (auto p = pieces.begin(); p != ref; ++p)
-                if (!p->empty()) next.push_back(*p);
-            if (ref != pieces.end()) next.insert(next.end(), before.begin(), before.end());
-            before = std::move(next);
-        }
-    }
-    login_prepends_ = std::move(before);
+    const char *home = std::getenv("HOME");
+    login_prepends_ = home != nullptr && home[0] != '\0' ? ::login_prepends(reach, home)
+                                                         : std::vector<std::string>{};
 }
 
 void scope_state::read_backups() {
@@ -593,7 +510,7 @@ bool scope_state::check_reach_change() {
 }
 
 void scope_state::watch_start_files() {
-    if (watcher_ == nullptr) return;
+    if (watch_ == nullptr) return;
     std::vector<QString> paths;
     for (const reach_loader &l : reach_.loaders) {
         for (const std::string &f : l.files) paths.push_back(QString::fromStdString(f));
@@ -601,19 +518,5 @@ void scope_state::watch_start_files() {
         if (l.name == "session" && !l.add.empty())
             paths.push_back(QFileInfo(QString::fromStdString(l.add)).path());
     }
-    std::vector<std::string> watched;
-    QSet<QString> seen;
-    for (QString path : paths) {
-        // A file not there yet shows up in the nearest directory that is.
-        while (!QFileInfo::exists(path) && path.size() > 1) path = QFileInfo(path).path();
-        if (!seen.contains(path)) {
-            seen.insert(path);
-            watched.push_back(path.toStdString());
-        }
-    }
-    // Each anew: a file replaced by a rename keeps its name in the watcher
-    // but no longer its watch.
-    for (const std::string &old : start_watched_) watcher_->removePath(QString::fromStdString(old));
-    for (const std::string &path : watched) watcher_->addPath(QString::fromStdString(path));
-    start_watched_ = std::move(watched);
+    watch_->watch_paths(paths);
 }

@@ -15,8 +15,7 @@
 #include "reach_report.hpp"
 #include "variables_model.hpp"
 
-class QFileSystemWatcher;
-class QTimer;
+class file_watch;
 
 class scope_state : public QObject {
     Q_OBJECT
@@ -182,7 +181,6 @@ private:
     void read_login_prepends(const std::string &reach);
     void read_backups();
     void watch_data_dir();
-    void watch_data_files();
 
     int scope_ = 0;          // 0 user, 1 system
     std::string listing_;    // the scope's listing
@@ -201,18 +199,15 @@ private:
     std::vector<bool> listed_inherited_;    // parallel to listed_path_
     std::string path_reference_ = "$PATH";  // as the stored PATH spells it
     std::vector<std::string> login_prepends_;
-    QFileSystemWatcher *watcher_ = nullptr;
-    QTimer *settle_ = nullptr;  // one look after the last of a change's writes
+    file_watch *watch_ = nullptr;  // the data directory and the start-up files
 
     // The message a store problem shows: the library's, and for a damaged
     // user store with backups, the way out of it.
     QString store_message() const;
-    // Watches the start-up files the reach report names, each existing one
-    // itself (again: a replaced file loses its watch) and a missing one
-    // through the nearest directory above it that exists.
+    // Watches the start-up files the reach report names, and the session's
+    // directory.
     void watch_start_files();
     std::string reach_text_;                  // the reach report as read
-    std::vector<std::string> start_watched_;  // what watch_start_files added
     std::vector<backup_story> stories_;
     std::string kept_aside_;
 };
