@@ -40,6 +40,15 @@ std::string folded_name(const std::string &name) {
     return key;
 }
 
+std::vector<std::string> split_entries(const std::string &value, char sep) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = value.find(sep, from)) != std::string::npos; from = at + 1)
+        out.push_back(value.substr(from, at - from));
+    out.push_back(value.substr(from));
+    return out;
+}
+
 std::string join_path(const std::vector<std::string> &entries) {
     std::string joined;
     for (size_t i = 0; i < entries.size(); ++i) joined += (i ? ":" : "") + entries[i];

@@ -13,6 +13,9 @@
 QString change_lines(const std::string &document);
 // PATH entries put together with ':' between them.
 std::string join_path(const std::vector<std::string> &entries);
+// The entries of a PATH value split at sep, references and empty entries
+// as they stand.
+std::vector<std::string> split_entries(const std::string &value, char sep);
 // N of a refusal of env_apply ("change N: REASON"), with REASON; 0 and the
 // whole message for any other message.
 size_t refused_change(const QString &message, QString &reason);

@@ -8,15 +8,6 @@
 #include "library_text.hpp"
 #include "path_reference.hpp"
 
-std::vector<std::string> split_entries(const std::string &value, char sep) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (size_t at; (at = value.find(sep, from)) != std::string::npos; from = at + 1)
-        out.push_back(value.substr(from, at - from));
-    out.push_back(value.substr(from));
-    return out;
-}
-
 namespace {
 
 // A value as a start-up file writes it, as the library reads it for the

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-// The entries of a PATH value split at sep, references and empty entries as
-// they stand.
-std::vector<std::string> split_entries(const std::string &value, char sep);
-
 // The entries home's ~/.profile prepends, in the order a login shell has
 // them after reading it, from env_reach's document (its "vars" → PATH →
 // "assigned"); none when it does not parse.

@@ -127,12 +127,7 @@ void path_entry_dialog::accept() {
     else if (check_)
         refusal = check_(entry(), index());
     bad_position_ = false;
-    if (!refusal.isEmpty()) {
-        set_label_text(message_, refusal);
-        message_->show();
-        return;
-    }
-    message_->hide();
+    if (show_refusal(message_, refusal)) return;
     QDialog::accept();
 }
 

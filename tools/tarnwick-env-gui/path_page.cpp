@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "help_action.hpp"
 #include "library_text.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_text_dialog.hpp"
@@ -39,11 +40,7 @@ path_page::path_page(scope_state &state, QWidget *parent) : QWidget(parent), sta
     // context menu run them.  The text after a tab shows the key the list
     // takes for it, without making it a shortcut the window could clash with.
     auto action = [this](const QString &text, const QString &help, auto fn) {
-        auto *a = new QAction(text, this);
-        a->setToolTip(help);
-        a->setStatusTip(help);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
+        return help_action(this, text, help, fn);
     };
     new_ = action(tr("&Add...\tCtrl+N"), tr("Add a folder to PATH at the place you choose"),
                   [this] { add_entry(); });

@@ -100,12 +100,7 @@ void path_text_dialog::accept() {
     QString refusal;
     const std::vector<std::string> now = read(&refusal);
     if (refusal.isEmpty() && check_) refusal = check_(now);
-    if (!refusal.isEmpty()) {
-        set_label_text(message_, refusal);
-        message_->show();
-        return;
-    }
-    message_->hide();
+    if (show_refusal(message_, refusal)) return;
     QDialog::accept();
 }
 

@@ -107,14 +107,9 @@ void pending_edits::recheck(const char *scope) {
 
 std::optional<std::vector<std::string>> pending_edits::path(
     const std::vector<std::string> &inherited) const {
-    rapidjson::Document d;
-    d.Parse(preview_.c_str(), preview_.size());
-    if (d.HasParseError() || !d.IsObject()) return std::nullopt;
-    for (const auto &c : json_array(d, "changes").GetArray())
-        if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
-            json_string(c, "change") != "removed")
-            return expand_path_references(json_string(c, "new"), env_plat_path_sep(), inherited);
-    return std::nullopt;
+    const std::optional<std::string> value = path_value();
+    if (!value) return std::nullopt;
+    return expand_path_references(*value, env_plat_path_sep(), inherited);
 }
 
 std::optional<std::string> pending_edits::path_value() const {
@@ -140,15 +135,6 @@ bool pending_edits::would_store_whole_path(const char *scope,
 }
 
 namespace {
-
-std::vector<std::string> split_path(const std::string &value, char sep) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (size_t at; (at = value.find(sep, from)) != std::string::npos; from = at + 1)
-        out.push_back(value.substr(from, at - from));
-    out.push_back(value.substr(from));
-    return out;
-}
 
 // The entries of after a PATH change moved, by their places in after:
 // of the entries both lists hold (each repeat its own, before_at its place
@@ -304,7 +290,7 @@ QString pending_edits::review(
         for (const auto &[entry, message] : warnings)
             if (entry.empty() || now.count(entry) != 0)
                 lines << QObject::tr("  Warning: %1").arg(QString::fromUtf8(message.c_str()));
-        for (const environment_entry &e : active_environment_entries(split_path(new_value, sep)))
+        for (const environment_entry &e : active_environment_entries(split_entries(new_value, sep)))
             lines << QObject::tr(
                          "  Warning: the stored PATH keeps %1 from the active environment "
                          "(%2); remove it from the PATH page before applying.")

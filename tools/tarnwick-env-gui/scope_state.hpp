@@ -207,7 +207,7 @@ private:
     // Watches the start-up files the reach report names, and the session's
     // directory.
     void watch_start_files();
-    std::string reach_text_;                  // the reach report as read
+    std::string reach_text_;  // the reach report as read
     std::vector<backup_story> stories_;
     std::string kept_aside_;
 };

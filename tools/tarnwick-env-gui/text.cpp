@@ -153,3 +153,9 @@ void set_help(QWidget *control, const QString &text) {
     control->setToolTip(text);
     control->setAccessibleDescription(text);
 }
+
+bool show_refusal(QLabel *label, const QString &refusal) {
+    set_label_text(label, refusal);
+    label->setVisible(!refusal.isEmpty());
+    return !refusal.isEmpty();
+}

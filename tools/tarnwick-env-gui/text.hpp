@@ -14,6 +14,9 @@ class QLabel;
 // Sets a label whose text changes, its accessible name kept the same as its
 // text so that a screen reader reads what is shown.
 void set_label_text(QLabel *label, const QString &text);
+// A dialog's refusal under its fields: shown, true; or, when there is
+// none, the label hidden, false.
+bool show_refusal(QLabel *label, const QString &refusal);
 
 // ---- Editing a value byte for byte -----------------------------------------
 // A value that is plain text (valid UTF-8 without control bytes; line feeds

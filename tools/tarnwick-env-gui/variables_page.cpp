@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "help_action.hpp"
 #include "scope_state.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
@@ -112,11 +113,7 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     // The actions of the rows: the buttons beside the table, its context
     // menu, its keys and the window's menus share them.
     auto action = [this](const QString &text, const QString &help, auto fn) {
-        auto *a = new QAction(text, this);
-        a->setToolTip(help);
-        a->setStatusTip(help);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
+        return help_action(this, text, help, fn);
     };
     new_ = action(tr("&New Variable..."), tr("Add a variable, pending until Apply"),
                   [this] { new_variable(); });
