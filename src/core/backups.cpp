@@ -32,8 +32,28 @@ uint32_t seq_from_name(const char *name) noexcept {
     return static_cast<uint32_t>(std::strtoul(hyphen + 1, nullptr, 10));
 }
 
+// Whether name has the shape of a backup's own name: a stamp
+// YYYYMMDD-HHMMSS, a hyphen, then the counter's digits.
+bool has_backup_stamp(const char *name) noexcept {
+    for (int i = 0; i < 15; ++i) {
+        const char c = name[i];
+        if (i == 8 ? c != '-' : (c < '0' || c > '9')) return false;
+    }
+    return name[15] == '-' && name[16] >= '0' && name[16] <= '9';
+}
+
+// Within one second of modification time, two backups' own stamps decide
+// before their counters do: the counter starts at 1 in every process, so a
+// later process's backup can carry a lower one than an earlier process's
+// taken a second before it.
+int compare_stamps(const char *a, const char *b) noexcept {
+    if (!has_backup_stamp(a) || !has_backup_stamp(b)) return 0;
+    return std::memcmp(a, b, 15);
+}
+
 bool newer_first(const backup_ent &a, const backup_ent &b) noexcept {
     if (a.mtime != b.mtime) return a.mtime > b.mtime;
+    if (const int c = compare_stamps(a.name, b.name); c != 0) return c > 0;
     if (a.seq != b.seq) return a.seq > b.seq;
     return std::strcmp(a.name, b.name) > 0;
 }

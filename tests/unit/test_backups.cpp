@@ -84,6 +84,10 @@ TEST_F(Backups, ScanOrderAndWhatCounts) {
     put("nohyphen.json", 50);
     put("b-7.json", 100);
     put("a-7.json", 100);  // same time and counter: greater name first
+    // Same second of modification, a later stamp from another process whose
+    // counter started again: the later stamp first.
+    put("20250101-000001-00000001.json", 150);
+    put("20250101-000000-00000002.json", 150);
     put(".json", 300);
     put("x.txt", 300);
     put("UPPER.JSON", 300);
@@ -94,13 +98,14 @@ TEST_F(Backups, ScanOrderAndWhatCounts) {
     };
     ASSERT_EQ(utime((backups() + "/dir.json").c_str(), &t), 0);
     EXPECT_EQ(scan(),
-              (std::vector<std::string>{"later-00000001.json", "20250101-000000-00000010.json",
-                                        "b-7.json", "a-7.json", "20250101-000000-00000003.json",
-                                        "nohyphen.json", "dir.json"}));
+              (std::vector<std::string>{
+                  "later-00000001.json", "20250101-000001-00000001.json",
+                  "20250101-000000-00000002.json", "20250101-000000-00000010.json", "b-7.json",
+                  "a-7.json", "20250101-000000-00000003.json", "nohyphen.json", "dir.json"}));
     backup_list l;
     list_backup_ents(backups().c_str(), l);
-    EXPECT_EQ(l.items[1].seq, 10u);
-    EXPECT_EQ(l.items[5].seq, 0u);
+    EXPECT_EQ(l.items[3].seq, 10u);
+    EXPECT_EQ(l.items[7].seq, 0u);
     EXPECT_EQ(l.items[0].mtime, 200);
 
     list_backup_ents(tmp().sub("missing").c_str(), l);
