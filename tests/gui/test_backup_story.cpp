@@ -11,9 +11,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <cstdlib>
 #include <filesystem>
@@ -283,14 +285,56 @@ TEST_F(german, menus_pages_and_dialogs_in_german) {
         << refused.toStdString();
 }
 
-// Every entry of the German catalog is translated: lupdate marks what it
-// finds new or changed as unfinished, and lrelease leaves those out.
-TEST(german_catalog, has_no_unfinished_entries) {
+// The placeholders of a text, sorted: "%1", "%2", "%n".
+QStringList placeholders(const QString &text) {
+    static const QRegularExpression k_arg(QStringLiteral("%[0-9n]"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : k_arg.globalMatch(text)) found << m.captured();
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+// Every entry of the German catalog is translated (lupdate marks what it
+// finds new or changed as unfinished, and lrelease leaves those out), and
+// each keeps its source's placeholders, its tab before a key, and a
+// mnemonic where the source has one.
+TEST(german_catalog, complete_and_true_to_its_sources) {
     QFile ts(QStringLiteral(TARNWICK_ENV_GUI_TS_DE));
     ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << TARNWICK_ENV_GUI_TS_DE;
-    const QByteArray text = ts.readAll();
-    EXPECT_FALSE(text.contains("type=\"unfinished\"")) << "run update_translations and translate";
-    EXPECT_FALSE(text.contains("type=\"vanished\"") || text.contains("type=\"obsolete\""));
+    const auto has_mnemonic = [](QString t) {
+        return t.remove(QStringLiteral("&&")).contains('&');
+    };
+    const auto check = [&](const QString &source, const QString &german) {
+        const std::string where = source.toStdString() + " => " + german.toStdString();
+        EXPECT_FALSE(german.isEmpty()) << where;
+        EXPECT_EQ(placeholders(german), placeholders(source)) << where;
+        EXPECT_EQ(german.count('\t'), source.count('\t')) << where;
+        if (!source.contains('<')) {
+            EXPECT_EQ(has_mnemonic(german), has_mnemonic(source)) << where;
+        }
+    };
+    QXmlStreamReader xml(&ts);
+    QString source;
+    bool numerus = false;
+    int checked = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"message") {
+            numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == u"source") {
+            source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            EXPECT_FALSE(xml.attributes().hasAttribute(QStringLiteral("type")))
+                << xml.attributes().value(QStringLiteral("type")).toString().toStdString() << ": "
+                << source.toStdString();
+            if (!numerus) check(source, xml.readElementText()), ++checked;
+        } else if (xml.name() == u"numerusform") {
+            check(source, xml.readElementText()), ++checked;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>%1 at %2</source>
-        <translation>%1 bei %2</translation>
+        <translation>%1 in %2</translation>
     </message>
     <message>
         <source>left out of the script: %1</source>
@@ -38,14 +38,6 @@
     <message>
         <source>login shells</source>
         <translation>Login-Shells</translation>
-    </message>
-    <message>
-        <source>the session</source>
-        <translation>die Sitzung</translation>
-    </message>
-    <message>
-        <source>%1 and the session</source>
-        <translation>%1 und die Sitzung</translation>
     </message>
     <message>
         <source>not loaded yet</source>
@@ -114,6 +106,14 @@
     <message>
         <source>  Warning: the stored PATH keeps %1 from the active environment (%2); remove it from the PATH page before applying.</source>
         <translation>  Warnung: Der gespeicherte PATH behält %1 aus der aktiven Umgebung (%2); entfernen Sie es vor dem Anwenden auf der PATH-Seite.</translation>
+    </message>
+    <message>
+        <source>loaded by the session</source>
+        <translation>geladen von der Sitzung</translation>
+    </message>
+    <message>
+        <source>loaded by %1 and the session</source>
+        <translation>geladen von %1 und der Sitzung</translation>
     </message>
 </context>
 <context>
@@ -207,7 +207,7 @@
     </message>
     <message>
         <source>Restore the backup of %1 into the user store?</source>
-        <translation>Die Sicherung vom %1 in den Benutzerspeicher wiederherstellen?</translation>
+        <translation>Die Sicherung (%1) in den Benutzerspeicher wiederherstellen?</translation>
     </message>
     <message>
         <source>&amp;Restore</source>
@@ -215,20 +215,20 @@
     </message>
     <message>
         <source>Restored the backup of %1: the store already held it, nothing changed.</source>
-        <translation>Die Sicherung vom %1 wurde wiederhergestellt: Der Speicher enthielt sie bereits, nichts wurde geändert.</translation>
+        <translation>Die Sicherung (%1) wurde wiederhergestellt: Der Speicher enthielt sie bereits, nichts wurde geändert.</translation>
     </message>
     <message numerus="yes">
         <source>Restored the backup of %1: %n variables changed. The damaged store was kept aside as %2.</source>
         <translation>
-            <numerusform>Die Sicherung vom %1 wurde wiederhergestellt: %n Variable geändert. Der beschädigte Speicher wurde als %2 beiseitegelegt.</numerusform>
-            <numerusform>Die Sicherung vom %1 wurde wiederhergestellt: %n Variablen geändert. Der beschädigte Speicher wurde als %2 beiseitegelegt.</numerusform>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variable geändert. Der beschädigte Speicher wurde als %2 beiseitegelegt.</numerusform>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variablen geändert. Der beschädigte Speicher wurde als %2 beiseitegelegt.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Restored the backup of %1: %n variables changed. The state before it is in a new backup, the newest row now.</source>
         <translation>
-            <numerusform>Die Sicherung vom %1 wurde wiederhergestellt: %n Variable geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt der neuesten Zeile.</numerusform>
-            <numerusform>Die Sicherung vom %1 wurde wiederhergestellt: %n Variablen geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt der neuesten Zeile.</numerusform>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variable geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt die neueste Zeile.</numerusform>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variablen geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt die neueste Zeile.</numerusform>
         </translation>
     </message>
 </context>
@@ -524,18 +524,6 @@
         <translation>Ausstehende Änderungen verwerfen?</translation>
     </message>
     <message>
-        <source>%1 will be lost.</source>
-        <translation>%1 gehen verloren.</translation>
-    </message>
-    <message>
-        <source>1 pending change</source>
-        <translation>1 ausstehende Änderung</translation>
-    </message>
-    <message>
-        <source>%1 pending changes</source>
-        <translation>%1 ausstehende Änderungen</translation>
-    </message>
-    <message>
         <source>Variables</source>
         <translation>Variablen</translation>
     </message>
@@ -700,10 +688,6 @@
         <translation>Umgebungsvariablen — Benutzer[*]</translation>
     </message>
     <message>
-        <source>%1 will be dropped. Undo (Ctrl+Z) brings them back.</source>
-        <translation>%1 werden verworfen. Rückgängig (Strg+Z) holt sie zurück.</translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -730,6 +714,27 @@
     <message>
         <source>Delete the selected variables or PATH entry (Del)</source>
         <translation>Die gewählten Variablen oder den gewählten PATH-Eintrag löschen (Entf)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung wird verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
+            <numerusform>%n ausstehende Änderungen werden verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be lost.</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung geht verloren.</numerusform>
+            <numerusform>%n ausstehende Änderungen gehen verloren.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung</numerusform>
+            <numerusform>%n ausstehende Änderungen</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -40,14 +40,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 and the session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>not loaded yet</source>
         <translation type="unfinished"></translation>
     </message>
@@ -113,6 +105,14 @@
     </message>
     <message>
         <source>  Warning: the stored PATH keeps %1 from the active environment (%2); remove it from the PATH page before applying.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by the session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by %1 and the session</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -523,18 +523,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 will be lost.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1 pending change</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 pending changes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Variables</source>
         <translation type="unfinished"></translation>
     </message>
@@ -699,10 +687,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 will be dropped. Undo (Ctrl+Z) brings them back.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>
@@ -729,6 +713,27 @@
     <message>
         <source>Delete the selected variables or PATH entry (Del)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>%n pending change will be dropped. Undo (Ctrl+Z) brings it back.</numerusform>
+            <numerusform>%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be lost.</source>
+        <translation>
+            <numerusform>%n pending change will be lost.</numerusform>
+            <numerusform>%n pending changes will be lost.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes</source>
+        <translation>
+            <numerusform>%n pending change</numerusform>
+            <numerusform>%n pending changes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
