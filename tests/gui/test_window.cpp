@@ -538,8 +538,8 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         QCOMPARE(s.backup_paths().size(), size_t{3});
-        QVERIFY(s.backup_line(0).contains("system  0 variables"));
-        QVERIFY(s.backup_line(1).contains("user  1 variable"));
+        QVERIFY(s.backup_line(0).endsWith("system  0 variables"));
+        QVERIFY(s.backup_line(1).endsWith("user  1 variable"));
         QCOMPARE(s.backup_diff_text(0), QString("restore is user-scope only"));
         QCOMPARE(s.backup_diff_text(1), QString("~ TW_GUI_A=1 (was 2)"));
         QVERIFY(!s.restore_backup(0));
