@@ -3,9 +3,19 @@
 // of both scopes through the library), backup times in local time, and the
 // window in German from the built catalogs.  German cases run only in the
 // ctest entry that sets a German locale (TW_GERMAN_CHAIN).
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +28,9 @@
 #include "main_window.hpp"
 #include "take.hpp"
 #include "tarnwick_env.h"
+#include "text.hpp"
 #include "translations.hpp"
+#include "variable_dialog.hpp"
 
 namespace {
 
@@ -205,6 +217,124 @@ TEST_F(german, window_and_stories_in_german) {
                               QTimeZone::utc(), QLocale(QLocale::German))
                   .toStdString(),
               "Gestern 09:15");
+}
+
+// The letter after '&', lower-cased; none for a text without one.
+QChar mnemonic(const QString &text) {
+    for (qsizetype at = text.indexOf('&'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('&', at + 2))
+        if (text[at + 1] != '&') return text[at + 1].toLower();
+    return {};
+}
+
+// Texts that share a mnemonic, as "Da&tei / Hilfe (&T)"; empty when none do.
+std::string clashes(const QStringList &texts) {
+    std::string out;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j)
+            if (!mnemonic(texts[i]).isNull() && mnemonic(texts[i]) == mnemonic(texts[j]))
+                out += (texts[i] + " / " + texts[j] + "; ").toStdString();
+    return out;
+}
+
+// The new parts of the window in German: a string that escapes tr(), or a
+// catalog left behind by the sources, shows here in English.
+TEST_F(german, menus_pages_and_dialogs_in_german) {
+    if (!german_run()) GTEST_SKIP() << "runs in gui.translations_de";
+    main_window window;
+    QStringList titles;
+    for (QAction *a : window.menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles.join('|').toStdString(), "Da&tei|Bea&rbeiten|A&nsicht|Hi&lfe");
+    // Each menu's letters are its own; the menu bar's, the pending bar's
+    // and the scope's are the window's, shared with the buttons of the page
+    // in view.
+    QStringList window_wide = titles;
+    for (QMenu *menu : window.findChildren<QMenu *>()) {
+        QStringList items;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator()) items << a->text();
+        EXPECT_EQ(clashes(items), "") << menu->title().toStdString();
+    }
+    auto *pages = window.findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    for (QAbstractButton *b : window.findChildren<QAbstractButton *>())
+        if (!pages->isAncestorOf(b)) window_wide << b->text();
+    for (QLabel *l : window.findChildren<QLabel *>())
+        if (l->buddy() != nullptr && !pages->isAncestorOf(l)) window_wide << l->text();
+    for (int i = 0; i < pages->count(); ++i) {
+        QStringList texts = window_wide;
+        for (QAbstractButton *b : pages->widget(i)->findChildren<QAbstractButton *>())
+            texts << b->text();
+        EXPECT_EQ(clashes(texts), "") << pages->tabText(i).toStdString();
+    }
+    QStringList path_buttons;
+    for (QPushButton *b : pages->widget(1)->findChildren<QPushButton *>())
+        path_buttons << b->text();
+    EXPECT_TRUE(path_buttons.contains("&Hinzufügen...")) << path_buttons.join('|').toStdString();
+    auto *table = pages->widget(0)->findChild<QTableView *>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal).toString().toStdString(),
+              "Angezeigt als");
+
+    variable_dialog dialog("EDITOR", "vim");
+    QStringList dialog_buttons;
+    for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>()) dialog_buttons << b->text();
+    EXPECT_TRUE(dialog_buttons.contains("&Mehrzeilig")) << dialog_buttons.join('|').toStdString();
+    const QString refused = decode_escaped("a\\q").error;
+    EXPECT_TRUE(refused.startsWith("Bei Zeichen ") && refused.contains("keine Maskierung"))
+        << refused.toStdString();
+}
+
+// The placeholders of a text, sorted: "%1", "%2", "%n".
+QStringList placeholders(const QString &text) {
+    static const QRegularExpression k_arg(QStringLiteral("%[0-9n]"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : k_arg.globalMatch(text)) found << m.captured();
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+// Every entry of the German catalog is translated (lupdate marks what it
+// finds new or changed as unfinished, and lrelease leaves those out), and
+// each keeps its source's placeholders, its tab before a key, and a
+// mnemonic where the source has one.
+TEST(german_catalog, complete_and_true_to_its_sources) {
+    QFile ts(QStringLiteral(TARNWICK_ENV_GUI_TS_DE));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << TARNWICK_ENV_GUI_TS_DE;
+    const auto has_mnemonic = [](QString t) {
+        return t.remove(QStringLiteral("&&")).contains('&');
+    };
+    const auto check = [&](const QString &source, const QString &german) {
+        const std::string where = source.toStdString() + " => " + german.toStdString();
+        EXPECT_FALSE(german.isEmpty()) << where;
+        EXPECT_EQ(placeholders(german), placeholders(source)) << where;
+        EXPECT_EQ(german.count('\t'), source.count('\t')) << where;
+        if (!source.contains('<')) {
+            EXPECT_EQ(has_mnemonic(german), has_mnemonic(source)) << where;
+        }
+    };
+    QXmlStreamReader xml(&ts);
+    QString source;
+    bool numerus = false;
+    int checked = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"message") {
+            numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == u"source") {
+            source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            EXPECT_FALSE(xml.attributes().hasAttribute(QStringLiteral("type")))
+                << xml.attributes().value(QStringLiteral("type")).toString().toStdString() << ": "
+                << source.toStdString();
+            if (!numerus) check(source, xml.readElementText()), ++checked;
+        } else if (xml.name() == u"numerusform") {
+            check(source, xml.readElementText()), ++checked;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

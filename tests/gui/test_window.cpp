@@ -17,6 +17,7 @@
 #include "path_entry_dialog.hpp"
 #include "path_page.hpp"
 #include "scope_state.hpp"
+#include "translations.hpp"
 #include "variable_dialog.hpp"
 #include "variables_page.hpp"
 
@@ -537,8 +538,8 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         QCOMPARE(s.backup_paths().size(), size_t{3});
-        QVERIFY(s.backup_line(0).contains("system  0 variables"));
-        QVERIFY(s.backup_line(1).contains("user  1 variables"));
+        QVERIFY(s.backup_line(0).endsWith("system  0 variables"));
+        QVERIFY(s.backup_line(1).endsWith("user  1 variable"));
         QCOMPARE(s.backup_diff_text(0), QString("restore is user-scope only"));
         QCOMPARE(s.backup_diff_text(1), QString("~ TW_GUI_A=1 (was 2)"));
         QVERIFY(!s.restore_backup(0));
@@ -753,6 +754,9 @@ private slots:
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The English plural forms ("Applied 1 change.") come from a catalog.
+    if (!install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)}))
+        return 1;
     // The window remembers its size in a config home of the test's own,
     // whatever HOME each case gives.
     temp_dir config;

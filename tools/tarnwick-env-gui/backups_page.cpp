@@ -114,22 +114,15 @@ bool backups_page::restore_current() {
     const auto n = static_cast<int>(changed);
     QString said;
     if (!aside.empty())
-        said = n == 1 ? tr("Restored the backup of %1: 1 variable changed. The damaged store was "
-                           "kept aside as %2.")
-                            .arg(time, home_relative(aside))
-                      : tr("Restored the backup of %1: %2 variables changed. The damaged store "
-                           "was kept aside as %3.")
-                            .arg(time)
-                            .arg(n)
-                            .arg(home_relative(aside));
+        said = tr("Restored the backup of %1: %n variables changed. The damaged store was kept "
+                  "aside as %2.",
+                  nullptr, n)
+                   .arg(time, home_relative(aside));
     else if (backed_up)
-        said = n == 1 ? tr("Restored the backup of %1: 1 variable changed. The state before it "
-                           "is in a new backup, the newest row now.")
-                            .arg(time)
-                      : tr("Restored the backup of %1: %2 variables changed. The state before it "
-                           "is in a new backup, the newest row now.")
-                            .arg(time)
-                            .arg(n);
+        said = tr("Restored the backup of %1: %n variables changed. The state before it is in a "
+                  "new backup, the newest row now.",
+                  nullptr, n)
+                   .arg(time);
     else
         said =
             tr("Restored the backup of %1: the store already held it, nothing changed.").arg(time);

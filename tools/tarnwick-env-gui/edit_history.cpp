@@ -66,10 +66,11 @@ QString edit_text(const std::vector<std::string> &replaced, const std::vector<ho
     // (or a name only pending deleted, which is the same).
     if (added.empty())
         return replaced.size() == 1 ? edit_history::tr("Revert %1").arg(shown(replaced[0]))
-                                    : edit_history::tr("Revert %1 variables").arg(replaced.size());
+                                    : edit_history::tr("Revert %n variables", nullptr,
+                                                       static_cast<int>(replaced.size()));
     if (added.size() > 1) {
         if (count(op::del) == static_cast<long>(added.size()))
-            return edit_history::tr("Delete %1 variables").arg(added.size());
+            return edit_history::tr("Delete %n variables", nullptr, static_cast<int>(added.size()));
         // An entry edited is its removal and its addition at its place.
         if (added.size() == 2 && count(op::path_del) == 1 && count(op::path_add) == 1)
             return edit_history::tr("Change %1 in PATH").arg(shown(added[0].entry));

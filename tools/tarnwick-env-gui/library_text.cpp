@@ -3,7 +3,7 @@
 
 #include <rapidjson/document.h>
 
-#include <QObject>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,13 +20,15 @@ QString change_lines(const std::string &document) {
         const QString name = shown(json_string(c, "name"));
         const QString was = shown(json_string(c, "old")), now = shown(json_string(c, "new"));
         if (change == "added")
-            lines << "+ " + name + "=" + now;
+            lines << QCoreApplication::translate("library_text", "+ %1=%2").arg(name, now);
         else if (change == "changed")
-            lines << "~ " + name + "=" + now + " (was " + was + ")";
+            lines << QCoreApplication::translate("library_text", "~ %1=%2 (was %3)")
+                         .arg(name, now, was);
         else
-            lines << "- " + name + " (was " + was + ")";
+            lines << QCoreApplication::translate("library_text", "- %1 (was %2)").arg(name, was);
     }
-    return lines.isEmpty() ? QObject::tr("No changes.") : lines.join('\n');
+    return lines.isEmpty() ? QCoreApplication::translate("library_text", "No changes.")
+                           : lines.join('\n');
 }
 
 QString last_error() {

@@ -415,7 +415,8 @@ bool main_window::discard_pending() {
     if (n == 0) return false;
     if (n > 1 && QMessageBox::question(
                      this, tr("Discard pending changes?"),
-                     tr("%1 will be dropped. Undo (Ctrl+Z) brings them back.").arg(pending_text()),
+                     tr("%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.",
+                        nullptr, static_cast<int>(n)),
                      QMessageBox::Discard | QMessageBox::Cancel,
                      QMessageBox::Cancel) != QMessageBox::Discard)
         return false;
@@ -426,14 +427,15 @@ bool main_window::discard_pending() {
 bool main_window::confirm_discard() {
     if (state_.pending_count() == 0) return true;
     return QMessageBox::question(this, tr("Discard pending changes?"),
-                                 tr("%1 will be lost.").arg(pending_text()),
+                                 tr("%n pending changes will be lost.", nullptr,
+                                    static_cast<int>(state_.pending_count())),
                                  QMessageBox::Discard | QMessageBox::Cancel,
                                  QMessageBox::Cancel) == QMessageBox::Discard;
 }
 
 QString main_window::pending_text() const {
     const size_t n = state_.pending_count();
-    return n == 1 ? tr("1 pending change") : tr("%1 pending changes").arg(n);
+    return tr("%n pending changes", nullptr, static_cast<int>(n));
 }
 
 void main_window::show_help() {

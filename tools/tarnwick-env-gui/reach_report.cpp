@@ -106,13 +106,18 @@ QString reach_report::loaded_by(const std::string &session_reason) const {
         ++shell_loaders;
         if (l.loads) shells << QString::fromStdString(l.name);
     }
-    QString by = static_cast<size_t>(shells.size()) == shell_loaders && shell_loaders > 0
-                     ? QObject::tr("login shells")
-                     : shells.join(", ");
-    if (session && session_reason.empty())
-        by = by.isEmpty() ? QObject::tr("the session") : QObject::tr("%1 and the session").arg(by);
-    if (by.isEmpty()) return QObject::tr("not loaded yet");
-    QString text = QObject::tr("loaded by %1").arg(by);
+    const QString by = static_cast<size_t>(shells.size()) == shell_loaders && shell_loaders > 0
+                           ? QObject::tr("login shells")
+                           : shells.join(", ");
+    // Whole sentences, so that a language can put the session in its own case.
+    const bool to_session = session && session_reason.empty();
+    QString text;
+    if (by.isEmpty())
+        text = to_session ? QObject::tr("loaded by the session") : QString();
+    else
+        text = to_session ? QObject::tr("loaded by %1 and the session").arg(by)
+                          : QObject::tr("loaded by %1").arg(by);
+    if (text.isEmpty()) return QObject::tr("not loaded yet");
     if (session && !session_reason.empty())
         text += QObject::tr("; left out of the session: %1")
                     .arg(QString::fromStdString(session_reason));

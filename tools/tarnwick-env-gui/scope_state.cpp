@@ -206,9 +206,8 @@ void scope_state::read_backups() {
         const int vars = whole ? static_cast<int>(json_array(backup, "vars").Size()) : 0;
         backup_paths_.push_back(path);
         backup_lines_.push_back(
-            tr("%1  %2  %3 variables")
-                .arg(shown(json_string(b, "ts")), scope.empty() ? QString("?") : shown(scope))
-                .arg(vars));
+            tr("%1  %2  %n variables", nullptr, vars)
+                .arg(shown(json_string(b, "ts")), scope.empty() ? QString("?") : shown(scope)));
     }
     // The stories run up to each scope's store as it is now.
     const std::string user = scope_ == 0 ? listing_ : take(env_list("user"));
@@ -383,8 +382,7 @@ bool scope_state::path_clean() {
 bool scope_state::apply() {
     if (pending_.empty()) return true;
     if (!store_problem_.isEmpty()) return false;  // the store stays as it is
-    const QString applied = pending_.size() == 1 ? tr("Applied 1 change.")
-                                                 : tr("Applied %1 changes.").arg(pending_.size());
+    const QString applied = tr("Applied %n changes.", nullptr, static_cast<int>(pending_.size()));
     QString why;
     if (!pending_.apply(scope(), why)) {
         set_message(why);

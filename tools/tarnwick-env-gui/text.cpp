@@ -19,10 +19,6 @@ void set_label_text(QLabel *label, const QString &text) {
 
 namespace {
 
-QString codec_tr(const char *text) {
-    return QCoreApplication::translate("text", text);
-}
-
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -102,11 +98,13 @@ decoded_text decode_escaped(const QString &text) {
         }
         const auto refuse = [&](const QString &what) {
             out.bytes.clear();
-            out.error = codec_tr("At character %1: %2").arg(column).arg(what);
+            out.error =
+                QCoreApplication::translate("text", "At character %1: %2").arg(column).arg(what);
             return out;
         };
         if (i + 1 >= s.size())
-            return refuse(codec_tr("a backslash ends the text; type \\\\ for a backslash"));
+            return refuse(QCoreApplication::translate(
+                "text", "a backslash ends the text; type \\\\ for a backslash"));
         const char e = s[i + 1];
         if (e == '\\' || e == 'n' || e == 't' || e == 'r') {
             out.bytes += e == '\\' ? '\\' : e == 'n' ? '\n' : e == 't' ? '\t' : '\r';
@@ -114,24 +112,31 @@ decoded_text decode_escaped(const QString &text) {
             column += 1;
         } else if (e == 'x') {
             const long v = hex_at(s, i + 2, 2);
-            if (v < 0) return refuse(codec_tr("\\x needs two hex digits, as in \\xE9"));
+            if (v < 0)
+                return refuse(
+                    QCoreApplication::translate("text", "\\x needs two hex digits, as in \\xE9"));
             out.bytes += static_cast<char>(v);
             i += 4;
             column += 3;
         } else if (e == 'u') {
             const long v = hex_at(s, i + 2, 4);
-            if (v < 0) return refuse(codec_tr("\\u needs four hex digits, as in \\u0085"));
+            if (v < 0)
+                return refuse(QCoreApplication::translate(
+                    "text", "\\u needs four hex digits, as in \\u0085"));
             if (v >= 0xD800 && v <= 0xDFFF)
-                return refuse(codec_tr("\\u%1 is half of a UTF-16 pair, not a character")
+                return refuse(QCoreApplication::translate(
+                                  "text", "\\u%1 is half of a UTF-16 pair, not a character")
                                   .arg(s.substr(i + 2, 4).c_str()));
             append_utf8(out.bytes, v);
             i += 6;
             column += 5;
         } else if (e > ' ' && e < 0x7F) {
-            return refuse(
-                codec_tr("\\%1 is not an escape; type \\\\ for a backslash").arg(QChar(e)));
+            return refuse(QCoreApplication::translate(
+                              "text", "\\%1 is not an escape; type \\\\ for a backslash")
+                              .arg(QChar(e)));
         } else {
-            return refuse(codec_tr("a backslash begins no escape; type \\\\ for a backslash"));
+            return refuse(QCoreApplication::translate(
+                "text", "a backslash begins no escape; type \\\\ for a backslash"));
         }
     }
     return out;

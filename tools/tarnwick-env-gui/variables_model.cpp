@@ -130,11 +130,11 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
         case source_col:
             switch (r.pending) {
                 case row::state::changed:
-                    return QStringLiteral("pending: changed");
+                    return tr("pending: changed");
                 case row::state::added:
-                    return QStringLiteral("pending: added");
+                    return tr("pending: added");
                 case row::state::deleted:
-                    return QStringLiteral("pending: deleted");
+                    return tr("pending: deleted");
                 case row::state::as_listed:
                     break;
             }
@@ -225,8 +225,10 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
 
 QVariant variables_model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const k_headers[] = {"Name", "Value", "Shown as", "Source", "Reach"};
-    return section >= 0 && section < column_count ? QString(k_headers[section]) : QVariant();
+    static const char *const k_headers[] = {QT_TR_NOOP("Name"), QT_TR_NOOP("Value"),
+                                            QT_TR_NOOP("Shown as"), QT_TR_NOOP("Source"),
+                                            QT_TR_NOOP("Reach")};
+    return section >= 0 && section < column_count ? tr(k_headers[section]) : QVariant();
 }
 
 std::string variables_model::name_at(int at) const {

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>%1 at %2</source>
-        <translation>%1 bei %2</translation>
+        <translation>%1 in %2</translation>
     </message>
     <message>
         <source>left out of the script: %1</source>
@@ -38,14 +38,6 @@
     <message>
         <source>login shells</source>
         <translation>Login-Shells</translation>
-    </message>
-    <message>
-        <source>the session</source>
-        <translation>die Sitzung</translation>
-    </message>
-    <message>
-        <source>%1 and the session</source>
-        <translation>%1 und die Sitzung</translation>
     </message>
     <message>
         <source>not loaded yet</source>
@@ -65,55 +57,63 @@
     </message>
     <message>
         <source>The text to read; it can be selected and copied</source>
-        <translation type="unfinished"></translation>
+        <translation>Der zu lesende Text; er kann markiert und kopiert werden</translation>
     </message>
     <message>
         <source>Close this text</source>
-        <translation type="unfinished"></translation>
+        <translation>Diesen Text schließen</translation>
     </message>
     <message>
         <source>  ~ %1 at %2 (was %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>  ~ %1 an Stelle %2 (war %3)</translation>
     </message>
     <message>
         <source>  + %1 at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>  + %1 an Stelle %2</translation>
     </message>
     <message>
         <source>  ↕ %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>  ↕ %1 an Stelle %2</translation>
     </message>
     <message>
         <source>  - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  - %1</translation>
     </message>
     <message>
         <source>  Note: the empty entry stays (it means the current directory); only Edit as text removes it</source>
-        <translation type="unfinished"></translation>
+        <translation>  Hinweis: Der leere Eintrag bleibt (er steht für das aktuelle Verzeichnis); nur „Als Text bearbeiten“ entfernt ihn</translation>
     </message>
     <message>
         <source>  Note: %1 stays: it is no absolute path, so whether it names a directory cannot be judged</source>
-        <translation type="unfinished"></translation>
+        <translation>  Hinweis: %1 bleibt: Es ist kein absoluter Pfad, daher lässt sich nicht beurteilen, ob es ein Verzeichnis bezeichnet</translation>
     </message>
     <message>
         <source>PATH:</source>
-        <translation type="unfinished"></translation>
+        <translation>PATH:</translation>
     </message>
     <message>
         <source>  The whole PATH is stored: later changes to the inherited PATH no longer reach it.</source>
-        <translation type="unfinished"></translation>
+        <translation>  Der ganze PATH wird gespeichert: Spätere Änderungen am geerbten PATH erreichen ihn nicht mehr.</translation>
     </message>
     <message>
         <source>  The same entries, written anew.</source>
-        <translation type="unfinished"></translation>
+        <translation>  Dieselben Einträge, neu geschrieben.</translation>
     </message>
     <message>
         <source>  Warning: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  Warnung: %1</translation>
     </message>
     <message>
         <source>  Warning: the stored PATH keeps %1 from the active environment (%2); remove it from the PATH page before applying.</source>
-        <translation type="unfinished"></translation>
+        <translation>  Warnung: Der gespeicherte PATH behält %1 aus der aktiven Umgebung (%2); entfernen Sie es vor dem Anwenden auf der PATH-Seite.</translation>
+    </message>
+    <message>
+        <source>loaded by the session</source>
+        <translation>geladen von der Sitzung</translation>
+    </message>
+    <message>
+        <source>loaded by %1 and the session</source>
+        <translation>geladen von %1 und der Sitzung</translation>
     </message>
 </context>
 <context>
@@ -165,85 +165,71 @@
     <name>backups_page</name>
     <message>
         <source>Backups</source>
-        <translation type="unfinished">Sicherungen</translation>
+        <translation>Sicherungen</translation>
     </message>
     <message>
         <source>What restoring it would change</source>
-        <translation type="unfinished">Was die Wiederherstellung ändern würde</translation>
+        <translation>Was die Wiederherstellung ändern würde</translation>
     </message>
     <message>
         <source>Select a backup to see what restoring it would change.</source>
-        <translation type="unfinished">Wählen Sie eine Sicherung, um zu sehen, was ihre Wiederherstellung ändern würde.</translation>
+        <translation>Wählen Sie eine Sicherung, um zu sehen, was ihre Wiederherstellung ändern würde.</translation>
     </message>
     <message>
         <source>Res&amp;tore...</source>
-        <translation type="unfinished">&amp;Wiederherstellen...</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation type="obsolete">Wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Restore this backup into the user store?
-
-</source>
-        <translation type="obsolete">Diese Sicherung in den Benutzerspeicher wiederherstellen?
-
-</translation>
+        <translation>&amp;Wiederherstellen...</translation>
     </message>
     <message>
         <source>The backups, newest first: when each was taken (local time; the tooltip gives UTC), its scope, and what the change after it did</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sicherungen, neueste zuerst: wann jede angelegt wurde (Ortszeit; der Tooltip nennt UTC), ihr Bereich und was die Änderung danach bewirkte</translation>
     </message>
     <message>
         <source>What restoring the selected backup would change in the user store</source>
-        <translation type="unfinished"></translation>
+        <translation>Was die Wiederherstellung der gewählten Sicherung im Benutzerspeicher ändern würde</translation>
     </message>
     <message>
         <source>Make the selected backup the user store again, after asking; the store as it was is kept in a new backup (Alt+T)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gewählte Sicherung nach Rückfrage wieder zum Benutzerspeicher machen; der bisherige Speicher wird in einer neuen Sicherung aufbewahrt (Alt+W)</translation>
     </message>
     <message>
         <source>%1  %2  %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1  %2  %3</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished">%1
+        <translation>%1
 %2</translation>
     </message>
     <message>
         <source>Restore a backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherung wiederherstellen</translation>
     </message>
     <message>
         <source>Restore the backup of %1 into the user store?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sicherung (%1) in den Benutzerspeicher wiederherstellen?</translation>
     </message>
     <message>
         <source>&amp;Restore</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: 1 variable changed. The damaged store was kept aside as %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: %2 variables changed. The damaged store was kept aside as %3.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: 1 variable changed. The state before it is in a new backup, the newest row now.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: %2 variables changed. The state before it is in a new backup, the newest row now.</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederherstellen</translation>
     </message>
     <message>
         <source>Restored the backup of %1: the store already held it, nothing changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sicherung (%1) wurde wiederhergestellt: Der Speicher enthielt sie bereits, nichts wurde geändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored the backup of %1: %n variables changed. The damaged store was kept aside as %2.</source>
+        <translation>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variable geändert. Der beschädigte Speicher wurde als %2 beiseitegelegt.</numerusform>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variablen geändert. Der beschädigte Speicher wurde als %2 beiseitegelegt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored the backup of %1: %n variables changed. The state before it is in a new backup, the newest row now.</source>
+        <translation>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variable geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt die neueste Zeile.</numerusform>
+            <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variablen geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt die neueste Zeile.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -285,20 +271,26 @@
         <translation>%1 zurücknehmen</translation>
     </message>
     <message>
-        <source>Revert %1 variables</source>
-        <translation>%1 Variablen zurücknehmen</translation>
-    </message>
-    <message>
-        <source>Delete %1 variables</source>
-        <translation>%1 Variablen löschen</translation>
-    </message>
-    <message>
         <source>Change %1 in PATH</source>
         <translation>%1 in PATH ändern</translation>
     </message>
     <message>
         <source>Edit PATH</source>
         <translation>PATH bearbeiten</translation>
+    </message>
+    <message numerus="yes">
+        <source>Revert %n variables</source>
+        <translation>
+            <numerusform>%n Variable zurücknehmen</numerusform>
+            <numerusform>%n Variablen zurücknehmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n variables</source>
+        <translation>
+            <numerusform>%n Variable löschen</numerusform>
+            <numerusform>%n Variablen löschen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -321,58 +313,73 @@
     </message>
 </context>
 <context>
+    <name>library_text</name>
+    <message>
+        <source>+ %1=%2</source>
+        <translation>+ %1=%2</translation>
+    </message>
+    <message>
+        <source>~ %1=%2 (was %3)</source>
+        <translation>~ %1=%2 (war %3)</translation>
+    </message>
+    <message>
+        <source>- %1 (was %2)</source>
+        <translation>- %1 (war %2)</translation>
+    </message>
+    <message>
+        <source>No changes.</source>
+        <translation>Keine Änderungen.</translation>
+    </message>
+</context>
+<context>
     <name>loaders_page</name>
     <message>
         <source>Loader</source>
-        <translation type="unfinished">Lader</translation>
+        <translation>Lader</translation>
     </message>
     <message>
         <source>Loads them</source>
-        <translation type="unfinished">Lädt sie</translation>
+        <translation>Lädt sie</translation>
     </message>
     <message>
         <source>Line to add</source>
-        <translation type="unfinished">Hinzuzufügende Zeile</translation>
+        <translation>Hinzuzufügende Zeile</translation>
     </message>
     <message>
         <source>Drops from PATH</source>
-        <translation type="unfinished">Entfernt aus PATH</translation>
+        <translation>Entfernt aus PATH</translation>
     </message>
     <message>
         <source>Overrides</source>
-        <translation type="unfinished">Überschreibt</translation>
+        <translation>Überschreibt</translation>
     </message>
     <message>
         <source>Loaders</source>
-        <translation type="unfinished">Lader</translation>
+        <translation>Lader</translation>
     </message>
     <message>
         <source>&amp;Copy line</source>
-        <translation type="unfinished">Zeile &amp;kopieren</translation>
-    </message>
-    <message>
-        <source>&amp;Enable for the desktop session</source>
-        <translation type="obsolete">Für die &amp;Desktop-Sitzung aktivieren</translation>
+        <translation>Zeile &amp;kopieren</translation>
     </message>
     <message>
         <source>Session file: %1</source>
-        <translation type="unfinished">Sitzungsdatei: %1</translation>
+        <translation>Sitzungsdatei: %1</translation>
     </message>
     <message>
         <source>Other users cannot read these files: their shells will not load them.</source>
-        <translation type="unfinished">Andere Benutzer können diese Dateien nicht lesen: Ihre Shells laden sie nicht.</translation>
+        <translation>Andere Benutzer können diese Dateien nicht lesen: Ihre Shells laden sie nicht.</translation>
     </message>
     <message>
         <source>no</source>
-        <translation type="unfinished">nein</translation>
+        <translation>nein</translation>
     </message>
     <message>
         <source>yes, %1</source>
-        <translation type="unfinished">ja, %1</translation>
+        <translation>ja, %1</translation>
     </message>
     <message>
         <source>yes, %1:%2</source>
-        <translation type="unfinished">ja, %1:%2</translation>
+        <translation>ja, %1:%2</translation>
     </message>
     <message>
         <source>E&amp;nable for the desktop session</source>
@@ -380,55 +387,55 @@
     </message>
     <message>
         <source>Where</source>
-        <translation type="unfinished"></translation>
+        <translation>Wo</translation>
     </message>
     <message>
         <source>Who loads the exports: each login shell, shell and the desktop session, and for those that do not, the file to add the line to</source>
-        <translation type="unfinished"></translation>
+        <translation>Wer die Exporte lädt: jede Login-Shell, Shell und die Desktop-Sitzung, und für die, die es nicht tun, die Datei, der die Zeile hinzuzufügen ist</translation>
     </message>
     <message>
         <source>Copy the selected loader&apos;s line to add to the clipboard (Alt+C)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die hinzuzufügende Zeile des gewählten Laders in die Zwischenablage kopieren (Alt+K)</translation>
     </message>
     <message>
         <source>Link the session file where the desktop session reads its environment, after asking (Alt+N)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sitzungsdatei nach Rückfrage dort verknüpfen, wo die Desktop-Sitzung ihre Umgebung liest (Alt+D)</translation>
     </message>
     <message>
         <source>Copied the command that links %1 as %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Befehl, der %1 als %2 verknüpft, wurde kopiert.</translation>
     </message>
     <message>
         <source>Copied the line for %1: add it to %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Zeile für %1 wurde kopiert: Fügen Sie sie zu %2 hinzu.</translation>
     </message>
     <message>
         <source>Copied</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiert</translation>
     </message>
     <message>
         <source>Enable for the desktop session</source>
-        <translation type="unfinished"></translation>
+        <translation>Für die Desktop-Sitzung aktivieren</translation>
     </message>
     <message>
         <source>Link %1 to %2?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 mit %2 verknüpfen?</translation>
     </message>
     <message>
         <source>The desktop session reads the variables at the next login. No shell start-up file is changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Desktop-Sitzung liest die Variablen bei der nächsten Anmeldung. Keine Startdatei einer Shell wird geändert.</translation>
     </message>
     <message>
         <source>&amp;Link</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Verknüpfen</translation>
     </message>
     <message>
         <source>link as %1</source>
-        <translation type="unfinished"></translation>
+        <translation>als %1 verknüpfen</translation>
     </message>
     <message>
         <source>add to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>zu %1 hinzufügen</translation>
     </message>
 </context>
 <context>
@@ -451,98 +458,6 @@
     <message>
         <source>Backups</source>
         <translation>Sicherungen</translation>
-    </message>
-    <message>
-        <source>What restoring it would change</source>
-        <translation type="vanished">Was die Wiederherstellung ändern würde</translation>
-    </message>
-    <message>
-        <source>Select a backup to see what restoring it would change.</source>
-        <translation type="vanished">Wählen Sie eine Sicherung, um zu sehen, was ihre Wiederherstellung ändern würde.</translation>
-    </message>
-    <message>
-        <source>Res&amp;tore...</source>
-        <translation type="vanished">&amp;Wiederherstellen...</translation>
-    </message>
-    <message>
-        <source>%1  %2  %3 variables</source>
-        <translation type="vanished">%1  %2  %3 Variablen</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation type="vanished">Wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Restore this backup into the user store?
-
-</source>
-        <translation type="vanished">Diese Sicherung in den Benutzerspeicher wiederherstellen?
-
-</translation>
-    </message>
-    <message>
-        <source>Loader</source>
-        <translation type="vanished">Lader</translation>
-    </message>
-    <message>
-        <source>Loads them</source>
-        <translation type="vanished">Lädt sie</translation>
-    </message>
-    <message>
-        <source>Line to add</source>
-        <translation type="vanished">Hinzuzufügende Zeile</translation>
-    </message>
-    <message>
-        <source>Drops from PATH</source>
-        <translation type="vanished">Entfernt aus PATH</translation>
-    </message>
-    <message>
-        <source>Overrides</source>
-        <translation type="vanished">Überschreibt</translation>
-    </message>
-    <message>
-        <source>Loaders</source>
-        <translation type="vanished">Lader</translation>
-    </message>
-    <message>
-        <source>&amp;Copy line</source>
-        <translation type="vanished">Zeile &amp;kopieren</translation>
-    </message>
-    <message>
-        <source>&amp;Enable for the desktop session</source>
-        <translation type="vanished">Für die &amp;Desktop-Sitzung aktivieren</translation>
-    </message>
-    <message>
-        <source>Session file: %1</source>
-        <translation type="vanished">Sitzungsdatei: %1</translation>
-    </message>
-    <message>
-        <source>Other users cannot read these files: their shells will not load them.</source>
-        <translation type="vanished">Andere Benutzer können diese Dateien nicht lesen: Ihre Shells laden sie nicht.</translation>
-    </message>
-    <message>
-        <source>no</source>
-        <translation type="vanished">nein</translation>
-    </message>
-    <message>
-        <source>yes, %1</source>
-        <translation type="vanished">ja, %1</translation>
-    </message>
-    <message>
-        <source>yes, %1:%2</source>
-        <translation type="vanished">ja, %1:%2</translation>
-    </message>
-    <message>
-        <source>The session already reads %1.</source>
-        <translation type="vanished">Die Sitzung liest %1 bereits.</translation>
-    </message>
-    <message>
-        <source>Linked %1 -&gt; %2. Log in again for the desktop session to see it.</source>
-        <translation type="vanished">%1 -&gt; %2 verknüpft. Melden Sie sich erneut an, damit die Desktop-Sitzung es sieht.</translation>
-    </message>
-    <message>
-        <source>Environment Variables</source>
-        <translation type="vanished">Umgebungsvariablen</translation>
     </message>
     <message>
         <source>&amp;Scope</source>
@@ -574,7 +489,7 @@
     </message>
     <message>
         <source>&amp;Loaded by</source>
-        <translation>&amp;Geladen von</translation>
+        <translation>Ge&amp;laden von</translation>
     </message>
     <message>
         <source>&amp;Backups</source>
@@ -593,10 +508,6 @@
         <translation>Anwenden</translation>
     </message>
     <message>
-        <source>Apply (Ctrl+S)</source>
-        <translation type="vanished">Anwenden (Strg+S)</translation>
-    </message>
-    <message>
         <source>Review</source>
         <translation>Prüfen</translation>
     </message>
@@ -609,88 +520,8 @@
         <translation>Datenverzeichnis: %1    Exportskript: %2</translation>
     </message>
     <message>
-        <source>The stored variables changed outside this window — review before applying</source>
-        <translation type="vanished">Die gespeicherten Variablen wurden außerhalb dieses Fensters geändert – vor dem Anwenden prüfen</translation>
-    </message>
-    <message>
         <source>Discard pending changes?</source>
         <translation>Ausstehende Änderungen verwerfen?</translation>
-    </message>
-    <message>
-        <source>%1 will be lost.</source>
-        <translation>%1 gehen verloren.</translation>
-    </message>
-    <message>
-        <source>1 pending change</source>
-        <translation>1 ausstehende Änderung</translation>
-    </message>
-    <message>
-        <source>%1 pending changes</source>
-        <translation>%1 ausstehende Änderungen</translation>
-    </message>
-    <message>
-        <source>Applied 1 change.</source>
-        <translation type="vanished">1 Änderung angewendet.</translation>
-    </message>
-    <message>
-        <source>Applied %1 changes.</source>
-        <translation type="vanished">%1 Änderungen angewendet.</translation>
-    </message>
-    <message>
-        <source>No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.</source>
-        <translation type="vanished">Noch lädt keine Shell und keine Sitzung die Exporte: Geladen von (Strg+3) zeigt die hinzuzufügende Zeile.</translation>
-    </message>
-    <message>
-        <source>PATH entries</source>
-        <translation type="vanished">PATH-Einträge</translation>
-    </message>
-    <message>
-        <source>&amp;Add...</source>
-        <translation type="vanished">&amp;Hinzufügen...</translation>
-    </message>
-    <message>
-        <source>Re&amp;move</source>
-        <translation type="vanished">&amp;Entfernen</translation>
-    </message>
-    <message>
-        <source>Move &amp;up</source>
-        <translation type="vanished">Nach &amp;oben</translation>
-    </message>
-    <message>
-        <source>Move do&amp;wn</source>
-        <translation type="vanished">Nach &amp;unten</translation>
-    </message>
-    <message>
-        <source>Cl&amp;ean</source>
-        <translation type="vanished">&amp;Aufräumen</translation>
-    </message>
-    <message>
-        <source>  (missing)</source>
-        <translation type="vanished">  (fehlt)</translation>
-    </message>
-    <message>
-        <source>  (repeat)</source>
-        <translation type="vanished">  (doppelt)</translation>
-    </message>
-    <message>
-        <source>  (pending)</source>
-        <translation type="vanished">  (ausstehend)</translation>
-    </message>
-    <message>
-        <source>  (added by ~/.%1, then dropped by the script)</source>
-        <translation type="vanished">  (hinzugefügt von ~/.%1, dann vom Skript entfernt)</translation>
-    </message>
-    <message>
-        <source>  (added by ~/.%1)</source>
-        <translation type="vanished">  (hinzugefügt von ~/.%1)</translation>
-    </message>
-    <message>
-        <source>Filter</source>
-        <translation type="vanished">Filter</translation>
-    </message>
-    <message>
-        <source>Stored only</source>
-        <translation type="vanished">Nur gespeicherte</translation>
     </message>
     <message>
         <source>Variables</source>
@@ -781,10 +612,6 @@
         <translation>Das Fenster schließen; mit ausstehenden Änderungen fragt es zuerst</translation>
     </message>
     <message>
-        <source>Ed&amp;it</source>
-        <translation type="vanished">Bearbe&amp;iten</translation>
-    </message>
-    <message>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
@@ -815,22 +642,6 @@
     <message>
         <source>Add a variable, or a PATH entry on the PATH page</source>
         <translation>Eine Variable hinzufügen, auf der PATH-Seite einen PATH-Eintrag</translation>
-    </message>
-    <message>
-        <source>&amp;Edit...</source>
-        <translation type="vanished">&amp;Bearbeiten...</translation>
-    </message>
-    <message>
-        <source>Edit the selected variable</source>
-        <translation type="vanished">Die gewählte Variable bearbeiten</translation>
-    </message>
-    <message>
-        <source>De&amp;lete</source>
-        <translation type="vanished">&amp;Löschen</translation>
-    </message>
-    <message>
-        <source>Delete the selected variable or PATH entry</source>
-        <translation type="vanished">Die gewählte Variable oder den gewählten PATH-Eintrag löschen</translation>
     </message>
     <message>
         <source>&amp;Find</source>
@@ -877,10 +688,6 @@
         <translation>Umgebungsvariablen — Benutzer[*]</translation>
     </message>
     <message>
-        <source>%1 will be dropped. Undo (Ctrl+Z) brings them back.</source>
-        <translation>%1 werden verworfen. Rückgängig (Strg+Z) holt sie zurück.</translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -907,6 +714,27 @@
     <message>
         <source>Delete the selected variables or PATH entry (Del)</source>
         <translation>Die gewählten Variablen oder den gewählten PATH-Eintrag löschen (Entf)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung wird verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
+            <numerusform>%n ausstehende Änderungen werden verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be lost.</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung geht verloren.</numerusform>
+            <numerusform>%n ausstehende Änderungen gehen verloren.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung</numerusform>
+            <numerusform>%n ausstehende Änderungen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -941,150 +769,150 @@
     </message>
     <message>
         <source>Edit PATH Entry</source>
-        <translation type="unfinished"></translation>
+        <translation>PATH-Eintrag bearbeiten</translation>
     </message>
     <message>
         <source>Shown escaped, as the list shows it, since the entry is not plain text: type \xHH for a byte (\xE9), \\ for a backslash.</source>
-        <translation type="unfinished"></translation>
+        <translation>Maskiert angezeigt wie in der Liste, da der Eintrag kein reiner Text ist: Geben Sie \xHH für ein Byte (\xE9) und \\ für einen Backslash ein.</translation>
     </message>
     <message>
         <source>The folder PATH searches; ~/ at the start is your home folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner, den PATH durchsucht; ~/ am Anfang ist Ihr persönlicher Ordner</translation>
     </message>
     <message>
         <source>Choose the folder in a file dialog, starting in your home folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Ordner in einem Dateidialog wählen, beginnend in Ihrem persönlichen Ordner</translation>
     </message>
     <message>
         <source>Where the entry goes in PATH, 1 being searched first</source>
-        <translation type="unfinished"></translation>
+        <translation>Wohin der Eintrag in PATH kommt; 1 wird zuerst durchsucht</translation>
     </message>
     <message>
         <source>1 to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 bis %1</translation>
     </message>
     <message>
         <source>Why the edit is refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Warum die Änderung abgelehnt wird</translation>
     </message>
     <message>
         <source>Keep this edit pending until Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Änderung bis zum Anwenden vormerken</translation>
     </message>
     <message>
         <source>Close without an edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohne Änderung schließen</translation>
     </message>
     <message>
         <source>The position runs from %1 to %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Position reicht von %1 bis %2.</translation>
     </message>
     <message>
         <source>Type a folder or choose one with Browse.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie einen Ordner ein oder wählen Sie einen mit „Durchsuchen“.</translation>
     </message>
 </context>
 <context>
     <name>path_page</name>
     <message>
         <source>PATH entries</source>
-        <translation type="unfinished">PATH-Einträge</translation>
+        <translation>PATH-Einträge</translation>
     </message>
     <message>
         <source>&amp;Add...</source>
-        <translation type="unfinished">&amp;Hinzufügen...</translation>
+        <translation>&amp;Hinzufügen...</translation>
     </message>
     <message>
         <source>Re&amp;move</source>
-        <translation type="unfinished">&amp;Entfernen</translation>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
         <source>Move &amp;up</source>
-        <translation type="unfinished">Nach &amp;oben</translation>
+        <translation>Nach &amp;oben</translation>
     </message>
     <message>
         <source>Move do&amp;wn</source>
-        <translation type="unfinished">Nach &amp;unten</translation>
+        <translation>Nach &amp;unten</translation>
     </message>
     <message>
         <source>Cl&amp;ean</source>
-        <translation type="unfinished">&amp;Aufräumen</translation>
+        <translation>&amp;Aufräumen</translation>
     </message>
     <message>
         <source>  (missing)</source>
-        <translation type="unfinished">  (fehlt)</translation>
+        <translation>  (fehlt)</translation>
     </message>
     <message>
         <source>  (repeat)</source>
-        <translation type="unfinished">  (doppelt)</translation>
+        <translation>  (doppelt)</translation>
     </message>
     <message>
         <source>  (pending)</source>
-        <translation type="unfinished">  (ausstehend)</translation>
+        <translation>  (ausstehend)</translation>
     </message>
     <message>
         <source>  (added by ~/.%1, then dropped by the script)</source>
-        <translation type="unfinished">  (hinzugefügt von ~/.%1, dann vom Skript entfernt)</translation>
+        <translation>  (hinzugefügt von ~/.%1, dann vom Skript entfernt)</translation>
     </message>
     <message>
         <source>  (added by ~/.%1)</source>
-        <translation type="unfinished">  (hinzugefügt von ~/.%1)</translation>
+        <translation>  (hinzugefügt von ~/.%1)</translation>
     </message>
     <message>
         <source>&amp;Add...	Ctrl+N</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hinzufügen...	Strg+N</translation>
     </message>
     <message>
         <source>Add a folder to PATH at the place you choose</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Ordner an der gewählten Stelle zu PATH hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Edit...	F2</source>
-        <translation type="unfinished">&amp;Bearbeiten...	F2</translation>
+        <translation>&amp;Bearbeiten...	F2</translation>
     </message>
     <message>
         <source>Change the selected entry or its place in PATH</source>
-        <translation type="unfinished"></translation>
+        <translation>Den gewählten Eintrag oder seine Stelle in PATH ändern</translation>
     </message>
     <message>
         <source>Edit as &amp;Text...</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Te&amp;xt bearbeiten...</translation>
     </message>
     <message>
         <source>Edit the whole PATH as text, one entry a line</source>
-        <translation type="unfinished"></translation>
+        <translation>Den ganzen PATH als Text bearbeiten, ein Eintrag pro Zeile</translation>
     </message>
     <message>
         <source>Re&amp;move	Del</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Entfernen	Entf</translation>
     </message>
     <message>
         <source>Remove the selected entry from PATH</source>
-        <translation type="unfinished"></translation>
+        <translation>Den gewählten Eintrag aus PATH entfernen</translation>
     </message>
     <message>
         <source>Move &amp;Up	Alt+Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;oben	Alt+Hoch</translation>
     </message>
     <message>
         <source>Move the selected entry one place earlier in PATH</source>
-        <translation type="unfinished"></translation>
+        <translation>Den gewählten Eintrag in PATH eine Stelle nach vorn verschieben</translation>
     </message>
     <message>
         <source>Move Do&amp;wn	Alt+Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;unten	Alt+Runter</translation>
     </message>
     <message>
         <source>Move the selected entry one place later in PATH</source>
-        <translation type="unfinished"></translation>
+        <translation>Den gewählten Eintrag in PATH eine Stelle nach hinten verschieben</translation>
     </message>
     <message>
         <source>Remove the entries that are no existing folder and every later repeat</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einträge entfernen, die kein vorhandener Ordner sind, und jede spätere Wiederholung</translation>
     </message>
     <message>
         <source>Ed&amp;it...</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbe&amp;iten...</translation>
     </message>
     <message>
         <source>C&amp;lean</source>
@@ -1092,185 +920,218 @@
     </message>
     <message>
         <source>The folders searched for programs, first to last; Delete removes, F2 edits, Alt+Up and Alt+Down move the selected one</source>
-        <translation type="unfinished"></translation>
+        <translation>Die nach Programmen durchsuchten Ordner, vom ersten bis zum letzten; Entf entfernt, F2 bearbeitet, Alt+Hoch und Alt+Runter verschieben den gewählten</translation>
     </message>
     <message>
         <source>Remove %1 from PATH?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 aus PATH entfernen?</translation>
     </message>
     <message>
         <source>%1 comes from the environment this window was started in. Removing it stores the whole PATH, so later changes to the system&apos;s PATH no longer reach it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stammt aus der Umgebung, in der dieses Fenster gestartet wurde. Wenn Sie es entfernen, wird der ganze PATH gespeichert, sodass spätere Änderungen am PATH des Systems ihn nicht mehr erreichen.</translation>
     </message>
     <message>
         <source>&amp;Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
         <source>Move %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 verschieben?</translation>
     </message>
     <message>
         <source>%1 comes from the environment this window was started in. Moving it stores the whole PATH, so later changes to the system&apos;s PATH no longer reach it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stammt aus der Umgebung, in der dieses Fenster gestartet wurde. Wenn Sie es verschieben, wird der ganze PATH gespeichert, sodass spätere Änderungen am PATH des Systems ihn nicht mehr erreichen.</translation>
     </message>
     <message>
         <source>&amp;Move</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Verschieben</translation>
     </message>
     <message>
         <source>Change %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ändern?</translation>
     </message>
     <message>
         <source>%1 comes from the environment this window was started in. Changing it stores the whole PATH, so later changes to the system&apos;s PATH no longer reach it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stammt aus der Umgebung, in der dieses Fenster gestartet wurde. Wenn Sie es ändern, wird der ganze PATH gespeichert, sodass spätere Änderungen am PATH des Systems ihn nicht mehr erreichen.</translation>
     </message>
     <message>
         <source>&amp;Change</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ändern</translation>
     </message>
     <message>
         <source>Store the whole PATH?</source>
-        <translation type="unfinished"></translation>
+        <translation>Den ganzen PATH speichern?</translation>
     </message>
     <message>
         <source>%1 and the entries beside it come from the environment this window was started in. This edit changes them, which stores the whole PATH, so later changes to the system&apos;s PATH no longer reach them.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 und die Einträge daneben stammen aus der Umgebung, in der dieses Fenster gestartet wurde. Diese Änderung betrifft sie und speichert daher den ganzen PATH, sodass spätere Änderungen am PATH des Systems sie nicht mehr erreichen.</translation>
     </message>
     <message>
         <source>&amp;Store Whole PATH</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganzen PATH &amp;speichern</translation>
     </message>
     <message>
         <source>Store the Whole PATH</source>
-        <translation type="unfinished"></translation>
+        <translation>Den ganzen PATH speichern</translation>
     </message>
     <message>
         <source>Leave PATH as it is</source>
-        <translation type="unfinished"></translation>
+        <translation>PATH so lassen, wie er ist</translation>
     </message>
     <message>
         <source>Remove PATH Entry</source>
-        <translation type="unfinished"></translation>
+        <translation>PATH-Eintrag entfernen</translation>
     </message>
     <message>
         <source>Edit PATH Entry</source>
-        <translation type="unfinished"></translation>
+        <translation>PATH-Eintrag bearbeiten</translation>
     </message>
     <message>
         <source>%1 comes from %2, which adds it to PATH at login. It cannot be removed here: take it out of %2, and it is gone from the next login on.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stammt aus %2, das es bei der Anmeldung zu PATH hinzufügt. Es kann hier nicht entfernt werden: Nehmen Sie es aus %2 heraus, dann fehlt es ab der nächsten Anmeldung.</translation>
     </message>
     <message>
         <source>%1 comes from %2, which adds it to PATH at login. It cannot be edited here: change it in %2, and the change takes effect at the next login.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stammt aus %2, das es bei der Anmeldung zu PATH hinzufügt. Es kann hier nicht bearbeitet werden: Ändern Sie es in %2, dann wirkt die Änderung ab der nächsten Anmeldung.</translation>
     </message>
     <message>
         <source>Not added: a place before or after the inherited entries keeps them inherited.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht hinzugefügt: Eine Stelle vor oder nach den geerbten Einträgen lässt sie geerbt.</translation>
     </message>
     <message>
         <source>Not changed: the entry is one of the inherited PATH.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht geändert: Der Eintrag gehört zum geerbten PATH.</translation>
     </message>
     <message>
         <source>Not changed: keep the inherited entries whole and in order to keep them inherited.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht geändert: Lassen Sie die geerbten Einträge vollständig und in ihrer Reihenfolge, damit sie geerbt bleiben.</translation>
     </message>
     <message>
         <source>%1. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1. %2</translation>
     </message>
     <message>
         <source>  (inherited)</source>
-        <translation type="unfinished"></translation>
+        <translation>  (geerbt)</translation>
     </message>
 </context>
 <context>
     <name>path_text_dialog</name>
     <message>
         <source>Edit PATH as Text</source>
-        <translation type="unfinished"></translation>
+        <translation>PATH als Text bearbeiten</translation>
     </message>
     <message>
         <source>&amp;Entries, one a line, searched from the top:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einträge, einer pro Zeile, von oben nach unten durchsucht:</translation>
     </message>
     <message>
         <source>PATH entries</source>
-        <translation type="unfinished">PATH-Einträge</translation>
+        <translation>PATH-Einträge</translation>
     </message>
     <message>
         <source>One folder a line; ~/ at the start is your home folder; Enter adds a line, Ctrl+Return confirms</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Ordner pro Zeile; ~/ am Anfang ist Ihr persönlicher Ordner; Eingabe fügt eine Zeile hinzu, Strg+Eingabe bestätigt</translation>
     </message>
     <message>
         <source>Enter adds a line; Ctrl+Return confirms.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingabe fügt eine Zeile hinzu; Strg+Eingabe bestätigt.</translation>
     </message>
     <message>
         <source>Shown escaped, as the list shows them, since some entries are not plain text: type \xHH for a byte (\xE9), \\ for a backslash.</source>
-        <translation type="unfinished"></translation>
+        <translation>Maskiert angezeigt wie in der Liste, da einige Einträge kein reiner Text sind: Geben Sie \xHH für ein Byte (\xE9) und \\ für einen Backslash ein.</translation>
     </message>
     <message>
         <source>Why the edit is refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Warum die Änderung abgelehnt wird</translation>
     </message>
     <message>
         <source>Keep this edit pending until Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Änderung bis zum Anwenden vormerken</translation>
     </message>
     <message>
         <source>Close without an edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohne Änderung schließen</translation>
     </message>
     <message>
         <source>Line %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1: %2</translation>
     </message>
 </context>
 <context>
     <name>scope_state</name>
     <message>
         <source>The stored variables changed outside this window — review before applying</source>
-        <translation type="unfinished">Die gespeicherten Variablen wurden außerhalb dieses Fensters geändert – vor dem Anwenden prüfen</translation>
-    </message>
-    <message>
-        <source>%1  %2  %3 variables</source>
-        <translation type="unfinished">%1  %2  %3 Variablen</translation>
-    </message>
-    <message>
-        <source>Applied 1 change.</source>
-        <translation type="unfinished">1 Änderung angewendet.</translation>
-    </message>
-    <message>
-        <source>Applied %1 changes.</source>
-        <translation type="unfinished">%1 Änderungen angewendet.</translation>
+        <translation>Die gespeicherten Variablen wurden außerhalb dieses Fensters geändert – vor dem Anwenden prüfen</translation>
     </message>
     <message>
         <source>No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.</source>
-        <translation type="unfinished">Noch lädt keine Shell und keine Sitzung die Exporte: Geladen von (Strg+3) zeigt die hinzuzufügende Zeile.</translation>
+        <translation>Noch lädt keine Shell und keine Sitzung die Exporte: „Geladen von“ (Strg+3) zeigt die hinzuzufügende Zeile.</translation>
     </message>
     <message>
         <source>The session already reads %1.</source>
-        <translation type="unfinished">Die Sitzung liest %1 bereits.</translation>
+        <translation>Die Sitzung liest %1 bereits.</translation>
     </message>
     <message>
         <source>Linked %1 -&gt; %2. Log in again for the desktop session to see it.</source>
-        <translation type="unfinished">%1 -&gt; %2 verknüpft. Melden Sie sich erneut an, damit die Desktop-Sitzung es sieht.</translation>
+        <translation>%1 -&gt; %2 verknüpft. Melden Sie sich erneut an, damit die Desktop-Sitzung es sieht.</translation>
     </message>
     <message>
         <source>%1 is not stored here: it comes from the environment</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist hier nicht gespeichert: Es stammt aus der Umgebung</translation>
     </message>
     <message>
         <source>%1 are not stored here: they come from the environment</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sind hier nicht gespeichert: Sie stammen aus der Umgebung</translation>
     </message>
     <message>
         <source>%1. To go back to a saved state, restore a backup on the Backups page (Ctrl+4); the damaged file is kept aside, not lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1. Um zu einem gesicherten Stand zurückzukehren, stellen Sie auf der Seite „Sicherungen“ (Strg+4) eine Sicherung wieder her; die beschädigte Datei wird beiseitegelegt, nicht verworfen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  %2  %n variables</source>
+        <translation>
+            <numerusform>%1  %2  %n Variable</numerusform>
+            <numerusform>%1  %2  %n Variablen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Applied %n changes.</source>
+        <translation>
+            <numerusform>%n Änderung angewendet.</numerusform>
+            <numerusform>%n Änderungen angewendet.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>text</name>
+    <message>
+        <source>At character %1: %2</source>
+        <translation>Bei Zeichen %1: %2</translation>
+    </message>
+    <message>
+        <source>a backslash ends the text; type \\ for a backslash</source>
+        <translation>Ein Backslash beendet den Text; geben Sie \\ für einen Backslash ein</translation>
+    </message>
+    <message>
+        <source>\x needs two hex digits, as in \xE9</source>
+        <translation>\x braucht zwei Hexadezimalziffern, wie in \xE9</translation>
+    </message>
+    <message>
+        <source>\u needs four hex digits, as in \u0085</source>
+        <translation>\u braucht vier Hexadezimalziffern, wie in \u0085</translation>
+    </message>
+    <message>
+        <source>\u%1 is half of a UTF-16 pair, not a character</source>
+        <translation>\u%1 ist die Hälfte eines UTF-16-Paars, kein Zeichen</translation>
+    </message>
+    <message>
+        <source>\%1 is not an escape; type \\ for a backslash</source>
+        <translation>\%1 ist keine Maskierung; geben Sie \\ für einen Backslash ein</translation>
+    </message>
+    <message>
+        <source>a backslash begins no escape; type \\ for a backslash</source>
+        <translation>Ein Backslash leitet keine Maskierung ein; geben Sie \\ für einen Backslash ein</translation>
     </message>
 </context>
 <context>
@@ -1301,210 +1162,239 @@
     </message>
     <message>
         <source>The variable&apos;s name; Enter confirms</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name der Variable; Eingabe bestätigt</translation>
     </message>
     <message>
         <source>The variable&apos;s value on one line; Enter confirms</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Wert der Variable in einer Zeile; Eingabe bestätigt</translation>
     </message>
     <message>
         <source>The variable&apos;s value on several lines; Enter adds a line, Ctrl+Return confirms</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Wert der Variable in mehreren Zeilen; Eingabe fügt eine Zeile hinzu, Strg+Eingabe bestätigt</translation>
     </message>
     <message>
         <source>&amp;Multi-line</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Mehrzeilig</translation>
     </message>
     <message>
         <source>Edit the value on several lines, where Enter adds a line</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Wert in mehreren Zeilen bearbeiten, wobei Eingabe eine Zeile hinzufügt</translation>
     </message>
     <message>
         <source>Why the edit is refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Warum die Änderung abgelehnt wird</translation>
     </message>
     <message>
         <source>Keep this edit pending until Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Änderung bis zum Anwenden vormerken</translation>
     </message>
     <message>
         <source>Close without an edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohne Änderung schließen</translation>
     </message>
     <message>
         <source>%1 already exists as %2: names compare without regard to letter case, so this changes %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gibt es bereits als %2: Namen werden ohne Beachtung der Groß- und Kleinschreibung verglichen, daher ändert dies %2</translation>
     </message>
     <message>
         <source>Shown escaped, as the table shows it, since the value is not plain text: type \xHH for a byte (\xE9), \n for a line feed, \t for a tab, \\ for a backslash.</source>
-        <translation type="unfinished"></translation>
+        <translation>Maskiert angezeigt wie in der Tabelle, da der Wert kein reiner Text ist: Geben Sie \xHH für ein Byte (\xE9), \n für einen Zeilenumbruch, \t für einen Tabulator und \\ für einen Backslash ein.</translation>
     </message>
     <message>
         <source>Enter adds a line; Ctrl+Return confirms.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingabe fügt eine Zeile hinzu; Strg+Eingabe bestätigt.</translation>
     </message>
 </context>
 <context>
     <name>variables_model</name>
     <message>
         <source>… %1 of %2 characters shown</source>
-        <translation type="unfinished"></translation>
+        <translation>… %1 von %2 Zeichen angezeigt</translation>
     </message>
     <message>
         <source>overlay: stored here; the export script and the session file set it</source>
-        <translation type="unfinished"></translation>
+        <translation>overlay: hier gespeichert; das Exportskript und die Sitzungsdatei setzen sie</translation>
     </message>
     <message>
         <source>environ: set in this process&apos;s environment, not stored</source>
-        <translation type="unfinished"></translation>
+        <translation>environ: in der Umgebung dieses Prozesses gesetzt, nicht gespeichert</translation>
     </message>
     <message>
         <source>etc-environment: set in the system&apos;s environment file, not stored</source>
-        <translation type="unfinished"></translation>
+        <translation>etc-environment: in der Umgebungsdatei des Systems gesetzt, nicht gespeichert</translation>
     </message>
     <message>
         <source>%1: where the listing found it, not stored</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: wo die Auflistung sie fand, nicht gespeichert</translation>
     </message>
     <message>
         <source>pending: changed — the new value is stored when the changes are applied</source>
-        <translation type="unfinished"></translation>
+        <translation>ausstehend: geändert – der neue Wert wird beim Anwenden der Änderungen gespeichert</translation>
     </message>
     <message>
         <source>pending: added — stored when the changes are applied</source>
-        <translation type="unfinished"></translation>
+        <translation>ausstehend: hinzugefügt – wird beim Anwenden der Änderungen gespeichert</translation>
     </message>
     <message>
         <source>pending: deleted — removed from the store when the changes are applied</source>
-        <translation type="unfinished"></translation>
+        <translation>ausstehend: gelöscht – wird beim Anwenden der Änderungen aus dem Speicher entfernt</translation>
     </message>
     <message>
         <source>As a shell that loads the exports sees it:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>So, wie eine Shell sie sieht, die die Exporte lädt:
+%1</translation>
     </message>
     <message>
         <source>Which shells and sessions get it is known once the changes are applied</source>
-        <translation type="unfinished"></translation>
+        <translation>Welche Shells und Sitzungen sie erhalten, steht fest, sobald die Änderungen angewendet sind</translation>
     </message>
     <message>
         <source>Not stored: no shell or session gets it from here</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gespeichert: Keine Shell und keine Sitzung erhält sie von hier</translation>
     </message>
     <message>
         <source>Which shells and the desktop session get the stored value: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Welche Shells und die Desktop-Sitzung den gespeicherten Wert erhalten: %1</translation>
+    </message>
+    <message>
+        <source>pending: changed</source>
+        <translation>ausstehend: geändert</translation>
+    </message>
+    <message>
+        <source>pending: added</source>
+        <translation>ausstehend: hinzugefügt</translation>
+    </message>
+    <message>
+        <source>pending: deleted</source>
+        <translation>ausstehend: gelöscht</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Shown as</source>
+        <translation>Angezeigt als</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Reach</source>
+        <translation>Reichweite</translation>
     </message>
 </context>
 <context>
     <name>variables_page</name>
     <message>
         <source>Filter</source>
-        <translation type="unfinished">Filter</translation>
-    </message>
-    <message>
-        <source>Stored only</source>
-        <translation type="obsolete">Nur gespeicherte</translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>Variables</source>
-        <translation type="unfinished">Variablen</translation>
+        <translation>Variablen</translation>
     </message>
     <message>
         <source>Show the variables whose name or value holds this text; Down goes to the table</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Variablen zeigen, deren Name oder Wert diesen Text enthält; Pfeil nach unten wechselt zur Tabelle</translation>
     </message>
     <message>
         <source>Stored &amp;only</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur &amp;gespeicherte</translation>
     </message>
     <message>
         <source>Hide the variables that only the environment sets</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Variablen ausblenden, die nur die Umgebung setzt</translation>
     </message>
     <message>
         <source>Enter or F2 edits the selected variable, Delete deletes the selected ones, the Menu key opens their actions</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingabe oder F2 bearbeitet die gewählte Variable, Entf löscht die gewählten, die Menütaste öffnet ihre Aktionen</translation>
     </message>
     <message>
         <source>&amp;New Variable...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neue Variable...</translation>
     </message>
     <message>
         <source>Add a variable, pending until Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Variable hinzufügen, vorgemerkt bis zum Anwenden</translation>
     </message>
     <message>
         <source>&amp;Edit Variable...</source>
-        <translation type="unfinished"></translation>
+        <translation>Variable &amp;bearbeiten...</translation>
     </message>
     <message>
         <source>Edit the selected variable&apos;s name or value</source>
-        <translation type="unfinished"></translation>
+        <translation>Name oder Wert der gewählten Variable bearbeiten</translation>
     </message>
     <message>
         <source>&amp;Delete Variable</source>
-        <translation type="unfinished"></translation>
+        <translation>Variable &amp;löschen</translation>
     </message>
     <message>
         <source>Delete the selected variables from the store, pending until Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gewählten Variablen aus dem Speicher löschen, vorgemerkt bis zum Anwenden</translation>
     </message>
     <message>
         <source>Copy &amp;Name</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Namen kopieren</translation>
     </message>
     <message>
         <source>Copy the selected variable&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Namen der gewählten Variable kopieren</translation>
     </message>
     <message>
         <source>Copy &amp;Value</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wert kopieren</translation>
     </message>
     <message>
         <source>Copy the selected variable&apos;s value (escaped when it is not plain text)</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Wert der gewählten Variable kopieren (maskiert, wenn er kein reiner Text ist)</translation>
     </message>
     <message>
         <source>&amp;Revert This Pending Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese ausstehende Änderung &amp;zurücknehmen</translation>
     </message>
     <message>
         <source>Take back the pending edit of the selected variables</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausstehende Änderung der gewählten Variablen zurücknehmen</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished">&amp;Neu...</translation>
+        <translation>N&amp;eu...</translation>
     </message>
     <message>
         <source>New</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu</translation>
     </message>
     <message>
         <source>Ed&amp;it...</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbe&amp;iten...</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiten</translation>
     </message>
     <message>
         <source>Dele&amp;te</source>
-        <translation type="unfinished"></translation>
+        <translation>Lö&amp;schen</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Variable actions</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktionen für Variablen</translation>
     </message>
     <message>
         <source>The library refused this edit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bibliothek hat diese Änderung abgelehnt.</translation>
     </message>
 </context>
 </TS>

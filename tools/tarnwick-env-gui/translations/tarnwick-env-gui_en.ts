@@ -40,14 +40,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 and the session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>not loaded yet</source>
         <translation type="unfinished"></translation>
     </message>
@@ -113,6 +105,14 @@
     </message>
     <message>
         <source>  Warning: the stored PATH keeps %1 from the active environment (%2); remove it from the PATH page before applying.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by the session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by %1 and the session</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -213,24 +213,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Restored the backup of %1: 1 variable changed. The damaged store was kept aside as %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: %2 variables changed. The damaged store was kept aside as %3.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: 1 variable changed. The state before it is in a new backup, the newest row now.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restored the backup of %1: %2 variables changed. The state before it is in a new backup, the newest row now.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Restored the backup of %1: the store already held it, nothing changed.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored the backup of %1: %n variables changed. The damaged store was kept aside as %2.</source>
+        <translation>
+            <numerusform>Restored the backup of %1: %n variable changed. The damaged store was kept aside as %2.</numerusform>
+            <numerusform>Restored the backup of %1: %n variables changed. The damaged store was kept aside as %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored the backup of %1: %n variables changed. The state before it is in a new backup, the newest row now.</source>
+        <translation>
+            <numerusform>Restored the backup of %1: %n variable changed. The state before it is in a new backup, the newest row now.</numerusform>
+            <numerusform>Restored the backup of %1: %n variables changed. The state before it is in a new backup, the newest row now.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -272,20 +270,26 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Revert %1 variables</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete %1 variables</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Change %1 in PATH</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Edit PATH</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Revert %n variables</source>
+        <translation>
+            <numerusform>Revert %n variable</numerusform>
+            <numerusform>Revert %n variables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n variables</source>
+        <translation>
+            <numerusform>Delete %n variable</numerusform>
+            <numerusform>Delete %n variables</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -304,6 +308,25 @@
     </message>
     <message>
         <source>System scope: your own shells and desktop session read these files; other users can read the export script but load it only if their own start-up files do, and system services do not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>library_text</name>
+    <message>
+        <source>+ %1=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>~ %1=%2 (was %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- %1 (was %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No changes.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -500,18 +523,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 will be lost.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1 pending change</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 pending changes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Variables</source>
         <translation type="unfinished"></translation>
     </message>
@@ -676,10 +687,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 will be dropped. Undo (Ctrl+Z) brings them back.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>
@@ -706,6 +713,27 @@
     <message>
         <source>Delete the selected variables or PATH entry (Del)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>%n pending change will be dropped. Undo (Ctrl+Z) brings it back.</numerusform>
+            <numerusform>%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes will be lost.</source>
+        <translation>
+            <numerusform>%n pending change will be lost.</numerusform>
+            <numerusform>%n pending changes will be lost.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pending changes</source>
+        <translation>
+            <numerusform>%n pending change</numerusform>
+            <numerusform>%n pending changes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1036,18 +1064,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1  %2  %3 variables</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Applied 1 change.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Applied %1 changes.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1069,6 +1085,51 @@
     </message>
     <message>
         <source>%1. To go back to a saved state, restore a backup on the Backups page (Ctrl+4); the damaged file is kept aside, not lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  %2  %n variables</source>
+        <translation>
+            <numerusform>%1  %2  %n variable</numerusform>
+            <numerusform>%1  %2  %n variables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Applied %n changes.</source>
+        <translation>
+            <numerusform>Applied %n change.</numerusform>
+            <numerusform>Applied %n changes.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>text</name>
+    <message>
+        <source>At character %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a backslash ends the text; type \\ for a backslash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>\x needs two hex digits, as in \xE9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>\u needs four hex digits, as in \u0085</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>\u%1 is half of a UTF-16 pair, not a character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>\%1 is not an escape; type \\ for a backslash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a backslash begins no escape; type \\ for a backslash</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1192,6 +1253,38 @@
     </message>
     <message>
         <source>Which shells and the desktop session get the stored value: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pending: changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pending: added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pending: deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reach</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
