@@ -13,82 +13,38 @@
 # Usage: smoke_x11.sh WINDOW TOOL
 set -eu
 gui=$1 tool=$2
+x11_test=gui.smoke
+# shellcheck source=tests/gui/x11_session.sh
+. "$(dirname "$0")/x11_session.sh"
 
-for p in Xvfb xauth xdotool dbus-run-session dbus-send timeout python3; do
-  command -v "$p" >/dev/null ||
-    { echo "gui.smoke: needs $p (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
+x11_require Xvfb xauth xdotool dbus-run-session dbus-send timeout python3
 # Debian's own interpreter, which sees python3-pyatspi.
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-  { echo "gui.smoke: needs python3-pyatspi (scripts/install-deps.sh installs it)" >&2; exit 1; }
+  fail "needs python3-pyatspi (scripts/install-deps.sh installs it)"
 
-work=$(mktemp -d)
-home=$work/home data=$work/home/.local/share/Quillmere
-bin1=$work/bin1 bin2=$work/bin2 bin3=$work/bin3
-mkdir -p "$home" "$work/run" "$bin1" "$bin2" "$bin3"
-chmod 700 "$work/run"
-xvfb='' job=''
-
-finish() {
-  status=$1
-  set +e
-  if [ -n "$job" ]; then
-    [ -s "$work/window.pid" ] && kill "$(cat "$work/window.pid")" 2>/dev/null
-    wait "$job"
-  fi
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb"
-  if [ "$status" -ne 0 ]; then
-    for f in window.err xvfb.err; do
-      [ -s "$work/$f" ] && { echo "--- $f" >&2; cat "$work/$f" >&2; }
-    done
-  fi
-  rm -rf "$work"
-  exit "$status"
-}
-trap 'finish $?' EXIT
-trap 'exit 1' HUP INT TERM
-
-fail() {
-  echo "gui.smoke: $*" >&2
-  exit 1
-}
-
-# Runs the check "$@" every 0.1 s until it passes; after 5 s, fails with what
-# the check printed last.
-poll() {
-  deadline=$(($(date +%s) + 5))
-  while ! why=$("$@" 2>&1); do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "$why"
-    sleep 0.1
-  done
+# The window runs inside the session job; its own pid is written once it
+# starts.
+job=''
+stop_window() {
+  [ -n "$job" ] || return 0
+  [ -s "$work/window.pid" ] && kill "$(cat "$work/window.pid")" 2>/dev/null
+  wait "$job"
 }
 
 # ---- The X server and the session -------------------------------------------
 
-# The server reads its cookies when it starts, before it has picked a display
-# number; the clients' entry for that number is added once it is known.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-export XAUTHORITY="$work/Xauthority"
-: >"$XAUTHORITY"
-xauth -q add :0 . "$cookie"
-timeout 120 Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 \
-  3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-display_ready() { [ -s "$work/display" ] || { echo "Xvfb did not start"; return 1; }; }
-poll display_ready
-n=$(cat "$work/display")
-export DISPLAY=":$n"
-xauth -q add "$DISPLAY" . "$cookie"
+x11_start 120 1280x1024x24
+home=$work/home data=$work/home/.local/share/Quillmere
+bin1=$work/bin1 bin2=$work/bin2 bin3=$work/bin3
+mkdir -p "$bin1" "$bin2" "$bin3"
 
 # The window's whole environment (the tool's too): a home of its own, and a
-# PATH of three directories made here.
+# PATH of three directories made here.  Like x11_env, it takes the place of
+# the shell it is called in.
 window_path=$bin1:$bin2:$bin3:/usr/bin:/bin
 session_env() {
-  env -i HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-    XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
-    XDG_RUNTIME_DIR="$work/run" PATH="$window_path" LANG=C.UTF-8 \
-    DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" QT_QPA_PLATFORM=xcb \
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+  x11_env XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
+    PATH="$window_path" LANG=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
 }
 
 # The session bus is the run's own; its address is kept for the look-ups in

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_fixture.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_text_dialog.hpp"
 #include "text.hpp"
@@ -26,13 +27,6 @@ namespace {
 QString q(const char *utf8) {
     return QString::fromUtf8(utf8);
 }
-
-// HOME set for one test, put back after it.
-struct home_at {
-    QByteArray was = qgetenv("HOME");
-    explicit home_at(const char *dir) { qputenv("HOME", dir); }
-    ~home_at() { qputenv("HOME", was); }
-};
 
 // Every control a user reaches says what it does, to the pointer and to a
 // screen reader alike.

@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "../unit/test_support.hpp"
 #include "changes.hpp"
 #include "frame_text.hpp"
+#include "gui_fixture.hpp"
 #include "main_window.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_page.hpp"
@@ -41,29 +41,12 @@
 class FrameTest : public QObject {
     Q_OBJECT
 
-    struct home {
-        temp_dir dir;
-        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, zdotdir_{"ZDOTDIR"}, path_{"PATH"},
-            a_{"TW_GUI_A"}, b_{"TW_GUI_B"};
-        home() {
-            setenv("HOME", dir.path().c_str(), 1);
-            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
-            unsetenv("ZDOTDIR");
+    // The config home main() made stays: QSettings reads it once.
+    struct home : gui_home {
+        home() : gui_home({"TW_GUI_A", "TW_GUI_B"}, config_home::kept) {
             QSettings().clear();  // every test starts with no size remembered
         }
-        std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
     };
-
-    // Runs act on the next modal window once it is up; gives up after a
-    // second.
-    static void when_modal(std::function<void(QWidget *)> act, int tries = 100) {
-        QTimer::singleShot(10, [act, tries] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                act(modal);
-            else if (tries > 0)
-                when_modal(act, tries - 1);
-        });
-    }
 
     static inline int questions = 0;
     static void answer_next_question(QMessageBox::StandardButton button) {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "../unit/test_support.hpp"
 #include "backups_page.hpp"
+#include "gui_fixture.hpp"
 #include "loaders_page.hpp"
 #include "local_time.hpp"
 #include "main_window.hpp"
@@ -35,19 +35,8 @@
 class LoadersTest : public QObject {
     Q_OBJECT
 
-    struct home {
-        temp_dir dir;
-        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
-            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, a_{"TW_GUI_A"}, editor_{"EDITOR"};
-        home() {
-            setenv("HOME", dir.path().c_str(), 1);
-            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("ZDOTDIR");
-        }
-        std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
-        std::string store() const { return data() + "/user-env.json"; }
-        std::string script() const { return data() + "/exports/user-env.sh"; }
+    struct home : gui_home {
+        home() : gui_home({"TW_GUI_A", "EDITOR"}) {}
         std::string load_line() const {
             return "if [ -r '" + script() + "' ]; then . '" + script() + "'; fi\n";
         }
@@ -58,17 +47,6 @@ class LoadersTest : public QObject {
             QVERIFY(std::rename((path + ".tmp").c_str(), path.c_str()) == 0);
         }
     };
-
-    // Runs act on the next modal window once it is up; gives up after a
-    // second.
-    static void when_modal(std::function<void(QWidget *)> act, int tries = 100) {
-        QTimer::singleShot(10, [act, tries] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                act(modal);
-            else if (tries > 0)
-                when_modal(act, tries - 1);
-        });
-    }
 
     // What the next question asked and whether Cancel was its default; a
     // question that never came leaves text empty.

@@ -27,7 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
-#include "../unit/test_support.hpp"
+#include "gui_fixture.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_page.hpp"
 #include "path_text_dialog.hpp"
@@ -40,15 +40,9 @@ class PathTest : public QObject {
     // A HOME of its own; this process's PATH (what the window inherits) is
     // /usr/bin:/usr/games, and the store holds PATH=/tw/s:$PATH unless a
     // test says otherwise.
-    struct home {
-        temp_dir dir;
-        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
-            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, venv_{"VIRTUAL_ENV"}, conda_{"CONDA_PREFIX"};
-        explicit home(const char *stored = "/tw/s:$PATH") {
-            setenv("HOME", dir.path().c_str(), 1);
-            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("ZDOTDIR");
+    struct home : gui_home {
+        explicit home(const char *stored = "/tw/s:$PATH")
+            : gui_home({"VIRTUAL_ENV", "CONDA_PREFIX"}) {
             unsetenv("VIRTUAL_ENV");
             unsetenv("CONDA_PREFIX");
             setenv("PATH", "/usr/bin:/usr/games", 1);
@@ -58,7 +52,7 @@ class PathTest : public QObject {
             }
         }
         std::string stored_path() const {
-            const std::string text = read_text(dir.sub("xdg/Quillmere/user-env.json")).value_or("");
+            const std::string text = read_text(store()).value_or("");
             const size_t at = text.find("\"value\": \"");
             return at == std::string::npos
                        ? ""

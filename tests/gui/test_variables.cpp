@@ -23,7 +23,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-#include "../unit/test_support.hpp"
+#include "gui_fixture.hpp"
 #include "main_window.hpp"
 #include "scope_state.hpp"
 #include "tarnwick_env.h"
@@ -35,21 +35,12 @@ class VariablesTest : public QObject {
 
     // A HOME of its own; TW_GUI_A stored, tw_gui_env set in the process's
     // environment only.
-    struct home {
-        temp_dir dir;
-        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
-            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, a_{"TW_GUI_A"}, b_{"TW_GUI_B"}, env_{"tw_gui_env"},
-            bytes_{"TW_GUI_BYTES"};
-        home() {
-            setenv("HOME", dir.path().c_str(), 1);
-            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("ZDOTDIR");
+    struct home : gui_home {
+        home() : gui_home({"TW_GUI_A", "TW_GUI_B", "tw_gui_env", "TW_GUI_BYTES"}) {
             setenv("PATH", "/usr/bin:/bin", 1);
             setenv("tw_gui_env", "from the environment", 1);
             QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
         }
-        std::string store() const { return dir.sub("xdg") + "/Quillmere/user-env.json"; }
     };
 
     // A page over its own state, shown in an active window so that the

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../unit/test_support.hpp"
 #include "backups_page.hpp"
+#include "gui_fixture.hpp"
 #include "main_window.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_page.hpp"
@@ -44,58 +44,9 @@
 class WindowTest : public QObject {
     Q_OBJECT
 
-    struct home {
-        temp_dir dir;
-        saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"},
-            zdotdir_{"ZDOTDIR"}, path_{"PATH"}, a_{"TW_GUI_A"}, b_{"tw_gui_b"};
-        home() {
-            setenv("HOME", dir.path().c_str(), 1);
-            setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("ZDOTDIR");
-        }
-        std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
-        std::string backups() const { return data() + "/backups"; }
-        std::string store() const { return data() + "/user-env.json"; }
-        // The store, export script and session file, without the time they
-        // were written.
-        std::string written_files() const {
-            std::string out;
-            for (const char *f :
-                 {"/user-env.json", "/exports/user-env.sh", "/exports/user-env.conf"})
-                for (const std::string &line : split_lines(read_text(data() + f).value_or("")))
-                    if (line.rfind("# Generated:", 0) != 0) out += line + "\n";
-            return out;
-        }
+    struct home : gui_home {
+        home() : gui_home({"TW_GUI_A", "tw_gui_b"}) {}
     };
-
-    static std::vector<std::string> split_lines(const std::string &text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-            lines.push_back(text.substr(start, nl - start));
-        if (start < text.size()) lines.push_back(text.substr(start));
-        return lines;
-    }
-
-    // The command-line tool, run with this process's environment.
-    static void tool(const QStringList &args) {
-        QProcess p;
-        p.start(QString::fromLocal8Bit(std::getenv("TW_TOOL")), args);
-        QVERIFY(p.waitForFinished());
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    }
-
-    // Runs act on the next modal window once it is up (the caller then
-    // opens it and waits in its event loop); gives up after a second.
-    static void when_modal(std::function<void(QWidget *)> act, int tries = 100) {
-        QTimer::singleShot(10, [act, tries] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                act(modal);
-            else if (tries > 0)
-                when_modal(act, tries - 1);
-        });
-    }
 
     // Answers the next question the window asks with button.
     static inline int questions_answered = 0;
