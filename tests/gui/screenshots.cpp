@@ -1,6 +1,7 @@
 // Draws each page of the window from a fixture home into OUT_DIR as PNG
 // files (variables.png, path.png, loaded-by.png, backups.png), with the
-// offscreen platform, so the README's pictures are made, not drawn by hand.
+// offscreen platform, so the README's pictures are made, not drawn by hand:
+// the title, the menu bar, the page with its buttons and two pending edits.
 // Usage: gui_screenshots OUT_DIR     (make screenshots writes docs/screenshots)
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListView>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "main_window.hpp"
 #include "tarnwick_env.h"
+#include "translations.hpp"
 
 namespace {
 
@@ -33,6 +36,8 @@ void make_home(const std::string &home) {
     mkdir((home + "/bin").c_str(), 0755);
     mkdir((home + "/.local").c_str(), 0755);
     mkdir((home + "/.local/bin").c_str(), 0755);
+    mkdir((home + "/.cargo").c_str(), 0755);
+    mkdir((home + "/.cargo/bin").c_str(), 0755);
     write(home + "/.profile",
           "# ~/.profile: executed by the command interpreter for login shells.\n"
           "if [ -n \"$BASH_VERSION\" ]; then\n"
@@ -58,10 +63,26 @@ bool fill_store() {
            env_apply("user", R"([{"op":"set","name":"GREETING","value":"Hello,\nworld"}])");
 }
 
+// The window as a desktop shows it: the offscreen platform draws no frame,
+// so the title (the scope, and "*" while edits wait) is drawn above it.
 bool save(main_window &w, int page, const QString &file) {
     w.findChild<QTabWidget *>()->setCurrentIndex(page);
     QApplication::processEvents();
-    return w.grab().save(file);
+    const QPixmap window = w.grab();
+    QString title = w.windowTitle();
+    title.replace(QStringLiteral("[*]"), w.isWindowModified() ? QStringLiteral("*") : QString());
+    QFont bold = w.font();
+    bold.setBold(true);
+    const int bar = QFontMetrics(bold).height() * 2;
+    QPixmap shot(window.width(), window.height() + bar);
+    shot.fill(w.palette().color(QPalette::Window).darker(125));
+    QPainter paint(&shot);
+    paint.setFont(bold);
+    paint.setPen(w.palette().color(QPalette::WindowText));
+    paint.drawText(QRect(0, 0, window.width(), bar), Qt::AlignCenter, title);
+    paint.drawPixmap(0, bar, window);
+    paint.end();
+    return shot.save(file);
 }
 
 }  // namespace
@@ -87,11 +108,15 @@ int main(int argc, char **argv) {
     char platform_flag[] = "-platform", platform[] = "offscreen";
     char *qt_argv[] = {argv[0], platform_flag, platform, nullptr};
     QApplication app(qt_argc, qt_argv);
+    // The English plural forms ("1 entry"), as the installed window has them.
+    install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)});
     QDir().mkpath(out);
     main_window w;
     w.resize(900, 560);  // the pictures' size, wider than offscreen's first size
     w.show();
-    w.state().set_variable("RUST_LOG", "info");  // one pending edit, shown in the bar
+    // Two pending edits, shown in their rows, the bar and the title.
+    w.state().set_variable("RUST_LOG", "info");
+    w.state().path_add(home + "/.cargo/bin");
     auto *table = w.findChild<QTableView *>("variables");
     table->selectRow(0);
     auto *backups = w.findChild<QListView *>("backups");

@@ -494,6 +494,34 @@ private slots:
             QVERIFY2(about.contains(part), part);
     }
 
+    // The manual page, which Help shows, names every key the window and its
+    // pages bind, and the file the remembered size is kept in.
+    void manualNamesEveryKeyAndTheSettingsFile() {
+        home h;
+        main_window w;
+        show_active(w);
+        const QString page = window_man_page();
+        const auto plain = [&page](const QStringList &sections) {
+            QTextDocument doc;
+            doc.setHtml(man_sections_html(page, sections));
+            return doc.toPlainText();
+        };
+        const QString keys = plain({"KEYS"});
+        QVERIFY(!keys.isEmpty());
+        for (const QAction *a : w.findChildren<QAction *>())
+            for (const QKeySequence &key : a->shortcuts()) {
+                QString name = key.toString(QKeySequence::PortableText);
+                if (name == "Del") name = "Delete";
+                QVERIFY2(keys.contains(name), qPrintable(a->text() + ": " + name));
+            }
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString settings = QSettings().fileName();
+        QVERIFY(settings.startsWith(config + '/'));
+        const QString named = "$XDG_CONFIG_HOME" + settings.mid(config.size());
+        QVERIFY2(plain({"FILES"}).contains(named), qPrintable(named));
+    }
+
     // The system scope says who reads its files, as the reach report has
     // it: a script others cannot read reaches no other user.
     void systemScopeNote() {
