@@ -408,6 +408,11 @@ private slots:
         // A column fits its content: the names' column is narrower than its
         // old fixed width when the names are short, wider for a long one.
         QVERIFY(header->sectionSize(variables_model::name_col) < table->viewport()->width() / 3);
+        // A width the user set stays when the window is resized.
+        table->horizontalHeader()->resizeSection(variables_model::source_col, 77);
+        w.resize(900, 600);
+        QApplication::processEvents();
+        QCOMPARE(header->sectionSize(variables_model::source_col), 77);
     }
 
     // What the pointer shows over the cells: where a row comes from, its

@@ -194,6 +194,10 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     filter_->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
     connect(&state_.model(), &QAbstractItemModel::modelReset, this, &variables_page::fit_columns);
+    // A width the user gave a column stays as the user left it.
+    connect(header, &QHeaderView::sectionResized, this, [this](int col) {
+        if (!fitting_ && col != variables_model::value_col) user_sized_ = true;
+    });
     update_actions();
     fit_columns();
 }
@@ -202,6 +206,7 @@ void variables_page::fit_columns() {
     // Each column but the value's as wide as its content, up to a share of
     // the view, so that all of them stay in view beside a value of at least
     // a few characters; the value takes the rest.
+    if (user_sized_) return;
     QHeaderView *header = table_->horizontalHeader();
     const int room = table_->viewport()->width();
     const int least_value = 10 * table_->fontMetrics().averageCharWidth();
@@ -223,11 +228,13 @@ void variables_page::fit_columns() {
     }
     // A narrow view: every column gives up its share of what is missing.
     const int over = total - std::max(0, room - least_value);
+    fitting_ = true;
     for (size_t i = 0; i < std::size(shares); ++i) {
         int width = wanted[i];
         if (over > 0 && total > 0) width -= over * wanted[i] / total + 1;
         header->resizeSection(shares[i].col, std::max(header->minimumSectionSize(), width));
     }
+    fitting_ = false;
 }
 
 bool variables_page::eventFilter(QObject *watched, QEvent *event) {

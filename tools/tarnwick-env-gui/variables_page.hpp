@@ -80,5 +80,7 @@ private:
     QAction *copy_name_ = nullptr;
     QAction *copy_value_ = nullptr;
     QAction *revert_ = nullptr;
-    std::string kept_name_;  // the current row's name while the rows are read anew
+    bool fitting_ = false;     // fit_columns is setting the widths
+    bool user_sized_ = false;  // the user has set a column's width
+    std::string kept_name_;    // the current row's name while the rows are read anew
 };
