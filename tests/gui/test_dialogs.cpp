@@ -265,6 +265,13 @@ private slots:
                                       "session: not a shell name")
                                         .arg(q(c.name)));
             if (!c.shell_name) QCOMPARE(d.name_note()->text(), left_out);
+            // The note's lines are all in view, none cut by the fields
+            // around it.
+            QApplication::processEvents();
+            if (!c.shell_name)
+                QVERIFY2(d.name_note()->height() >=
+                             d.name_note()->heightForWidth(d.name_note()->width()),
+                         c.name);
         }
         // Both notes at once, in the stored spelling.
         variable_dialog both({}, {});

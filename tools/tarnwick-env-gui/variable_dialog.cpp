@@ -257,10 +257,7 @@ void variable_dialog::set_multi_line(bool on) {
     }
     if (had_focus) (on ? static_cast<QWidget *>(value_) : value_line_)->setFocus();
     // Back on one line, the room the text box took goes again.
-    if (!on && isVisible()) {
-        layout()->activate();
-        resize(width(), sizeHint().height());
-    }
+    fit_height(!on);
 }
 
 void variable_dialog::update_name_note() {
@@ -275,6 +272,17 @@ void variable_dialog::update_name_note() {
             "neither shells nor the desktop session will see it");
     set_label_text(name_note_, lines.join('\n'));
     name_note_->setVisible(!lines.isEmpty());
+    fit_height(false);
+}
+
+void variable_dialog::fit_height(bool shrink) {
+    if (!isVisible()) return;  // the first show sizes the dialog
+    // A wrapped note needs more height than the dialog's minimum says: the
+    // height its lines take at the dialog's width.
+    layout()->activate();
+    const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : sizeHint().height();
+    if (wanted > height() || shrink) resize(width(), std::max(wanted, minimumHeight()));
 }
 
 void variable_dialog::update_value_note() {

@@ -73,6 +73,9 @@ private:
     // empty for none.
     QString case_note() const;
     void update_name_note();
+    // Grows the dialog to the height its fields and notes take at its width;
+    // with shrink, also takes away height they no longer take.
+    void fit_height(bool shrink);
     void update_value_note();
     void show_message(const QString &text);
 
