@@ -234,6 +234,90 @@ private slots:
         QVERIFY(same.changed());
     }
 
+    // A name the library stores but no shell can hold says, while it is
+    // typed, that neither shells nor the session will see it; what OK then
+    // tells the message bar names the variable.
+    void aNameShellsCannotHold() {
+        const QString left_out =
+            q("not a shell name: the export script and the session file "
+              "leave it out, so neither shells nor the desktop session "
+              "will see it");
+        const struct {
+            const char *name;
+            bool shell_name;
+        } cases[] = {{"1ABC", false}, {"MY-VAR", false}, {"caf\xc3\xa9", false},
+                     {"A B", false},  {"MY_VAR", true},  {"_x9", true},
+                     {"A", true}};
+        for (const auto &c : cases) {
+            variable_dialog d({}, {});
+            d.show();
+            d.name_field()->setText(q(c.name));
+            QCOMPARE(d.name_note()->isVisible(), !c.shell_name);
+            QCOMPARE(d.pend_message(),
+                     c.shell_name ? QString()
+                                  : q("Warning: %1 is not exported to shells or the desktop "
+                                      "session: not a shell name")
+                                        .arg(q(c.name)));
+            if (!c.shell_name) QCOMPARE(d.name_note()->text(), left_out);
+            // The note's lines are all in view, none cut by the fields
+            // around it.
+            QApplication::processEvents();
+            if (!c.shell_name)
+                QVERIFY2(d.name_note()->height() >=
+                             d.name_note()->heightForWidth(d.name_note()->width()),
+                         c.name);
+        }
+        // Both notes at once, in the stored spelling.
+        variable_dialog both({}, {});
+        both.set_name_lookup(variable_dialog::lookup_in({"MY-VAR"}));
+        both.name_field()->setText("my-var");
+        QCOMPARE(both.name_note()->text(),
+                 q("my-var already exists as MY-VAR: names compare without regard to letter "
+                   "case, so this changes MY-VAR\n") +
+                     left_out);
+        QCOMPARE(both.pend_message(),
+                 q("my-var already exists as MY-VAR: names compare without regard to letter "
+                   "case, so this changes MY-VAR\nWarning: MY-VAR is not exported to shells or "
+                   "the desktop session: not a shell name"));
+    }
+
+    // Room for a value of a PATH's length, the multi-line box some lines
+    // high, and the dialog resizable; Edit starts at the end of the value,
+    // New in the name.
+    void roomForAValueAndWhereTypingStarts() {
+        variable_dialog edit("PATH", "/usr/local/bin:/usr/bin:/bin");
+        edit.show();
+        edit.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        const QFontMetrics fm = edit.value_line()->fontMetrics();
+        QVERIFY2(edit.value_line()->width() >= 60 * fm.averageCharWidth(),
+                 qPrintable(QString::number(edit.value_line()->width())));
+        QVERIFY(edit.isSizeGripEnabled());
+        QVERIFY(edit.minimumSize().width() < edit.width());
+        QCOMPARE(QApplication::focusWidget(), edit.value_line());
+        QApplication::processEvents();
+        QCOMPARE(edit.value_line()->cursorPosition(), 28);
+        QVERIFY(!edit.value_line()->hasSelectedText());
+        edit.multi_line_box()->click();
+        QApplication::processEvents();
+        QVERIFY2(edit.value_field()->viewport()->height() >= 7 * fm.lineSpacing(),
+                 qPrintable(QString::number(edit.value_field()->viewport()->height())));
+        edit.multi_line_box()->click();
+        QApplication::processEvents();
+        QVERIFY(edit.value_line()->isVisible());
+
+        variable_dialog lines("TW_L", "one\ntwo");
+        lines.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lines));
+        QVERIFY(lines.value_field()->viewport()->height() >= 7 * fm.lineSpacing());
+        QCOMPARE(lines.focusWidget(), lines.value_field());
+        QCOMPARE(lines.value_field()->textCursor().position(), 7);
+
+        variable_dialog fresh({}, {});
+        fresh.show();
+        QCOMPARE(fresh.focusWidget(), fresh.name_field());
+    }
+
     // Places as the list counts them: 1 to n + 1, the end first, 0 refused;
     // "~/" is the home directory; the edit mode opens on its entry.
     void aPathEntry() {

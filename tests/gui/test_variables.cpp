@@ -16,10 +16,12 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -312,11 +314,12 @@ private slots:
         QCOMPARE(p.state.review_text(), QString("~ TW_GUI_A=2 (was 1)"));
 
         QSignalSpy pending(&p.state, &scope_state::pending_changed);
+        QSignalSpy messages(&p.state, &scope_state::message_changed);
         p.select("TW_GUI_BYTES");
         when_modal([](variable_dialog *d) { QTest::keyClick(d->value_line(), Qt::Key_Return); });
         QTest::keyClick(p.table, Qt::Key_Return);
         QCOMPARE(pending.size(), 0);
-        QCOMPARE(p.state.message(), QString());
+        QCOMPARE(messages.size(), 0);
 
         when_modal([](variable_dialog *d) {
             QVERIFY(d->shown_escaped());
@@ -331,6 +334,76 @@ private slots:
         QVERIFY(store.find("\"name\": \"TW_GUI_A\"") != std::string::npos);
         QVERIFY(store.find("tw_gui_a") == std::string::npos);
         QVERIFY(store.find("\"value\": \"caf\xe9 \xff\xfe endX\"") != std::string::npos);
+    }
+
+    // What the dialog said under the name stays in the message bar once OK
+    // has made the edit, so the user sees which variable changed and what
+    // shells will not see.
+    void theMessageBarKeepsTheDialogsNotes() {
+        home h;
+        const struct {
+            const char *typed, *kept, *message;
+        } cases[] = {
+            {"tw_gui_a", "TW_GUI_A",
+             "tw_gui_a already exists as TW_GUI_A: names compare without regard to letter case, "
+             "so this changes TW_GUI_A"},
+            {"1TW_GUI", "1TW_GUI",
+             "Warning: 1TW_GUI is not exported to shells or the desktop session: not a shell "
+             "name"},
+            {"TW_GUI_B", "TW_GUI_B", ""},
+        };
+        for (const auto &c : cases) {
+            shown_page p;
+            when_modal([&](variable_dialog *d) {
+                QTest::keyClicks(d->name_field(), c.typed);
+                QTest::keyClicks(d->value_line(), "x");
+                QTest::keyClick(d->value_line(), Qt::Key_Return);
+            });
+            p.page.new_variable();
+            QCOMPARE(p.cell(c.kept, variables_model::value_col).toString(), QString("x"));
+            QCOMPARE(p.state.message(), QString(c.message));
+        }
+        // An edit of a name shells cannot hold warns again.
+        QCOMPARE(env_set("user", "TW-GUI", "1"), 1);
+        shown_page p;
+        p.select("TW-GUI");
+        when_modal([](variable_dialog *d) {
+            QTest::keyClicks(d->value_line(), "2");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        p.page.edit_current();
+        QCOMPARE(p.cell("TW-GUI", variables_model::value_col).toString(), QString("12"));
+        QCOMPARE(p.state.message(),
+                 QString("Warning: TW-GUI is not exported to shells or the desktop session: not "
+                         "a shell name"));
+    }
+
+    // At 800x600 every column is in view: the value takes what the others
+    // leave, and no horizontal scrollbar hides the reach.
+    void everyColumnInViewAt800x600() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_B", std::string(300, 'v').c_str()), 1);
+        main_window w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *table = w.findChild<QTableView *>("variables");
+        QVERIFY(table);
+        QApplication::processEvents();
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+        const QHeaderView *header = table->horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(variables_model::reach_col) +
+                    header->sectionSize(variables_model::reach_col) <=
+                table->viewport()->width());
+        QVERIFY(header->sectionSize(variables_model::value_col) >= 80);
+        // A column fits its content: the names' column is narrower than its
+        // old fixed width when the names are short, wider for a long one.
+        QVERIFY(header->sectionSize(variables_model::name_col) < table->viewport()->width() / 3);
+        // A width the user set stays when the window is resized.
+        table->horizontalHeader()->resizeSection(variables_model::source_col, 77);
+        w.resize(900, 600);
+        QApplication::processEvents();
+        QCOMPARE(header->sectionSize(variables_model::source_col), 77);
     }
 
     // What the pointer shows over the cells: where a row comes from, its

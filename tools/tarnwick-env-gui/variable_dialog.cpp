@@ -6,10 +6,12 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "tarnwick_env.h"
@@ -20,6 +22,22 @@ namespace {
 bool is_enter(const QKeyEvent *key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
+
+// The names a POSIX shell can export: [A-Za-z_][A-Za-z0-9_]*.
+bool is_shell_name(const std::string &name) {
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    if (name.empty() || !letter(name[0])) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+// The lines a multi-line value shows before it needs scrolling, and the
+// characters a one-line value shows: room for a PATH of the usual length.
+constexpr int k_value_lines = 8;
+constexpr int k_value_chars = 60;
 
 QLabel *note_label(QWidget *parent) {
     auto *label = new QLabel(parent);
@@ -55,6 +73,12 @@ variable_dialog::variable_dialog(const std::string &name, const std::string &val
     set_help(value_, tr("The variable's value on several lines; Enter adds a line, "
                         "Ctrl+Return confirms"));
     value_->setTabChangesFocus(true);  // Tab moves on, as in every form
+    {
+        const QFontMetrics fm = value_->fontMetrics();
+        const int frame =
+            2 * value_->frameWidth() + 2 * static_cast<int>(value_->document()->documentMargin());
+        value_->setMinimumHeight(k_value_lines * fm.lineSpacing() + frame);
+    }
     value_layout->addWidget(value_line_);
     value_layout->addWidget(value_);
     value_note_ = note_label(this);
@@ -93,7 +117,26 @@ variable_dialog::variable_dialog(const std::string &name, const std::string &val
     });
 
     show_value(value, value.find('\n') != std::string::npos);
-    name_->setFocus();
+    // A new variable starts with its name; an edit at the end of the value,
+    // where a PATH gets its next entry.
+    if (name.empty()) {
+        name_->setFocus();
+    } else if (multi_->isChecked()) {
+        value_->setFocus();
+    } else {
+        value_line_->setFocus();
+        value_line_->end(false);
+    }
+    // Wide enough for a value of the usual PATH's length; the grip and the
+    // window manager make it larger or smaller.
+    setSizeGripEnabled(true);
+    // (The line's own hint is 17 characters and its margins.)
+    const int chars = k_value_chars * value_line_->fontMetrics().averageCharWidth();
+    const int margins = value_line_->sizeHint().width() -
+                        17 * value_line_->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    const QSize hint = sizeHint();
+    resize(hint.width() + std::max(0, chars + margins - value_line_->sizeHint().width()),
+           hint.height());
 }
 
 void variable_dialog::set_check(check_fn check) {
@@ -148,6 +191,27 @@ bool variable_dialog::multi_line() const {
     return multi_->isChecked();
 }
 
+QString variable_dialog::case_note() const {
+    const std::string typed =
+        name_->text() == shown_name_ ? original_name_ : utf8_bytes(name_->text());
+    const std::string stored = name();
+    if (stored == typed) return {};
+    return tr("%1 already exists as %2: names compare without regard to letter case, so this "
+              "changes %2")
+        .arg(shown(typed), shown(stored));
+}
+
+QString variable_dialog::pend_message() const {
+    QStringList lines;
+    if (const QString note = case_note(); !note.isEmpty()) lines << note;
+    const std::string n = name();
+    if (!n.empty() && !is_shell_name(n))
+        lines << tr("Warning: %1 is not exported to shells or the desktop session: not a shell "
+                    "name")
+                     .arg(shown(n));
+    return lines.join('\n');
+}
+
 void variable_dialog::show_value(const std::string &bytes, bool multi) {
     escaped_ = needs_escaping(bytes, multi);
     const QString text =
@@ -192,21 +256,33 @@ void variable_dialog::set_multi_line(bool on) {
         update_value_note();
     }
     if (had_focus) (on ? static_cast<QWidget *>(value_) : value_line_)->setFocus();
+    // Back on one line, the room the text box took goes again.
+    fit_height(!on);
 }
 
 void variable_dialog::update_name_note() {
-    const std::string typed =
-        name_->text() == shown_name_ ? original_name_ : utf8_bytes(name_->text());
-    const std::string stored = name();
-    if (stored == typed) {
-        name_note_->hide();
-        name_note_->clear();
-        return;
-    }
-    set_label_text(name_note_, tr("%1 already exists as %2: names compare without regard to "
-                                  "letter case, so this changes %2")
-                                   .arg(shown(typed), shown(stored)));
-    name_note_->show();
+    QStringList lines;
+    if (const QString note = case_note(); !note.isEmpty()) lines << note;
+    // The session file leaves out what the export script leaves out, so a
+    // name no shell can hold reaches neither.
+    const std::string n = name();
+    if (!n.empty() && !is_shell_name(n))
+        lines << tr(
+            "not a shell name: the export script and the session file leave it out, so "
+            "neither shells nor the desktop session will see it");
+    set_label_text(name_note_, lines.join('\n'));
+    name_note_->setVisible(!lines.isEmpty());
+    fit_height(false);
+}
+
+void variable_dialog::fit_height(bool shrink) {
+    if (!isVisible()) return;  // the first show sizes the dialog
+    // A wrapped note needs more height than the dialog's minimum says: the
+    // height its lines take at the dialog's width.
+    layout()->activate();
+    const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : sizeHint().height();
+    if (wanted > height() || shrink) resize(width(), std::max(wanted, minimumHeight()));
 }
 
 void variable_dialog::update_value_note() {
@@ -243,6 +319,19 @@ void variable_dialog::accept() {
 }
 
 bool variable_dialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == value_line_ && event->type() == QEvent::FocusIn && !value_entered_) {
+        // The dialog gives its first field the focus as Tab would, which
+        // selects the whole line: an edit starts at the value's end instead,
+        // with nothing selected that a key would replace.
+        value_entered_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                value_line_->deselect();
+                value_line_->end(false);
+            },
+            Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // Enter confirms from a one-line field; from the text box and the

@@ -44,6 +44,10 @@ public:
     // Whether name() or value() differ from what the dialog opened with.
     bool changed() const;
     bool multi_line() const;
+    // What the message bar says once OK has made the edit: the letter-case
+    // note, and a warning for a name that no shell can hold; empty when
+    // neither applies.
+    QString pend_message() const;
     bool shown_escaped() const { return escaped_; }
 
     QLineEdit *name_field() const { return name_; }
@@ -65,7 +69,13 @@ private:
     void set_multi_line(bool on);
     void show_value(const std::string &bytes, bool multi);
     QString current_text() const;
+    // The note of a name typed in another letter case than the stored one;
+    // empty for none.
+    QString case_note() const;
     void update_name_note();
+    // Grows the dialog to the height its fields and notes take at its width;
+    // with shrink, also takes away height they no longer take.
+    void fit_height(bool shrink);
     void update_value_note();
     void show_message(const QString &text);
 
@@ -80,7 +90,8 @@ private:
     QString shown_name_;
     std::string original_value_;
     bool escaped_ = false;
-    bool switching_ = false;  // the boxes' text changed by the dialog itself
+    bool switching_ = false;      // the boxes' text changed by the dialog itself
+    bool value_entered_ = false;  // the one-line value has had the focus
     check_fn check_;
     lookup_fn lookup_;
 };

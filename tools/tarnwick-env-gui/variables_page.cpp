@@ -94,16 +94,15 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->verticalHeader()->hide();
-    // The value takes the room left; the others start wide enough for the
-    // usual names, sources and reach lines (measuring 10,000 rows would
-    // cost the start-up).
+    // The value takes the room left, cut where it does not fit; the others
+    // fit their content (fit_columns).
     QHeaderView *header = table_->horizontalHeader();
-    for (const auto &[col, width] : {std::pair{variables_model::name_col, 160},
-                                     {variables_model::shown_as_col, 150},
-                                     {variables_model::source_col, 110},
-                                     {variables_model::reach_col, 250}})
-        header->resizeSection(col, width);
     header->setSectionResizeMode(variables_model::value_col, QHeaderView::Stretch);
+    header->setTextElideMode(Qt::ElideRight);
+    table_->setTextElideMode(Qt::ElideRight);
+    // Measuring the rows in view and a few more keeps a start with 10,000
+    // rows quick.
+    header->setResizeContentsPrecision(200);
     // A click on a column's header sorts by it; until then, the listing's
     // order.
     header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -193,10 +192,56 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     // in the filter goes on to the table.
     table_->installEventFilter(this);
     filter_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    connect(&state_.model(), &QAbstractItemModel::modelReset, this, &variables_page::fit_columns);
+    // A width the user gave a column stays as the user left it.
+    connect(header, &QHeaderView::sectionResized, this, [this](int col) {
+        if (!fitting_ && col != variables_model::value_col) user_sized_ = true;
+    });
     update_actions();
+    fit_columns();
+}
+
+void variables_page::fit_columns() {
+    // Each column but the value's as wide as its content, up to a share of
+    // the view, so that all of them stay in view beside a value of at least
+    // a few characters; the value takes the rest.
+    if (user_sized_) return;
+    QHeaderView *header = table_->horizontalHeader();
+    const int room = table_->viewport()->width();
+    const int least_value = 10 * table_->fontMetrics().averageCharWidth();
+    const struct {
+        int col, percent;
+    } shares[] = {{variables_model::name_col, 25},
+                  {variables_model::shown_as_col, 15},
+                  {variables_model::source_col, 15},
+                  {variables_model::reach_col, 30}};
+    int wanted[4];
+    int total = 0;
+    for (size_t i = 0; i < std::size(shares); ++i) {
+        const int content =
+            std::max(static_cast<QAbstractItemView *>(table_)->sizeHintForColumn(shares[i].col),
+                     header->sectionSizeHint(shares[i].col));
+        wanted[i] = std::min(
+            content, std::max(header->minimumSectionSize(), room * shares[i].percent / 100));
+        total += wanted[i];
+    }
+    // A narrow view: every column gives up its share of what is missing.
+    const int over = total - std::max(0, room - least_value);
+    fitting_ = true;
+    for (size_t i = 0; i < std::size(shares); ++i) {
+        int width = wanted[i];
+        if (over > 0 && total > 0) width -= over * wanted[i] / total + 1;
+        header->resizeSection(shares[i].col, std::max(header->minimumSectionSize(), width));
+    }
+    fitting_ = false;
 }
 
 bool variables_page::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+        fit_columns();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == table_ && event->type() == QEvent::FocusIn) {
         // The focus shows on a row: the first, when none is current yet.
         if (!table_->currentIndex().isValid() && proxy_->rowCount() > 0)
@@ -341,7 +386,16 @@ void variables_page::new_variable() {
         kept = state_.set_variable(name, value);
         return kept ? QString() : refusal_of(state_.message());
     });
-    if (dialog.exec() == QDialog::Accepted && kept) select_name(dialog.name());
+    if (dialog.exec() == QDialog::Accepted && kept) after_pend(dialog);
+}
+
+// What the dialog said under the name stays in view once it has closed:
+// which stored variable another letter case changed, what shells will not
+// see.
+void variables_page::after_pend(const variable_dialog &dialog) {
+    select_name(dialog.name());
+    if (const QString message = dialog.pend_message(); !message.isEmpty())
+        state_.show_message(message);
 }
 
 void variables_page::edit_current() {
@@ -364,7 +418,7 @@ void variables_page::edit_row(int row) {
                        : state_.rename_variable(name, new_name, value);
             return kept ? QString() : refusal_of(state_.message());
         });
-    if (dialog.exec() == QDialog::Accepted && kept) select_name(dialog.name());
+    if (dialog.exec() == QDialog::Accepted && kept) after_pend(dialog);
 }
 
 void variables_page::delete_current() {

@@ -17,6 +17,7 @@ class QPoint;
 class QSortFilterProxyModel;
 class QTableView;
 class scope_state;
+class variable_dialog;
 
 class variables_page : public QWidget {
     Q_OBJECT
@@ -61,7 +62,10 @@ private:
     std::string current_name() const;
     void select_name(const std::string &name);
     void edit_row(int row);
+    void after_pend(const variable_dialog &dialog);
     void update_actions();
+    // The widths of the columns for the view's width and the rows' content.
+    void fit_columns();
     void show_context_menu(const QPoint &pos);  // runs context_menu(pos)
     void enter_table();                         // the focus on the table, its first row selected
 
@@ -76,5 +80,7 @@ private:
     QAction *copy_name_ = nullptr;
     QAction *copy_value_ = nullptr;
     QAction *revert_ = nullptr;
-    std::string kept_name_;  // the current row's name while the rows are read anew
+    bool fitting_ = false;     // fit_columns is setting the widths
+    bool user_sized_ = false;  // the user has set a column's width
+    std::string kept_name_;    // the current row's name while the rows are read anew
 };
