@@ -443,6 +443,82 @@ private slots:
                          "backslash"));
     }
 
+    // The entry dialog's labels are buddies of their fields, in both modes:
+    // their "&" is a mnemonic, not text, and Alt+E / Alt+P move to the
+    // field rather than type into the one with the focus; the text
+    // dialog's label too.
+    void mnemonicsGoToTheirFields() {
+        path_entry_dialog add(2);
+        path_entry_dialog edit(2, "/usr/bin", 0);
+        for (path_entry_dialog *d : {&add, &edit}) {
+            d->show();
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const QString before = d->entry_field()->text();
+            d->entry_field()->setFocus();
+            QTest::keyClick(d->entry_field(), Qt::Key_P, Qt::AltModifier);
+            QVERIFY(d->position_field()->hasFocus());
+            QCOMPARE(d->entry_field()->text(), before);
+            QTest::keyClick(d->position_field(), Qt::Key_E, Qt::AltModifier);
+            QVERIFY(d->entry_field()->hasFocus());
+            QCOMPARE(d->entry_field()->text(), before);
+            for (auto *label : d->findChildren<QLabel *>())
+                if (label->text().contains('&'))
+                    QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
+            d->hide();
+        }
+        path_text_dialog text({"/bin"});
+        text.show();
+        QApplication::setActiveWindow(&text);
+        QVERIFY(QTest::qWaitForWindowActive(&text));
+        text.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->setFocus();
+        QTest::keyClick(&text, Qt::Key_E, Qt::AltModifier);
+        QVERIFY(text.text_field()->hasFocus());
+    }
+
+    // A refusal under the fields is shown whole: the dialog grows, so that
+    // the label lies inside it at no less than the height its text needs.
+    void aRefusalIsShownWhole() {
+        const QString refusal =
+            "refused: PATH entry 'bin/rel' is not an absolute path; a long reason wraps over "
+            "several lines, and every one of them must be seen, none cut at the top or the "
+            "bottom by the rows and the buttons around it";
+        auto shown_whole = [](QDialog *d, QLabel *label) {
+            QApplication::processEvents();
+            QVERIFY(label->isVisible());
+            QVERIFY2(d->rect().contains(label->geometry()),
+                     qPrintable(QString("%1 in %2x%3")
+                                    .arg(label->geometry().bottom())
+                                    .arg(d->width())
+                                    .arg(d->height())));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString("%1 < %2")
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+        };
+        path_entry_dialog add(2);
+        add.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&add));
+        add.set_check([&](const std::string &, int) { return refusal; });
+        add.entry_field()->setText("bin/rel");
+        QTest::keyClick(add.entry_field(), Qt::Key_Return);
+        shown_whole(&add, add.message_label());
+
+        path_entry_dialog edit(2, "/usr/bin", 0);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.set_check([&](const std::string &, int) { return refusal; });
+        QTest::keyClick(edit.entry_field(), Qt::Key_Return);
+        shown_whole(&edit, edit.message_label());
+
+        path_text_dialog text({"/bin"});
+        text.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&text));
+        text.set_check([&](const std::vector<std::string> &) { return refusal; });
+        QTest::keyClick(text.text_field(), Qt::Key_Return, Qt::ControlModifier);
+        shown_whole(&text, text.message_label());
+    }
+
     // Tooltips and accessible descriptions on every control.
     void everyControlSaysWhatItDoes() {
         variable_dialog v("TW", "x");

@@ -28,6 +28,7 @@
 #include <QSpinBox>
 
 #include "gui_fixture.hpp"
+#include "main_window.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_page.hpp"
 #include "path_text_dialog.hpp"
@@ -430,15 +431,17 @@ private slots:
                    "export PATH=\"$PATH:$HOME/tail\"\n"
                    "PATH=${HOME}/p0:$PATH\n");
         write_text(h.dir.sub(".bashrc"), "PATH=\"$HOME/b:$PATH\"\n");
+        // A start-up file's entry that is no directory is missing too.
+        QVERIFY(QDir().mkpath(QString::fromStdString(h.dir.sub("p1"))));
         scope_state s;
         path_page page(s);
         const QString home_dir = QString::fromStdString(h.dir.path());
-        QCOMPARE(rows(page), (QStringList{home_dir + "/p0  (added by ~/.profile)",
+        QCOMPARE(rows(page), (QStringList{home_dir + "/p0  (missing)  (added by ~/.profile)",
                                           home_dir + "/p1  (added by ~/.profile)",
                                           "1. /tw/s  (missing)", "2. /usr/bin  (inherited)",
                                           "3. /usr/games" + missing("/usr/games") + "  (inherited)",
-                                          home_dir + "/tail  (added by ~/.profile)",
-                                          home_dir + "/b  (added by ~/.bashrc)"}));
+                                          home_dir + "/tail  (missing)  (added by ~/.profile)",
+                                          home_dir + "/b  (missing)  (added by ~/.bashrc)"}));
         QString told;
         when_modal([&told](QWidget *modal) {
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -459,6 +462,111 @@ private slots:
         page.add_entry();
         QCOMPARE(s.path_entries().front(), std::string("/tw/x"));
         QCOMPARE(rows(page)[2], QString("1. /tw/x  (missing)  (pending)"));
+    }
+
+    // The count of pending changes is what Apply changes, as Review lists
+    // it: one a variable, one a PATH entry added, removed, moved or edited,
+    // however many edits led there; edits that undo each other count none.
+    void theCountIsTheChangesApplyMakes() {
+        using op = host_edit::op;
+        const struct {
+            const char *what;
+            std::function<bool(scope_state &)> edit;
+            size_t changes;
+        } cases[] = {
+            {"an entry edited",
+             [](scope_state &s) {
+                 return s.path_edits({host_edit::of_path(op::path_del, "/tw/s"),
+                                      host_edit::of_path(op::path_add, "/tw/e", 0)});
+             },
+             1},
+            {"three variables, one set twice",
+             [](scope_state &s) {
+                 return s.set_variable("TW_A", "1") && s.set_variable("TW_B", "1") &&
+                        s.set_variable("TW_A", "2") && s.set_variable("TW_C", "1");
+             },
+             3},
+            {"added, moved and removed",
+             [](scope_state &s) {
+                 return s.path_add("/tw/x", 0) && s.path_move("/tw/x", 1) && s.path_remove("/tw/x");
+             },
+             0},
+            {"a variable and two entries",
+             [](scope_state &s) {
+                 return s.set_variable("TW_A", "1") && s.path_add("/tw/x", 0) &&
+                        s.path_remove("/tw/s");
+             },
+             3},
+        };
+        for (const auto &c : cases) {
+            home h;
+            scope_state s;
+            QVERIFY2(c.edit(s), c.what);
+            QVERIFY2(s.pending_count() > 0, c.what);
+            QVERIFY2(
+                s.change_count() == c.changes,
+                qPrintable(
+                    QString("%1: %2\n%3").arg(c.what).arg(s.change_count()).arg(s.review_text())));
+            if (c.changes == 0) continue;
+            QVERIFY(s.apply());
+            QVERIFY2(
+                s.message().startsWith(QCoreApplication::translate(
+                    "scope_state", "Applied %n changes.", nullptr, static_cast<int>(c.changes))),
+                qPrintable(s.message()));
+        }
+    }
+
+    // Edits that together change nothing: the bar says so, Apply is off,
+    // Discard stays.
+    void editsThatChangeNothingCannotBeApplied() {
+        home h;
+        main_window w;
+        QVERIFY(w.state().path_add("/tw/x", 0));
+        QVERIFY(w.action(main_window::act::apply)->isEnabled());
+        QVERIFY(w.state().path_move("/tw/x", 1));
+        QVERIFY(w.state().path_remove("/tw/x"));
+        const QStringList texts = [&w] {
+            QStringList out;
+            for (auto *label : w.findChildren<QLabel *>()) out << label->text();
+            return out;
+        }();
+        QVERIFY2(texts.contains("Pending edits change nothing"), qPrintable(texts.join('|')));
+        QVERIFY(!w.action(main_window::act::apply)->isEnabled());
+        QVERIFY(w.action(main_window::act::discard)->isEnabled());
+        QVERIFY(w.discard_pending());
+        QCOMPARE(w.state().pending_count(), size_t{0});
+    }
+
+    // A clean that leaves only the inherited entries removes the stored
+    // PATH: the page shows the inherited PATH it leaves, Review the entry
+    // cleaned away, one change.
+    void aCleanBackToTheInheritedPath() {
+        home h("/tw/none:$PATH");
+        setenv("PATH", "/usr/bin:/bin", 1);
+        scope_state s;
+        path_page page(s);
+        QVERIFY(s.path_clean());
+        QCOMPARE(s.path_entries(), entries({"/usr/bin", "/bin"}));
+        QCOMPARE(rows(page), (QStringList{"1. /usr/bin  (inherited)", "2. /bin  (inherited)"}));
+        QCOMPARE(s.review_text(), QString("PATH:\n  - /tw/none"));
+        QCOMPARE(s.change_count(), size_t{1});
+    }
+
+    // "(pending)" marks the entries an edit adds or moves, matched by entry
+    // (each repeat its own), not every entry whose place shifted.
+    void pendingMarksWhatAnEditAddsOrMoves() {
+        home h("/tw/s:/tw/s:$PATH");
+        setenv("PATH", "/usr/bin:/bin", 1);
+        scope_state s;
+        path_page page(s);
+        QVERIFY(s.path_add("/tw/x", 0));
+        QCOMPARE(rows(page), (QStringList{"1. /tw/x  (missing)  (pending)", "2. /tw/s  (missing)",
+                                          "3. /tw/s  (missing)", "4. /usr/bin  (inherited)",
+                                          "5. /bin  (inherited)"}));
+        QVERIFY(s.path_move("/bin", 1));
+        QCOMPARE(rows(page),
+                 (QStringList{"1. /tw/x  (missing)  (pending)", "2. /bin  (pending)",
+                              "3. /tw/s  (missing)", "4. /tw/s  (missing)", "5. /usr/bin"}));
     }
 
     // Review shows a PATH change entry by entry, places from 1 in the PATH

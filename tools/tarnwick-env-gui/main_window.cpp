@@ -398,7 +398,7 @@ void main_window::show_scope() {
 void main_window::show_pending() {
     const size_t n = state_.pending_count();
     set_label_text(pending_label_, pending_text());
-    action(act::apply)->setEnabled(n > 0 && state_.store_problem().isEmpty());
+    action(act::apply)->setEnabled(state_.change_count() > 0 && state_.store_problem().isEmpty());
     action(act::review)->setEnabled(n > 0);
     action(act::discard)->setEnabled(n > 0);
     setWindowModified(n > 0);
@@ -411,8 +411,8 @@ void main_window::apply_pending() {
 }
 
 bool main_window::discard_pending() {
-    const size_t n = state_.pending_count();
-    if (n == 0) return false;
+    if (state_.pending_count() == 0) return false;
+    const size_t n = state_.change_count();
     if (n > 1 && QMessageBox::question(
                      this, tr("Discard pending changes?"),
                      tr("%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.",
@@ -425,16 +425,18 @@ bool main_window::discard_pending() {
 }
 
 bool main_window::confirm_discard() {
-    if (state_.pending_count() == 0) return true;
+    if (state_.change_count() == 0) return true;
     return QMessageBox::question(this, tr("Discard pending changes?"),
                                  tr("%n pending changes will be lost.", nullptr,
-                                    static_cast<int>(state_.pending_count())),
+                                    static_cast<int>(state_.change_count())),
                                  QMessageBox::Discard | QMessageBox::Cancel,
                                  QMessageBox::Cancel) == QMessageBox::Discard;
 }
 
 QString main_window::pending_text() const {
-    const size_t n = state_.pending_count();
+    if (state_.pending_count() == 0) return tr("%n pending changes", nullptr, 0);
+    const size_t n = state_.change_count();
+    if (n == 0) return tr("Pending edits change nothing");
     return tr("%n pending changes", nullptr, static_cast<int>(n));
 }
 

@@ -70,9 +70,16 @@ void path_entry_dialog::build(int last) {
     message_->setTextFormat(Qt::PlainText);
     message_->setAccessibleName(tr("Why the edit is refused"));
     message_->hide();
-    form->addRow(tr("&Entry"), entry_row);
+    // Labels of their own: a row whose field is a layout gets no buddy, and
+    // a label without one shows its "&" and leaves Alt+E / Alt+P to the
+    // field that has the focus.
+    auto *entry_label = new QLabel(tr("&Entry"), this);
+    entry_label->setBuddy(entry_);
+    auto *position_label = new QLabel(tr("&Position"), this);
+    position_label->setBuddy(position_);
+    form->addRow(entry_label, entry_row);
     form->addRow(note_);
-    form->addRow(tr("&Position"), position_row);
+    form->addRow(position_label, position_row);
     form->addRow(message_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     set_help(buttons->button(QDialogButtonBox::Ok), tr("Keep this edit pending until Apply"));

@@ -361,10 +361,11 @@ void path_page::refresh() {
         dropped.insert(l.path_dropped.begin(), l.path_dropped.end());
     auto startup_row = [&](const std::string &entry, const char *file) {
         rows_.push_back({-1, entry, file});
-        lines.push_back(shown(entry) + (dropped.count(entry) != 0
-                                            ? tr("  (added by ~/.%1, then dropped by the script)")
-                                            : tr("  (added by ~/.%1)"))
-                                           .arg(file));
+        lines.push_back(shown(entry) + (is_directory(entry) ? QString() : tr("  (missing)")) +
+                        (dropped.count(entry) != 0
+                             ? tr("  (added by ~/.%1, then dropped by the script)")
+                             : tr("  (added by ~/.%1)"))
+                            .arg(file));
     };
     // First what ~/.profile puts before PATH, in a login shell's order.
     const std::vector<std::string> profile = state_.listed_path("profile");
@@ -375,8 +376,8 @@ void path_page::refresh() {
             if (listed.count(entry) != 0 && shown_first.insert(entry).second)
                 startup_row(entry, "profile");
     }
-    const std::vector<std::string> stored = state_.listed_path("path");
     const std::vector<std::string> &entries = state_.path_entries();
+    const std::vector<bool> pending = state_.path_pending();
     const std::vector<bool> &inherited = state_.path_inherited();
     std::unordered_set<std::string> seen;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -387,7 +388,7 @@ void path_page::refresh() {
         else if (!seen.insert(entry).second)
             text += tr("  (repeat)");
         if (i < inherited.size() && inherited[i]) text += tr("  (inherited)");
-        if (i >= stored.size() || stored[i] != entry) text += tr("  (pending)");
+        if (i < pending.size() && pending[i]) text += tr("  (pending)");
         rows_.push_back({static_cast<int>(i), entry, {}});
         lines.push_back(text);
     }

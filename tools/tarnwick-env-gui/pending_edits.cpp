@@ -117,9 +117,9 @@ std::optional<std::string> pending_edits::path_value() const {
     d.Parse(preview_.c_str(), preview_.size());
     if (d.HasParseError() || !d.IsObject()) return std::nullopt;
     for (const auto &c : json_array(d, "changes").GetArray())
-        if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0 &&
-            json_string(c, "change") != "removed")
-            return json_string(c, "new");
+        if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") == 0)
+            return json_string(c, "change") == "removed" ? std::string("$PATH")
+                                                         : json_string(c, "new");
     return std::nullopt;
 }
 
@@ -181,25 +181,43 @@ std::vector<bool> moved_entries(const std::vector<long> &before_at,
 // A PATH change entry by entry: additions and moves with their places from
 // 1 in after, removals; an entry edited (edited maps the new text to the
 // old) one line, where the old one went and the new one came.
-QStringList path_lines(const std::vector<std::string> &before,
-                       const std::vector<std::string> &after,
-                       const std::unordered_set<std::string> &moves_named,
-                       const std::unordered_map<std::string, std::string> &edited) {
-    // Each entry of after matched to the same text's same repeat in before.
+// Each entry of after matched to the same text's same repeat in before:
+// its place there (-1 for none), whether each entry of before is kept, and
+// the entries of after moved.
+struct entry_match {
+    std::vector<long> before_at;
+    std::vector<bool> kept, moved;
+};
+
+entry_match match_entries(const std::vector<std::string> &before,
+                          const std::vector<std::string> &after,
+                          const std::unordered_set<std::string> &moves_named) {
+    entry_match m;
     std::unordered_map<std::string, std::vector<size_t>> places;
     for (size_t i = before.size(); i-- > 0;) places[before[i]].push_back(i);
-    std::vector<long> before_at(after.size(), -1);
-    std::vector<bool> kept(before.size(), false);
+    m.before_at.assign(after.size(), -1);
+    m.kept.assign(before.size(), false);
     for (size_t i = 0; i < after.size(); ++i) {
         auto found = places.find(after[i]);
         if (found == places.end() || found->second.empty()) continue;
-        before_at[i] = static_cast<long>(found->second.back());
-        kept[found->second.back()] = true;
+        m.before_at[i] = static_cast<long>(found->second.back());
+        m.kept[found->second.back()] = true;
         found->second.pop_back();
     }
     std::vector<bool> named(after.size(), false);
     for (size_t i = 0; i < after.size(); ++i) named[i] = moves_named.count(after[i]) != 0;
-    const std::vector<bool> moved = moved_entries(before_at, named);
+    m.moved = moved_entries(m.before_at, named);
+    return m;
+}
+
+QStringList path_lines(const std::vector<std::string> &before,
+                       const std::vector<std::string> &after,
+                       const std::unordered_set<std::string> &moves_named,
+                       const std::unordered_map<std::string, std::string> &edited) {
+    entry_match m = match_entries(before, after, moves_named);
+    const std::vector<long> &before_at = m.before_at;
+    std::vector<bool> &kept = m.kept;
+    const std::vector<bool> &moved = m.moved;
     std::unordered_map<std::string, size_t> gone;  // the first removed repeat of each text
     for (size_t i = 0; i < before.size(); ++i)
         if (!kept[i]) gone.emplace(before[i], i);
@@ -222,6 +240,19 @@ QStringList path_lines(const std::vector<std::string> &before,
     for (size_t i = 0; i < before.size(); ++i)
         if (!kept[i]) removed << QObject::tr("  - %1").arg(shown(before[i]));
     return added + removed + moves;
+}
+
+// A preview's PATH change as the entries before and after it, each "$PATH"
+// entry standing for the inherited ones: a PATH added stood on the
+// inherited one before, a PATH removed is the inherited one again.
+void path_change(const rapidjson::Value &c, const std::vector<std::string> &inherited,
+                 std::vector<std::string> &before, std::vector<std::string> &after) {
+    const char sep = env_plat_path_sep();
+    const std::string change = json_string(c, "change");
+    before = change == "added" ? inherited
+                               : expand_path_references(json_string(c, "old"), sep, inherited);
+    after = change == "removed" ? inherited
+                                : expand_path_references(json_string(c, "new"), sep, inherited);
 }
 
 // What the library notes of a clean in the preview: the entries it keeps.
@@ -259,26 +290,14 @@ QString pending_edits::review(
     QStringList lines;
     rapidjson::Value &changes = d["changes"];
     for (auto c = changes.Begin(); c != changes.End(); ++c) {
-        if (env_name_casecmp(json_string(*c, "name").c_str(), "PATH") != 0 ||
-            json_string(*c, "change") == "removed")
-            continue;
-        const std::string old_value = json_string(*c, "old"), new_value = json_string(*c, "new");
-        const std::vector<std::string> before =
-            json_string(*c, "change") == "added"
-                ? inherited
-                : expand_path_references(old_value, sep, inherited);
-        const std::vector<std::string> after = expand_path_references(new_value, sep, inherited);
+        if (env_name_casecmp(json_string(*c, "name").c_str(), "PATH") != 0) continue;
+        std::vector<std::string> before, after;
+        path_change(*c, inherited, before, after);
+        const std::string new_value = json_string(*c, "new");
         lines << QObject::tr("PATH:");
-        // The moves the user made, and the entries edited: a removal with
-        // the addition made with it.
         std::unordered_set<std::string> moves_named;
         std::unordered_map<std::string, std::string> edited;
-        for (size_t i = 0; i < edits_.size(); ++i) {
-            if (edits_[i].kind == host_edit::op::path_move) moves_named.insert(edits_[i].entry);
-            if (edits_[i].kind == host_edit::op::path_del && i + 1 < edits_.size() &&
-                edits_[i + 1].kind == host_edit::op::path_add)
-                edited[edits_[i + 1].entry] = edits_[i].entry;
-        }
+        path_moves(moves_named, edited);
         lines << path_lines(before, after, moves_named, edited);
         if (stores_whole_path(preview.c_str(), sep))
             lines << QObject::tr(
@@ -306,6 +325,50 @@ QString pending_edits::review(
         lines.prepend(change_lines(std::string(others.GetString(), others.GetSize())));
     }
     return lines.join('\n');
+}
+
+void pending_edits::path_moves(std::unordered_set<std::string> &moves_named,
+                               std::unordered_map<std::string, std::string> &edited) const {
+    for (size_t i = 0; i < edits_.size(); ++i) {
+        if (edits_[i].kind == host_edit::op::path_move) moves_named.insert(edits_[i].entry);
+        if (edits_[i].kind == host_edit::op::path_del && i + 1 < edits_.size() &&
+            edits_[i + 1].kind == host_edit::op::path_add)
+            edited[edits_[i + 1].entry] = edits_[i].entry;
+    }
+}
+
+size_t pending_edits::change_count(const std::vector<std::string> &inherited) const {
+    if (edits_.empty()) return 0;
+    rapidjson::Document d;
+    d.Parse(preview_.c_str(), preview_.size());
+    if (d.HasParseError() || !d.IsObject()) return edits_.size();
+    size_t n = 0;
+    for (const auto &c : json_array(d, "changes").GetArray()) {
+        if (env_name_casecmp(json_string(c, "name").c_str(), "PATH") != 0) {
+            ++n;
+            continue;
+        }
+        std::vector<std::string> before, after;
+        path_change(c, inherited, before, after);
+        std::unordered_set<std::string> moves_named;
+        std::unordered_map<std::string, std::string> edited;
+        path_moves(moves_named, edited);
+        // The same entries written anew still change the stored value.
+        n += std::max<size_t>(
+            1, static_cast<size_t>(path_lines(before, after, moves_named, edited).size()));
+    }
+    return n;
+}
+
+std::vector<bool> pending_edits::changed_entries(const std::vector<std::string> &before,
+                                                 const std::vector<std::string> &after) const {
+    std::unordered_set<std::string> moves_named;
+    std::unordered_map<std::string, std::string> edited;
+    path_moves(moves_named, edited);
+    const entry_match m = match_entries(before, after, moves_named);
+    std::vector<bool> changed(after.size());
+    for (size_t i = 0; i < after.size(); ++i) changed[i] = m.before_at[i] < 0 || m.moved[i];
+    return changed;
 }
 
 bool pending_edits::apply(const char *scope, QString &why) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,7 +41,8 @@ public:
     // says they leave, each "$PATH" entry shown as the inherited entries.
     std::optional<std::vector<std::string>> path(const std::vector<std::string> &inherited) const;
     // The PATH value the library's last preview says the edits store, when
-    // they edit PATH ("$PATH" entries as they stand).
+    // they edit PATH ("$PATH" entries as they stand); "$PATH" when they
+    // remove the stored one, since PATH is then the inherited one again.
     std::optional<std::string> path_value() const;
     // Whether adding edits after the pending ones would make them store the
     // whole PATH where they stood on the inherited one (false when the
@@ -56,6 +59,16 @@ public:
     // would store, and the entries a clean keeps.
     QString review(const char *scope, const std::vector<std::string> &inherited = {},
                    const std::vector<std::pair<std::string, std::string>> &warnings = {}) const;
+    // How many changes Apply would make, as Review lists them: one a
+    // variable added, changed or removed, and for PATH one an entry added,
+    // removed, moved or edited; 0 when the edits together change nothing.
+    // From the last preview; the number of edits when it failed.
+    size_t change_count(const std::vector<std::string> &inherited) const;
+    // Parallel to after, the PATH the edits leave: whether each entry is
+    // one they add or move from where it stands in before (the PATH as
+    // stored), each repeat matched to its own.
+    std::vector<bool> changed_entries(const std::vector<std::string> &before,
+                                      const std::vector<std::string> &after) const;
     // One env_apply of them all; true and the list emptied, or false with
     // the library's message in why and the list kept.
     bool apply(const char *scope, QString &why);
@@ -64,6 +77,10 @@ public:
     bool restore(const char *scope, const std::vector<host_edit> &edits);
 
 private:
+    // The moves the user made, and the entries edited: a removal with the
+    // addition made with it (new text to old).
+    void path_moves(std::unordered_set<std::string> &moves_named,
+                    std::unordered_map<std::string, std::string> &edited) const;
     // True when the preview with added says of their names (PATH for a
     // PATH edit) what before_preview said: the library would write nothing
     // for them.

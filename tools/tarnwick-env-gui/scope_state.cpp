@@ -382,7 +382,7 @@ bool scope_state::path_clean() {
 bool scope_state::apply() {
     if (pending_.empty()) return true;
     if (!store_problem_.isEmpty()) return false;  // the store stays as it is
-    const QString applied = tr("Applied %n changes.", nullptr, static_cast<int>(pending_.size()));
+    const QString applied = tr("Applied %n changes.", nullptr, static_cast<int>(change_count()));
     QString why;
     if (!pending_.apply(scope(), why)) {
         set_message(why);

@@ -55,6 +55,13 @@ public:
     // The pending edits, and PATH as they leave it, entry by entry.
     const pending_edits &pending() const { return pending_; }
     size_t pending_count() const { return pending_.size(); }
+    // The changes Apply would make, as Review counts them (0 when the
+    // pending edits together change nothing).
+    size_t change_count() const { return pending_.change_count(inherited_path_); }
+    // Parallel to path_entries(): whether a pending edit adds or moves it.
+    std::vector<bool> path_pending() const {
+        return pending_.changed_entries(listed_path("path"), path_now_);
+    }
     const std::vector<std::string> &path_entries() const { return path_now_; }
 
     // Pending edits: a set or a delete of a variable (names compare without

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
+#include <algorithm>
 
 #include "escape.hpp"
 
@@ -162,5 +164,19 @@ void set_help(QWidget *control, const QString &text) {
 bool show_refusal(QLabel *label, const QString &refusal) {
     set_label_text(label, refusal);
     label->setVisible(!refusal.isEmpty());
+    // The dialog grows to show the refusal whole: a wrapped label under
+    // the fields is otherwise squeezed into the height the dialog had.
+    QWidget *dialog = label->window();
+    if (!refusal.isEmpty() && dialog != nullptr && dialog->layout() != nullptr) {
+        QLayout *layout = dialog->layout();
+        layout->invalidate();
+        layout->activate();
+        const int width = std::max(dialog->width(), layout->minimumSize().width());
+        const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                       : layout->totalSizeHint().height();
+        if (height > dialog->height() || width > dialog->width())
+            dialog->resize(width, std::max(height, dialog->height()));
+        layout->activate();
+    }
     return !refusal.isEmpty();
 }
