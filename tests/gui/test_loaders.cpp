@@ -359,6 +359,28 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 4);
     }
 
+    // The library's restore sets the backup's variables in this process and
+    // unsets nothing: a name a later restore removes must not stay behind as
+    // one "from the environment" the window can neither list away nor delete.
+    void aRestoreLeavesNoRemovedNameInTheProcess() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);  // backup of the empty store
+        QCOMPARE(env_set("user", "EDITOR", "vi"), 1);   // backup holding A
+        unsetenv("TW_GUI_A");
+        setenv("EDITOR", "nano", 1);  // the window's start: no A, EDITOR=nano
+        scope_state s;
+        QVERIFY(s.restore_backup(0));  // brings A back, sets it here too
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("1"));
+        QCOMPARE(s.backup_paths().size(), size_t(3));
+        QVERIFY(s.restore_backup(2));  // the empty store: A and EDITOR removed
+        QCOMPARE(std::getenv("TW_GUI_A"), nullptr);
+        QCOMPARE(std::string(std::getenv("EDITOR")), std::string("nano"));
+        QVERIFY(!s.model().listed_in_store("TW_GUI_A"));
+        QVERIFY(!s.model().listed_outside_store("TW_GUI_A"));
+        QVERIFY(!s.delete_variable("TW_GUI_A"));
+        QVERIFY2(!s.message().contains("comes from the environment"), qPrintable(s.message()));
+    }
+
     // A damaged store points at Backups; restoring says where the damaged
     // file was kept, the one this restore made among older ones.
     void aDamagedStoreIsRestoredFromBackups() {
