@@ -271,6 +271,54 @@ private slots:
         QCOMPARE(read_text(link.toStdString()).value(), std::string("MINE=1\n"));
     }
 
+    // The system scope's files lie in the home while its loaders' files and
+    // the session link are system-wide: the row says what adding the line
+    // would do, Copy line asks first with Cancel the default, and the window
+    // never makes the link itself.
+    void systemWideLoadersWarnFirst() {
+        home h;
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        scope_state s("system");
+        loaders_page page(s);
+        auto *view = page.findChild<QTableView *>("loaders");
+        const QString warning =
+            "system-wide: every user's shells, root's too, would run a file you can write";
+        const int login = row_of_loader(view, "login-sh");
+        QVERIFY(login >= 0);
+        QVERIFY2(cell(view, login, where_col).startsWith("add to /"),
+                 qPrintable(cell(view, login, where_col)));
+        QVERIFY2(cell(view, login, where_col).contains(warning),
+                 qPrintable(cell(view, login, where_col)));
+
+        select(view, login);
+        QApplication::clipboard()->setText("before");
+        auto q = answer_next(QMessageBox::Cancel);
+        page.copy_line();
+        QVERIFY(!q->text.isEmpty());
+        QVERIFY2((q->text + q->informative).contains(warning), qPrintable(q->informative));
+        QVERIFY(q->cancel_default);
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        q = answer_next(QMessageBox::Ok);
+        page.copy_line();
+        QCOMPARE(QApplication::clipboard()->text(), s.line_to_add(login));
+
+        const int session = row_of_loader(view, "session");
+        QVERIFY(session >= 0);
+        QVERIFY(!cell(view, session, where_col).isEmpty());
+        QVERIFY2(cell(view, session, where_col)
+                     .contains("system-wide: every user's desktop session would read a file "
+                               "you can write"),
+                 qPrintable(cell(view, session, where_col)));
+        const std::string link = s.reach().loaders[static_cast<size_t>(session)].add_to();
+        // Cancel, should it ask after all: a test never links into /etc.
+        q = answer_next(QMessageBox::Cancel);
+        QVERIFY(!page.enable_desktop_session());
+        QCOMPARE(q->text, QString());
+        QVERIFY(!QFileInfo(QString::fromStdString(link)).exists());
+        QVERIFY2(s.message().contains("you can write"), qPrintable(s.message()));
+        forget_questions();
+    }
+
     // Each backup row: its local time, its scope, what the change after it
     // did; the UTC time in its tooltip.
     void backupRowsTellWhenAndWhat() {

@@ -32,6 +32,29 @@ enum loader_col {
 // How long Copy line reads "Copied".
 constexpr int k_copied_ms = 1500;
 
+bool in_home(const std::string &path) {
+    return home_relative(path).startsWith('~');
+}
+
+// Whether the loader's line (or the session link) would go in a file
+// outside the home while the generated files lie in it: then everyone the
+// system-wide file serves, root too, would run or read a file this user
+// can write.
+bool system_wide(const reach_report &reach, const reach_loader &l) {
+    const std::string &generated = l.name == "session" ? reach.session_file : reach.export_file;
+    return !l.loads && !l.add_to().empty() && !generated.empty() && in_home(generated) &&
+           !in_home(l.add_to());
+}
+
+QString system_wide_warning(const reach_loader &l) {
+    return l.name == "session"
+               ? loaders_page::tr(
+                     "system-wide: every user's desktop session would read a file you can write")
+               : loaders_page::tr(
+                     "system-wide: every user's shells, root's too, would run a file you can "
+                     "write");
+}
+
 }  // namespace
 
 loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent), state_(state) {
@@ -88,8 +111,19 @@ void loaders_page::copy_line() {
     const int row = view_->currentIndex().row();
     const QString line = state_.line_to_add(row);
     if (line.isEmpty() || !copy_->isEnabled()) return;
-    QApplication::clipboard()->setText(line);
     const reach_loader &l = state_.reach().loaders[static_cast<size_t>(row)];
+    if (system_wide(state_.reach(), l)) {
+        QMessageBox box(QMessageBox::Warning, tr("Copy line"),
+                        tr("%1 is %2.").arg(home_relative(l.add_to()), system_wide_warning(l)),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setInformativeText(tr("Adding the line there makes them run %1. Copy it anyway?")
+                                   .arg(home_relative(state_.reach().export_file)));
+        box.button(QMessageBox::Ok)->setText(tr("Co&py"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok) return;
+    }
+    QApplication::clipboard()->setText(line);
     const QString to = home_relative(l.add_to());
     state_.show_message(
         l.name == "session"
@@ -108,6 +142,14 @@ bool loaders_page::enable_desktop_session() {
         if (l.name == "session") {
             link = l.add;
             loads = l.loads;
+            // A link outside the home to a file in it would hand every
+            // user's session what this user writes: the window never makes
+            // that one.
+            if (system_wide(reach, l)) {
+                state_.show_message(tr("Not linking %1: %2.")
+                                        .arg(home_relative(l.add_to()), system_wide_warning(l)));
+                return false;
+            }
         }
     // Already read, or nowhere known to link: the state says so, nothing
     // to ask.
@@ -155,6 +197,7 @@ void loaders_page::refresh() {
         if (!l.loads && !l.add_to().empty())
             where = l.name == "session" ? tr("link as %1").arg(home_relative(l.add_to()))
                                         : tr("add to %1").arg(home_relative(l.add_to()));
+        if (system_wide(reach, l)) where = tr("%1 (%2)").arg(where, system_wide_warning(l));
         QStringList dropped;
         for (const std::string &e : l.path_dropped) dropped << shown(e);
         QList<QStandardItem *> row;
