@@ -21,6 +21,7 @@
 #include "translations.hpp"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -331,18 +332,49 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         backups_page page(s);
+        page.findChild<QCheckBox *>("both_scopes")->setChecked(true);
         auto *list = page.findChild<QListView *>("backups");
         QCOMPARE(list->model()->rowCount(), 3);
         const auto row = [list](int r) { return list->model()->index(r, 0).data().toString(); };
         const QRegularExpression today("^Today \\d\\d:\\d\\d  ");
         for (int r = 0; r < 3; ++r) QVERIFY2(today.match(row(r)).hasMatch(), qPrintable(row(r)));
-        QVERIFY(row(0).endsWith("  system  set TW_GUI_S"));
+        QVERIFY(row(0).contains("  system  set TW_GUI_S  "));
         QVERIFY2(row(1).endsWith("  user  set EDITOR; PATH +1 entry"), qPrintable(row(1)));
         QVERIFY(row(2).endsWith("  user  set TW_GUI_A"));
         const QString tip = list->model()->index(1, 0).data(Qt::ToolTipRole).toString();
         QCOMPARE(tip.section('\n', 0, 0), utc_time_text(backup_utc_time(s.stories()[1].ts, "")));
         QVERIFY(tip.section('\n', 0, 0).endsWith(" UTC"));
         QVERIFY(tip.section('\n', 1).startsWith("~/xdg/Quillmere/backups/"));
+    }
+
+    // The user scope's page lists its own backups until asked for both; a
+    // system backup then says in its row that it cannot be restored here.
+    void backupsOfTheOtherScopeWaitToBeAskedFor() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        unsetenv("TW_GUI_A");
+        scope_state s;
+        backups_page page(s);
+        auto *list = page.findChild<QListView *>("backups");
+        auto *both = page.findChild<QCheckBox *>("both_scopes");
+        QVERIFY(both != nullptr);
+        QVERIFY(!both->isChecked());
+        QCOMPARE(list->model()->rowCount(), 1);
+        QVERIFY(list->model()->index(0, 0).data().toString().endsWith("  user  set TW_GUI_A"));
+        both->setChecked(true);
+        QCOMPARE(list->model()->rowCount(), 2);
+        const QString system = list->model()->index(0, 0).data().toString();
+        QVERIFY2(
+            system.contains("  system  set TW_GUI_S") && system.contains("cannot be restored here"),
+            qPrintable(system));
+        QVERIFY(!list->model()->index(1, 0).data().toString().contains("cannot be restored"));
+        // The user row, picked out of both, is the one restored.
+        select(list, 1);
+        auto q = answer_next(QMessageBox::Ok);
+        QVERIFY(page.restore_current());
+        QVERIFY(!q->text.isEmpty());
+        QCOMPARE(std::getenv("TW_GUI_A"), nullptr);
     }
 
     // Restore waits for a selection, asks with Cancel the default, then
@@ -358,6 +390,7 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         backups_page page(s);
+        page.findChild<QCheckBox *>("both_scopes")->setChecked(true);
         auto *list = page.findChild<QListView *>("backups");
         auto *restore = page.findChild<QPushButton *>("restore");
         QVERIFY(restore != nullptr);
