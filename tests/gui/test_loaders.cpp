@@ -25,11 +25,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include "tarnwick_env.h"
 
@@ -147,6 +150,35 @@ private slots:
         s.reload();
         QCOMPARE(cell(view, row_of_loader(view, "zsh"), where_col),
                  QString("add to ~/zsh/.zshenv"));
+    }
+
+    // The selected loader's whole line and where it goes, readable under the
+    // table without a tooltip, selectable; at 800x600 every column is in
+    // view.
+    void theSelectedLineIsShownWhole() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        w.resize(800, 600);
+        w.findChild<QTabWidget *>()->setCurrentWidget(&w.loaders());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *view = w.loaders().findChild<QTableView *>("loaders");
+        auto *detail = w.loaders().findChild<QLabel *>("loader_detail");
+        QVERIFY(detail != nullptr);
+        QVERIFY(detail->wordWrap());
+        QVERIFY(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
+        const int login = row_of_loader(view, "login-sh");
+        select(view, login);
+        const QString line = QString::fromStdString(h.load_line()).trimmed();
+        QVERIFY2(detail->text().contains(line), qPrintable(detail->text()));
+        QVERIFY2(detail->text().contains("~/.profile"), qPrintable(detail->text()));
+        QVERIFY(detail->isVisible());
+        QVERIFY(view->horizontalHeader()->length() <= view->viewport()->width());
+        auto *copy = w.loaders().findChild<QPushButton *>("copy_line");
+        QVERIFY(copy->isVisible());
+        const QRect copy_at(copy->mapTo(&w, QPoint(0, 0)), copy->size());
+        QVERIFY(w.rect().contains(copy_at));
     }
 
     // Copy line puts the line on the clipboard, reads "Copied" for a moment

@@ -77,16 +77,26 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     view_->setWordWrap(false);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    // Short columns: the whole line and where it goes are under the table.
     QHeaderView *header = view_->horizontalHeader();
+    header->setMinimumSectionSize(40);
     for (const auto &[col, width] : {std::pair{loader_name, 80},
-                                     {loads_col, 140},
-                                     {where_col, 210},
-                                     {dropped_col, 120},
-                                     {overrides_col, 150}})
+                                     {loads_col, 120},
+                                     {where_col, 150},
+                                     {add_col, 110},
+                                     {dropped_col, 100}})
         header->resizeSection(col, width);
-    header->setSectionResizeMode(add_col, QHeaderView::Stretch);
+    header->setStretchLastSection(true);
     layout->addWidget(view_, 1);
     auto *buttons = new QHBoxLayout;
+    detail_ = new QLabel(this);
+    detail_->setObjectName("loader_detail");
+    detail_->setWordWrap(true);
+    detail_->setTextFormat(Qt::PlainText);
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    set_help(detail_, tr("The selected loader's line to add and the file it goes in"));
+    buttons->addWidget(detail_, 1);
     copy_ = new QPushButton(tr("&Copy line"), this);
     copy_->setObjectName("copy_line");
     set_help(copy_, tr("Copy the selected loader's line to add to the clipboard (Alt+C)"));
@@ -94,9 +104,11 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     enable_->setObjectName("enable_session");
     set_help(enable_, tr("Link the session file where the desktop session reads its environment, "
                          "after asking (Alt+N)"));
-    buttons->addWidget(copy_);
-    buttons->addWidget(enable_);
-    buttons->addStretch();
+    auto *actions = new QVBoxLayout;
+    actions->addWidget(copy_);
+    actions->addWidget(enable_);
+    actions->addStretch();
+    buttons->addLayout(actions);
     layout->addLayout(buttons);
     connect(copy_, &QPushButton::clicked, this, &loaders_page::copy_line);
     connect(enable_, &QPushButton::clicked, this, &loaders_page::enable_desktop_session);
@@ -177,6 +189,25 @@ void loaders_page::current_changed() {
                       !loaders[static_cast<size_t>(row)].loads &&
                       !state_.line_to_add(row).isEmpty();
     copy_->setEnabled(open);
+    QString detail;
+    if (open) {
+        const reach_loader &l = loaders[static_cast<size_t>(row)];
+        const QString to = home_relative(l.add_to());
+        detail = l.name == "session"
+                     ? tr("%1: run this to link %2 as %3:")
+                           .arg(QString::fromStdString(l.name),
+                                home_relative(state_.reach().session_file), to)
+                     : tr("%1: add this line to %2:").arg(QString::fromStdString(l.name), to);
+        if (system_wide(state_.reach(), l)) detail += ' ' + tr("(%1)").arg(system_wide_warning(l));
+        detail += '\n' + state_.line_to_add(row);
+    } else if (row >= 0 && static_cast<size_t>(row) < loaders.size() &&
+               loaders[static_cast<size_t>(row)].loads) {
+        detail = tr("%1 loads them: nothing to add.")
+                     .arg(QString::fromStdString(loaders[static_cast<size_t>(row)].name));
+    } else {
+        detail = tr("Select a loader to see its line to add and where it goes.");
+    }
+    set_label_text(detail_, detail);
 }
 
 void loaders_page::refresh() {
