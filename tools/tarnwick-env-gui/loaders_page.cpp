@@ -128,8 +128,12 @@ void loaders_page::copy_line() {
         QMessageBox box(QMessageBox::Warning, tr("Copy line"),
                         tr("%1 is %2.").arg(home_relative(l.add_to()), system_wide_warning(l)),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
-        box.setInformativeText(tr("Adding the line there makes them run %1. Copy it anyway?")
-                                   .arg(home_relative(state_.reach().export_file)));
+        box.setInformativeText(
+            l.name == "session"
+                ? tr("Linking it there makes them read %1. Copy the command anyway?")
+                      .arg(home_relative(state_.reach().session_file))
+                : tr("Adding the line there makes them run %1. Copy it anyway?")
+                      .arg(home_relative(state_.reach().export_file)));
         box.button(QMessageBox::Ok)->setText(tr("Co&py"));
         box.setDefaultButton(QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
