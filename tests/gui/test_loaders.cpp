@@ -21,14 +21,18 @@
 #include "translations.hpp"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include "tarnwick_env.h"
 
@@ -124,6 +128,35 @@ private slots:
         s.reload();
         QCOMPARE(cell(view, row_of_loader(view, "zsh"), where_col),
                  QString("add to ~/zsh/.zshenv"));
+    }
+
+    // The selected loader's whole line and where it goes, readable under the
+    // table without a tooltip, selectable; at 800x600 every column is in
+    // view.
+    void theSelectedLineIsShownWhole() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        w.resize(800, 600);
+        w.findChild<QTabWidget *>()->setCurrentWidget(&w.loaders());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *view = w.loaders().findChild<QTableView *>("loaders");
+        auto *detail = w.loaders().findChild<QLabel *>("loader_detail");
+        QVERIFY(detail != nullptr);
+        QVERIFY(detail->wordWrap());
+        QVERIFY(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
+        const int login = row_of_loader(view, "login-sh");
+        select(view, login);
+        const QString line = QString::fromStdString(h.load_line()).trimmed();
+        QVERIFY2(detail->text().contains(line), qPrintable(detail->text()));
+        QVERIFY2(detail->text().contains("~/.profile"), qPrintable(detail->text()));
+        QVERIFY(detail->isVisible());
+        QVERIFY(view->horizontalHeader()->length() <= view->viewport()->width());
+        auto *copy = w.loaders().findChild<QPushButton *>("copy_line");
+        QVERIFY(copy->isVisible());
+        const QRect copy_at(copy->mapTo(&w, QPoint(0, 0)), copy->size());
+        QVERIFY(w.rect().contains(copy_at));
     }
 
     // Copy line puts the line on the clipboard, reads "Copied" for a moment
@@ -249,6 +282,54 @@ private slots:
         QCOMPARE(read_text(link.toStdString()).value(), std::string("MINE=1\n"));
     }
 
+    // The system scope's files lie in the home while its loaders' files and
+    // the session link are system-wide: the row says what adding the line
+    // would do, Copy line asks first with Cancel the default, and the window
+    // never makes the link itself.
+    void systemWideLoadersWarnFirst() {
+        home h;
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        scope_state s("system");
+        loaders_page page(s);
+        auto *view = page.findChild<QTableView *>("loaders");
+        const QString warning =
+            "system-wide: every user's shells, root's too, would run a file you can write";
+        const int login = row_of_loader(view, "login-sh");
+        QVERIFY(login >= 0);
+        QVERIFY2(cell(view, login, where_col).startsWith("add to /"),
+                 qPrintable(cell(view, login, where_col)));
+        QVERIFY2(cell(view, login, where_col).contains(warning),
+                 qPrintable(cell(view, login, where_col)));
+
+        select(view, login);
+        QApplication::clipboard()->setText("before");
+        auto q = answer_next(QMessageBox::Cancel);
+        page.copy_line();
+        QVERIFY(!q->text.isEmpty());
+        QVERIFY2((q->text + q->informative).contains(warning), qPrintable(q->informative));
+        QVERIFY(q->cancel_default);
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        q = answer_next(QMessageBox::Ok);
+        page.copy_line();
+        QCOMPARE(QApplication::clipboard()->text(), s.line_to_add(login));
+
+        const int session = row_of_loader(view, "session");
+        QVERIFY(session >= 0);
+        QVERIFY(!cell(view, session, where_col).isEmpty());
+        QVERIFY2(cell(view, session, where_col)
+                     .contains("system-wide: every user's desktop session would read a file "
+                               "you can write"),
+                 qPrintable(cell(view, session, where_col)));
+        const std::string link = s.reach().loaders[static_cast<size_t>(session)].add_to();
+        // Cancel, should it ask after all: a test never links into /etc.
+        q = answer_next(QMessageBox::Cancel);
+        QVERIFY(!page.enable_desktop_session());
+        QCOMPARE(q->text, QString());
+        QVERIFY(!QFileInfo(QString::fromStdString(link)).exists());
+        QVERIFY2(s.message().contains("you can write"), qPrintable(s.message()));
+        forget_questions();
+    }
+
     // Each backup row: its local time, its scope, what the change after it
     // did; the UTC time in its tooltip.
     void backupRowsTellWhenAndWhat() {
@@ -261,18 +342,49 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         backups_page page(s);
+        page.findChild<QCheckBox *>("both_scopes")->setChecked(true);
         auto *list = page.findChild<QListView *>("backups");
         QCOMPARE(list->model()->rowCount(), 3);
         const auto row = [list](int r) { return list->model()->index(r, 0).data().toString(); };
         const QRegularExpression today("^Today \\d\\d:\\d\\d  ");
         for (int r = 0; r < 3; ++r) QVERIFY2(today.match(row(r)).hasMatch(), qPrintable(row(r)));
-        QVERIFY(row(0).endsWith("  system  set TW_GUI_S"));
+        QVERIFY(row(0).contains("  system  set TW_GUI_S  "));
         QVERIFY2(row(1).endsWith("  user  set EDITOR; PATH +1 entry"), qPrintable(row(1)));
         QVERIFY(row(2).endsWith("  user  set TW_GUI_A"));
         const QString tip = list->model()->index(1, 0).data(Qt::ToolTipRole).toString();
         QCOMPARE(tip.section('\n', 0, 0), utc_time_text(backup_utc_time(s.stories()[1].ts, "")));
         QVERIFY(tip.section('\n', 0, 0).endsWith(" UTC"));
         QVERIFY(tip.section('\n', 1).startsWith("~/xdg/Quillmere/backups/"));
+    }
+
+    // The user scope's page lists its own backups until asked for both; a
+    // system backup then says in its row that it cannot be restored here.
+    void backupsOfTheOtherScopeWaitToBeAskedFor() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
+        unsetenv("TW_GUI_A");
+        scope_state s;
+        backups_page page(s);
+        auto *list = page.findChild<QListView *>("backups");
+        auto *both = page.findChild<QCheckBox *>("both_scopes");
+        QVERIFY(both != nullptr);
+        QVERIFY(!both->isChecked());
+        QCOMPARE(list->model()->rowCount(), 1);
+        QVERIFY(list->model()->index(0, 0).data().toString().endsWith("  user  set TW_GUI_A"));
+        both->setChecked(true);
+        QCOMPARE(list->model()->rowCount(), 2);
+        const QString system = list->model()->index(0, 0).data().toString();
+        QVERIFY2(
+            system.contains("  system  set TW_GUI_S") && system.contains("cannot be restored here"),
+            qPrintable(system));
+        QVERIFY(!list->model()->index(1, 0).data().toString().contains("cannot be restored"));
+        // The user row, picked out of both, is the one restored.
+        select(list, 1);
+        auto q = answer_next(QMessageBox::Ok);
+        QVERIFY(page.restore_current());
+        QVERIFY(!q->text.isEmpty());
+        QCOMPARE(std::getenv("TW_GUI_A"), nullptr);
     }
 
     // Restore waits for a selection, asks with Cancel the default, then
@@ -288,6 +400,7 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         backups_page page(s);
+        page.findChild<QCheckBox *>("both_scopes")->setChecked(true);
         auto *list = page.findChild<QListView *>("backups");
         auto *restore = page.findChild<QPushButton *>("restore");
         QVERIFY(restore != nullptr);
@@ -335,6 +448,28 @@ private slots:
                  QString("Restored the backup of %1: the store already held it, nothing changed.")
                      .arg(when));
         QCOMPARE(list->model()->rowCount(), 4);
+    }
+
+    // The library's restore sets the backup's variables in this process and
+    // unsets nothing: a name a later restore removes must not stay behind as
+    // one "from the environment" the window can neither list away nor delete.
+    void aRestoreLeavesNoRemovedNameInTheProcess() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);  // backup of the empty store
+        QCOMPARE(env_set("user", "EDITOR", "vi"), 1);   // backup holding A
+        unsetenv("TW_GUI_A");
+        setenv("EDITOR", "nano", 1);  // the window's start: no A, EDITOR=nano
+        scope_state s;
+        QVERIFY(s.restore_backup(0));  // brings A back, sets it here too
+        QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("1"));
+        QCOMPARE(s.backup_paths().size(), size_t(3));
+        QVERIFY(s.restore_backup(2));  // the empty store: A and EDITOR removed
+        QCOMPARE(std::getenv("TW_GUI_A"), nullptr);
+        QCOMPARE(std::string(std::getenv("EDITOR")), std::string("nano"));
+        QVERIFY(!s.model().listed_in_store("TW_GUI_A"));
+        QVERIFY(!s.model().listed_outside_store("TW_GUI_A"));
+        QVERIFY(!s.delete_variable("TW_GUI_A"));
+        QVERIFY2(!s.message().contains("comes from the environment"), qPrintable(s.message()));
     }
 
     // A damaged store points at Backups; restoring says where the damaged

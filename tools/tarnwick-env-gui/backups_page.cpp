@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QListView>
 #include <QMessageBox>
@@ -26,6 +27,11 @@ backups_page::backups_page(scope_state &state, QWidget *parent) : QWidget(parent
     set_help(list_.view, tr("The backups, newest first: when each was taken (local time; the "
                             "tooltip gives UTC), its scope, and what the change after it did"));
     auto *side = new QVBoxLayout;
+    both_ = new QCheckBox(tr("Show bac&kups of both scopes"), this);
+    both_->setObjectName("both_scopes");
+    set_help(both_, tr("List the other scope's backups too; only user backups can be restored "
+                       "(Alt+K)"));
+    side->addWidget(both_);
     // A scrolling view: a backup may differ from the store in every one of
     // thousands of variables.
     diff_ = new QPlainTextEdit(this);
@@ -45,6 +51,7 @@ backups_page::backups_page(scope_state &state, QWidget *parent) : QWidget(parent
     connect(list_.view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &backups_page::current_changed);
     connect(restore_, &QPushButton::clicked, this, &backups_page::restore_current);
+    connect(both_, &QCheckBox::toggled, this, &backups_page::refresh);
     connect(&state_, &scope_state::listing_changed, this, &backups_page::refresh);
     refresh();
 }
@@ -58,33 +65,49 @@ QString backups_page::when(size_t i) const {
 
 void backups_page::refresh() {
     const auto &stories = state_.stories();
+    const std::string own = state_.scope();
     std::vector<QString> lines;
-    for (size_t i = 0; i < stories.size(); ++i)
-        lines.push_back(
-            tr("%1  %2  %3")
-                .arg(when(i),
-                     stories[i].scope.empty() ? QStringLiteral("?") : shown(stories[i].scope),
-                     stories[i].line));
-    list_.show(lines);
+    rows_.clear();
     for (size_t i = 0; i < stories.size(); ++i) {
-        const QString utc = utc_time_text(backup_utc_time(stories[i].ts, stories[i].path));
-        list_.model->item(static_cast<int>(i))
+        const std::string &scope = stories[i].scope;
+        // A backup of unknown scope is listed: nothing says it is the other's.
+        if (!both_->isChecked() && !scope.empty() && scope != own) continue;
+        QString line =
+            tr("%1  %2  %3")
+                .arg(when(i), scope.empty() ? QStringLiteral("?") : shown(scope), stories[i].line);
+        if (!scope.empty() && scope != "user")
+            line = tr("%1  (cannot be restored here: only user backups can)").arg(line);
+        lines.push_back(line);
+        rows_.push_back(i);
+    }
+    list_.show(lines);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const backup_story &story = stories[rows_[r]];
+        const QString utc = utc_time_text(backup_utc_time(story.ts, story.path));
+        list_.model->item(static_cast<int>(r))
             ->setToolTip(tr("%1\n%2").arg(utc.isEmpty() ? QStringLiteral("?") : utc,
-                                          home_relative(stories[i].path)));
+                                          home_relative(story.path)));
     }
     current_changed();
 }
 
+std::optional<size_t> backups_page::backup_at(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size() ||
+        rows_[static_cast<size_t>(row)] >= state_.backup_paths().size())
+        return std::nullopt;
+    return rows_[static_cast<size_t>(row)];
+}
+
 void backups_page::current_changed() {
-    const int row = list_.current_row();
-    diff_->setPlainText(row >= 0 ? state_.backup_diff_text(static_cast<size_t>(row)) : QString());
-    restore_->setEnabled(row >= 0);
+    const std::optional<size_t> i = backup_at(list_.current_row());
+    diff_->setPlainText(i ? state_.backup_diff_text(*i) : QString());
+    restore_->setEnabled(i.has_value());
 }
 
 bool backups_page::restore_current() {
-    const int row = list_.current_row();
-    if (row < 0 || static_cast<size_t>(row) >= state_.backup_paths().size()) return false;
-    const auto i = static_cast<size_t>(row);
+    const std::optional<size_t> at = backup_at(list_.current_row());
+    if (!at) return false;
+    const size_t i = *at;
     // What it would change, from the library; a backup it will not restore
     // (a system one) is refused here, before anything is asked.
     env_clear_error();

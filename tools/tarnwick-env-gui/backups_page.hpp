@@ -5,9 +5,12 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 #include "line_list.hpp"
 
+class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class scope_state;
@@ -29,8 +32,14 @@ private:
     // Backup i's time as its row shows it: "Today 14:02".
     QString when(size_t i) const;
 
+    // The backup a row shows (the other scope's are left out unless asked
+    // for), or none.
+    std::optional<size_t> backup_at(int row) const;
+
     scope_state &state_;
     line_list list_;
+    QCheckBox *both_ = nullptr;  // "Show backups of both scopes"
+    std::vector<size_t> rows_;   // the backup of each row
     QPlainTextEdit *diff_ = nullptr;
     QPushButton *restore_ = nullptr;
 };

@@ -32,6 +32,29 @@ enum loader_col {
 // How long Copy line reads "Copied".
 constexpr int k_copied_ms = 1500;
 
+bool in_home(const std::string &path) {
+    return home_relative(path).startsWith('~');
+}
+
+// Whether the loader's line (or the session link) would go in a file
+// outside the home while the generated files lie in it: then everyone the
+// system-wide file serves, root too, would run or read a file this user
+// can write.
+bool system_wide(const reach_report &reach, const reach_loader &l) {
+    const std::string &generated = l.name == "session" ? reach.session_file : reach.export_file;
+    return !l.loads && !l.add_to().empty() && !generated.empty() && in_home(generated) &&
+           !in_home(l.add_to());
+}
+
+QString system_wide_warning(const reach_loader &l) {
+    return l.name == "session"
+               ? loaders_page::tr(
+                     "system-wide: every user's desktop session would read a file you can write")
+               : loaders_page::tr(
+                     "system-wide: every user's shells, root's too, would run a file you can "
+                     "write");
+}
+
 }  // namespace
 
 loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent), state_(state) {
@@ -54,16 +77,26 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     view_->setWordWrap(false);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    // Short columns: the whole line and where it goes are under the table.
     QHeaderView *header = view_->horizontalHeader();
+    header->setMinimumSectionSize(40);
     for (const auto &[col, width] : {std::pair{loader_name, 80},
-                                     {loads_col, 140},
-                                     {where_col, 210},
-                                     {dropped_col, 120},
-                                     {overrides_col, 150}})
+                                     {loads_col, 120},
+                                     {where_col, 150},
+                                     {add_col, 110},
+                                     {dropped_col, 100}})
         header->resizeSection(col, width);
-    header->setSectionResizeMode(add_col, QHeaderView::Stretch);
+    header->setStretchLastSection(true);
     layout->addWidget(view_, 1);
     auto *buttons = new QHBoxLayout;
+    detail_ = new QLabel(this);
+    detail_->setObjectName("loader_detail");
+    detail_->setWordWrap(true);
+    detail_->setTextFormat(Qt::PlainText);
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    set_help(detail_, tr("The selected loader's line to add and the file it goes in"));
+    buttons->addWidget(detail_, 1);
     copy_ = new QPushButton(tr("&Copy line"), this);
     copy_->setObjectName("copy_line");
     set_help(copy_, tr("Copy the selected loader's line to add to the clipboard (Alt+C)"));
@@ -71,9 +104,11 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     enable_->setObjectName("enable_session");
     set_help(enable_, tr("Link the session file where the desktop session reads its environment, "
                          "after asking (Alt+N)"));
-    buttons->addWidget(copy_);
-    buttons->addWidget(enable_);
-    buttons->addStretch();
+    auto *actions = new QVBoxLayout;
+    actions->addWidget(copy_);
+    actions->addWidget(enable_);
+    actions->addStretch();
+    buttons->addLayout(actions);
     layout->addLayout(buttons);
     connect(copy_, &QPushButton::clicked, this, &loaders_page::copy_line);
     connect(enable_, &QPushButton::clicked, this, &loaders_page::enable_desktop_session);
@@ -88,8 +123,23 @@ void loaders_page::copy_line() {
     const int row = view_->currentIndex().row();
     const QString line = state_.line_to_add(row);
     if (line.isEmpty() || !copy_->isEnabled()) return;
-    QApplication::clipboard()->setText(line);
     const reach_loader &l = state_.reach().loaders[static_cast<size_t>(row)];
+    if (system_wide(state_.reach(), l)) {
+        QMessageBox box(QMessageBox::Warning, tr("Copy line"),
+                        tr("%1 is %2.").arg(home_relative(l.add_to()), system_wide_warning(l)),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setInformativeText(
+            l.name == "session"
+                ? tr("Linking it there makes them read %1. Copy the command anyway?")
+                      .arg(home_relative(state_.reach().session_file))
+                : tr("Adding the line there makes them run %1. Copy it anyway?")
+                      .arg(home_relative(state_.reach().export_file)));
+        box.button(QMessageBox::Ok)->setText(tr("Co&py"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok) return;
+    }
+    QApplication::clipboard()->setText(line);
     const QString to = home_relative(l.add_to());
     state_.show_message(
         l.name == "session"
@@ -108,6 +158,14 @@ bool loaders_page::enable_desktop_session() {
         if (l.name == "session") {
             link = l.add;
             loads = l.loads;
+            // A link outside the home to a file in it would hand every
+            // user's session what this user writes: the window never makes
+            // that one.
+            if (system_wide(reach, l)) {
+                state_.show_message(tr("Not linking %1: %2.")
+                                        .arg(home_relative(l.add_to()), system_wide_warning(l)));
+                return false;
+            }
         }
     // Already read, or nowhere known to link: the state says so, nothing
     // to ask.
@@ -135,6 +193,25 @@ void loaders_page::current_changed() {
                       !loaders[static_cast<size_t>(row)].loads &&
                       !state_.line_to_add(row).isEmpty();
     copy_->setEnabled(open);
+    QString detail;
+    if (open) {
+        const reach_loader &l = loaders[static_cast<size_t>(row)];
+        const QString to = home_relative(l.add_to());
+        detail = l.name == "session"
+                     ? tr("%1: run this to link %2 as %3:")
+                           .arg(QString::fromStdString(l.name),
+                                home_relative(state_.reach().session_file), to)
+                     : tr("%1: add this line to %2:").arg(QString::fromStdString(l.name), to);
+        if (system_wide(state_.reach(), l)) detail += ' ' + tr("(%1)").arg(system_wide_warning(l));
+        detail += '\n' + state_.line_to_add(row);
+    } else if (row >= 0 && static_cast<size_t>(row) < loaders.size() &&
+               loaders[static_cast<size_t>(row)].loads) {
+        detail = tr("%1 loads them: nothing to add.")
+                     .arg(QString::fromStdString(loaders[static_cast<size_t>(row)].name));
+    } else {
+        detail = tr("Select a loader to see its line to add and where it goes.");
+    }
+    set_label_text(detail_, detail);
 }
 
 void loaders_page::refresh() {
@@ -155,6 +232,7 @@ void loaders_page::refresh() {
         if (!l.loads && !l.add_to().empty())
             where = l.name == "session" ? tr("link as %1").arg(home_relative(l.add_to()))
                                         : tr("add to %1").arg(home_relative(l.add_to()));
+        if (system_wide(reach, l)) where = tr("%1 (%2)").arg(where, system_wide_warning(l));
         QStringList dropped;
         for (const std::string &e : l.path_dropped) dropped << shown(e);
         QList<QStandardItem *> row;

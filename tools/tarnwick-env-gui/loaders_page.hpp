@@ -33,6 +33,7 @@ private:
     QLabel *note_ = nullptr;
     QStandardItemModel *model_ = nullptr;
     QTableView *view_ = nullptr;
+    QLabel *detail_ = nullptr;  // the current loader's whole line and where it goes
     QPushButton *copy_ = nullptr;
     QPushButton *enable_ = nullptr;
 };

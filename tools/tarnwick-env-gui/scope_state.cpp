@@ -4,6 +4,7 @@
 #include "scope_state.hpp"
 
 #include <rapidjson/document.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,10 @@
 
 scope_state::scope_state(const char *scope, QObject *parent)
     : QObject(parent), scope_(std::strcmp(scope, "system") == 0 ? 1 : 0) {
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e)
+        if (const char *eq = std::strchr(*e, '='))
+            start_environ_.emplace(std::string(*e, static_cast<size_t>(eq - *e)),
+                                   std::string(eq + 1));
     watch_data_dir();
     reload();
 }
@@ -240,16 +245,38 @@ bool scope_state::restore_backup(size_t i) {
     const QStringList aside_pattern{store.fileName() + ".damaged-*"};
     const QStringList listed_before = aside_dir.entryList(aside_pattern, QDir::Files);
     const QSet<QString> aside_before(listed_before.begin(), listed_before.end());
+    // The names the restore removes, read before it, while they are stored.
+    std::vector<std::string> removed;
+    if (char *diff = env_backup_diff(backup_paths_[i].c_str())) {
+        const std::string document = take(diff);
+        rapidjson::Document d;
+        d.Parse(document.c_str(), document.size());
+        if (!d.HasParseError() && d.IsObject())
+            for (const auto &c : json_array(d, "changes").GetArray())
+                if (json_string(c, "change") == "removed")
+                    removed.push_back(json_string(c, "name"));
+    }
     if (env_restore(backup_paths_[i].c_str()) != 1) {
         set_message(last_error());
         return false;
     }
+    put_back_start_environ(removed);
     if (!data_dir_.empty())
         for (const QString &name : aside_dir.entryList(aside_pattern, QDir::Files))
             if (!aside_before.contains(name)) kept_aside_ = aside_dir.filePath(name).toStdString();
     set_message({});
     reload();
     return true;
+}
+
+void scope_state::put_back_start_environ(const std::vector<std::string> &names) {
+    for (const std::string &name : names) {
+        const auto was = start_environ_.find(name);
+        if (was == start_environ_.end())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), was->second.c_str(), 1);
+    }
 }
 
 bool scope_state::pend(const std::vector<std::string> &replaced,

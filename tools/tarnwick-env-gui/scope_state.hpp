@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,11 @@ private:
     // directory.
     void watch_start_files();
     std::string reach_text_;  // the reach report as read
+    // The process environment as the window started with it, by name: what
+    // a name a restore removed goes back to here (the library's restore
+    // sets the backup's names in the process and unsets none).
+    std::unordered_map<std::string, std::string> start_environ_;
+    void put_back_start_environ(const std::vector<std::string> &names);
     std::vector<backup_story> stories_;
     std::string kept_aside_;
 };
