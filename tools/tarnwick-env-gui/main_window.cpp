@@ -83,6 +83,8 @@ main_window::main_window(const char *scope, QWidget *parent)
     show_files();
     show_scope();
     show_pending();
+    // The keys start on the Variables table, on its first row.
+    show_page(variables_tab);
 }
 
 void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
@@ -112,7 +114,8 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
         const char *scope = index == 1 ? "system" : "user";
         if (std::strcmp(scope, state_.scope()) == 0) return;
         // Pending edits belong to the scope they were made in.
-        if (!confirm_discard()) {
+        if (!confirm_leave(tr("Apply the pending changes before switching the scope?"),
+                           tr("Switch &without applying"))) {
             const QSignalBlocker quiet(scope_box_);
             scope_box_->setCurrentIndex(std::strcmp(state_.scope(), "system") == 0 ? 1 : 0);
             return;
@@ -160,6 +163,8 @@ void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
     pages_->setTabToolTip(backups_tab, tr("The backups taken before every change (Ctrl+4)"));
     layout->addWidget(pages_, 1);
     connect(pages_, &QTabWidget::currentChanged, this, &main_window::follow_page_actions);
+    // What a page said (copied, restored) is about that page.
+    connect(pages_, &QTabWidget::currentChanged, &state_, &scope_state::drop_page_message);
 }
 
 void main_window::show_page(int index) {
@@ -231,8 +236,9 @@ void main_window::build_menus() {
     file->addAction(make(act::quit, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                          tr("Close the window; with edits pending it asks first")));
     connect(action(act::apply), &QAction::triggered, this, &main_window::apply_pending);
-    connect(action(act::review), &QAction::triggered, this,
-            [this] { show_text_dialog(this, tr("Review"), state_.review_text()); });
+    connect(action(act::review), &QAction::triggered, this, [this] {
+        show_text_dialog(this, tr("Review"), state_.review_text(), action(act::apply));
+    });
     connect(action(act::discard), &QAction::triggered, this, [this] { discard_pending(); });
     connect(action(act::reload), &QAction::triggered, this, [this] { state_.reload(); });
     connect(action(act::quit), &QAction::triggered, this, [this] { close(); });
@@ -413,24 +419,41 @@ void main_window::apply_pending() {
 bool main_window::discard_pending() {
     const size_t n = state_.pending_count();
     if (n == 0) return false;
-    if (n > 1 && QMessageBox::question(
-                     this, tr("Discard pending changes?"),
-                     tr("%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.",
-                        nullptr, static_cast<int>(n)),
-                     QMessageBox::Discard | QMessageBox::Cancel,
-                     QMessageBox::Cancel) != QMessageBox::Discard)
+    if (n > 1 &&
+        ask(tr("%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.", nullptr,
+               static_cast<int>(n)),
+            QMessageBox::Discard | QMessageBox::Cancel, tr("&Discard")) != QMessageBox::Discard)
         return false;
     history_.discard();
     return true;
 }
 
-bool main_window::confirm_discard() {
+QMessageBox::StandardButton main_window::ask(const QString &text,
+                                             QMessageBox::StandardButtons buttons,
+                                             const QString &discard_text) {
+    QMessageBox box(QMessageBox::Question, tr("Environment Variables"), text, buttons, this);
+    if (auto *b = box.button(QMessageBox::Apply)) b->setText(tr("&Apply"));
+    if (auto *b = box.button(QMessageBox::Discard)) b->setText(discard_text);
+    box.button(QMessageBox::Cancel)->setText(tr("&Cancel"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+bool main_window::confirm_leave(const QString &question, const QString &leave) {
     if (state_.pending_count() == 0) return true;
-    return QMessageBox::question(this, tr("Discard pending changes?"),
-                                 tr("%n pending changes will be lost.", nullptr,
-                                    static_cast<int>(state_.pending_count())),
-                                 QMessageBox::Discard | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Discard;
+    switch (ask(question, QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, leave)) {
+        case QMessageBox::Apply:
+            // A refusal keeps the window where it is, with its message.
+            if (!state_.apply()) return false;
+            history_.clear();
+            return true;
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 QString main_window::pending_text() const {
@@ -465,7 +488,8 @@ void main_window::show_about() {
 }
 
 void main_window::closeEvent(QCloseEvent *event) {
-    if (!confirm_discard()) {
+    if (!confirm_leave(tr("Apply the pending changes before closing?"),
+                       tr("Close &without applying"))) {
         event->ignore();
         return;
     }
