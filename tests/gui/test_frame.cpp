@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -39,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QToolButton>
 
 class FrameTest : public QObject {
     Q_OBJECT
@@ -414,6 +416,38 @@ private slots:
         QVERIFY(w.state().message().isEmpty());
         QApplication::processEvents();
         QCOMPARE(pages->geometry(), before);
+    }
+
+    // With no message the bar keeps one line, no more; a message of more
+    // lines shows its first, and Details shows it whole.
+    void messageBarIsOneLine() {
+        home h;
+        main_window w;
+        show_active(w);
+        auto *pages = w.findChild<QTabWidget *>();
+        auto *scope = w.findChild<QComboBox *>();
+        const int band = pages->geometry().top() - scope->geometry().bottom();
+        const int line = scope->fontMetrics().lineSpacing();
+        QVERIFY2(band < 2 * line + 12, qPrintable(QString::number(band)));
+        const QRect before = pages->geometry();
+        w.state().show_message("first line\nsecond line");
+        QApplication::processEvents();
+        QCOMPARE(pages->geometry(), before);
+        QToolButton *details = nullptr;
+        for (auto *b : w.findChildren<QToolButton *>())
+            if (b->text().remove('&').startsWith("Details")) details = b;
+        QVERIFY(details != nullptr && details->isVisible());
+        bool whole = false;
+        when_modal([&whole](QWidget *modal) {
+            auto *text = modal->findChild<QPlainTextEdit *>();
+            whole = text != nullptr && text->toPlainText() == "first line\nsecond line";
+            modal->close();
+        });
+        details->click();
+        QVERIFY(whole);
+        w.state().show_message("short");
+        QApplication::processEvents();
+        QVERIFY(!details->isVisible());
     }
 
     // After Apply the row in view stays current.

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "backups_page.hpp"
@@ -126,22 +127,38 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
 }
 
 void main_window::build_message_bar(QWidget *central, QVBoxLayout *layout) {
-    // The library's message, framed above the pages.  Its place is kept,
-    // two lines high, when there is none: the pages never move when one
-    // comes or goes.  A longer one is whole in the tooltip.
+    // The library's message, framed above the pages.  One line is kept
+    // when there is none, so that the pages never move when one comes or
+    // goes; a longer message is whole in the tooltip and in Details.
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
     message_ = new QLabel(central);
-    message_->setWordWrap(true);
     message_->setFrameShape(QFrame::StyledPanel);
-    message_->setMargin(4);
+    message_->setMargin(2);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setFixedHeight(2 * message_->fontMetrics().lineSpacing() + 2 * 4 +
-                             2 * message_->frameWidth() + 2);
-    QSizePolicy keep = message_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    message_->setSizePolicy(keep);
-    message_->hide();
-    layout->addWidget(message_);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    message_details_ = new QToolButton(central);
+    message_details_->setText(tr("Details..."));
+    message_details_->setAutoRaise(true);
+    describe(message_details_, tr("Show the whole message"));
+    const int high =
+        std::max(message_->fontMetrics().lineSpacing() + 2 * 2 + 2 * message_->frameWidth(),
+                 message_details_->sizeHint().height());
+    message_->setFixedHeight(high);
+    message_details_->setFixedHeight(high);
+    for (QWidget *w :
+         {static_cast<QWidget *>(message_), static_cast<QWidget *>(message_details_)}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+        w->hide();
+    }
+    row->addWidget(message_, 1);
+    row->addWidget(message_details_);
+    layout->addLayout(row);
+    connect(message_details_, &QToolButton::clicked, this,
+            [this] { show_text_dialog(this, tr("Message"), state_.message()); });
 }
 
 void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
@@ -384,9 +401,14 @@ void main_window::show_files() {
 }
 
 void main_window::show_message(const QString &text) {
-    set_label_text(message_, text);
+    // The first line in the bar; Details when there is more than fits.
+    const QString first = text.section('\n', 0, 0);
+    set_label_text(message_, first);
     message_->setToolTip(text);
     message_->setVisible(!text.isEmpty());
+    const bool more = first != text || message_->fontMetrics().horizontalAdvance(first) >
+                                           message_->contentsRect().width();
+    message_details_->setVisible(!text.isEmpty() && more);
 }
 
 QString main_window::scope_name() const {

@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QVBoxLayout;
 class backups_page;
 class loaders_page;
@@ -116,6 +117,7 @@ private:
     loaders_page *loaders_ = nullptr;
     backups_page *backups_ = nullptr;
     QLabel *message_ = nullptr;
+    QToolButton *message_details_ = nullptr;
     QLabel *pending_label_ = nullptr;
     QPushButton *apply_ = nullptr;
     QPushButton *discard_ = nullptr;
