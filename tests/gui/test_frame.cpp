@@ -611,6 +611,22 @@ private slots:
                 std::string::npos);
     }
 
+    // When the library refuses Apply, closing stops with its message.
+    void closeStaysWhenApplyIsRefused() {
+        home h;
+        main_window w;
+        show_active(w);
+        QVERIFY(w.state().set_variable("TW_GUI_A", "1"));
+        // Nowhere to write: the data directory is a file now.
+        QVERIFY(std::system(("rm -rf '" + h.data() + "'").c_str()) == 0);
+        write_text(h.data(), "not a directory");
+        answer_next_question(QMessageBox::Apply);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.state().pending_count(), size_t{1});
+        QVERIFY(!w.state().message().isEmpty());
+    }
+
     // Review's dialog applies too, and its Apply is off with nothing to do.
     void reviewHasApply() {
         home h;
