@@ -26,17 +26,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QToolButton>
 
 class FrameTest : public QObject {
     Q_OBJECT
@@ -49,11 +53,19 @@ class FrameTest : public QObject {
     };
 
     static inline int questions = 0;
+    static inline QString asked_text;
     static void answer_next_question(QMessageBox::StandardButton button) {
         when_modal([button](QWidget *modal) {
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 ++questions;
                 QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+                // Escape is Cancel, every button has its letter, and the
+                // title is short enough for any title bar.
+                QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
+                for (QAbstractButton *b : box->buttons())
+                    QVERIFY2(b->text().contains('&'), qPrintable(b->text()));
+                QCOMPARE(box->windowTitle(), QString("Environment Variables"));
+                asked_text = box->text();
                 box->button(button)->click();
             }
         });
@@ -389,6 +401,38 @@ private slots:
         QCOMPARE(pages->geometry(), before);
     }
 
+    // With no message the bar keeps one line, no more; a message of more
+    // lines shows its first, and Details shows it whole.
+    void messageBarIsOneLine() {
+        home h;
+        main_window w;
+        show_active(w);
+        auto *pages = w.findChild<QTabWidget *>();
+        auto *scope = w.findChild<QComboBox *>();
+        const int band = pages->geometry().top() - scope->geometry().bottom();
+        const int line = scope->fontMetrics().lineSpacing();
+        QVERIFY2(band < 2 * line + 12, qPrintable(QString::number(band)));
+        const QRect before = pages->geometry();
+        w.state().show_message("first line\nsecond line");
+        QApplication::processEvents();
+        QCOMPARE(pages->geometry(), before);
+        QToolButton *details = nullptr;
+        for (auto *b : w.findChildren<QToolButton *>())
+            if (b->text().remove('&').startsWith("Details")) details = b;
+        QVERIFY(details != nullptr && details->isVisible());
+        bool whole = false;
+        when_modal([&whole](QWidget *modal) {
+            auto *text = modal->findChild<QPlainTextEdit *>();
+            whole = text != nullptr && text->toPlainText() == "first line\nsecond line";
+            modal->close();
+        });
+        details->click();
+        QVERIFY(whole);
+        w.state().show_message("short");
+        QApplication::processEvents();
+        QVERIFY(!details->isVisible());
+    }
+
     // After Apply the row in view stays current.
     void currentRowStaysAfterApply() {
         home h;
@@ -549,6 +593,116 @@ private slots:
         QCOMPARE(note->text(), system_scope_note(false));
         scope->setCurrentIndex(0);
         QVERIFY(!note->isVisible());
+    }
+
+    // Closing or switching the scope with edits pending offers Apply,
+    // Discard and Cancel; Apply writes them and goes on.
+    void closeAndScopeSwitchOfferApply() {
+        home h;
+        {
+            main_window w;
+            show_active(w);
+            QVERIFY(w.state().set_variable("TW_GUI_A", "1"));
+            answer_next_question(QMessageBox::Cancel);
+            QVERIFY(!w.close());
+            QCOMPARE(w.state().pending_count(), size_t{1});
+            QCOMPARE(asked_text, QString("Apply the pending changes before closing?"));
+            answer_next_question(QMessageBox::Apply);
+            QVERIFY(w.close());
+            QCOMPARE(w.state().pending_count(), size_t{0});
+        }
+        QVERIFY(read_text(h.data() + "/user-env.json").value().find("TW_GUI_A") !=
+                std::string::npos);
+        main_window w;
+        QVERIFY(w.state().set_variable("TW_GUI_B", "2"));
+        answer_next_question(QMessageBox::Apply);
+        w.findChild<QComboBox *>()->setCurrentIndex(1);
+        QCOMPARE(QString(w.state().scope()), QString("system"));
+        QVERIFY(read_text(h.data() + "/user-env.json").value().find("TW_GUI_B") !=
+                std::string::npos);
+    }
+
+    // When the library refuses Apply, closing stops with its message.
+    void closeStaysWhenApplyIsRefused() {
+        home h;
+        main_window w;
+        show_active(w);
+        QVERIFY(w.state().set_variable("TW_GUI_A", "1"));
+        // Nowhere to write: the data directory is a file now.
+        QVERIFY(std::system(("rm -rf '" + h.data() + "'").c_str()) == 0);
+        write_text(h.data(), "not a directory");
+        answer_next_question(QMessageBox::Apply);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.state().pending_count(), size_t{1});
+        QVERIFY(!w.state().message().isEmpty());
+    }
+
+    // Review's dialog applies too, and its Apply is off with nothing to do.
+    void reviewHasApply() {
+        home h;
+        main_window w;
+        QVERIFY(w.state().set_variable("TW_GUI_A", "1"));
+        bool seen = false;
+        when_modal([&seen](QWidget *modal) {
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons != nullptr);
+            QAbstractButton *apply = buttons->button(QDialogButtonBox::Apply);
+            QVERIFY(apply != nullptr);
+            QVERIFY(apply->isEnabled());
+            seen = true;
+            apply->click();
+        });
+        w.action(main_window::act::review)->trigger();
+        QVERIFY(seen);
+        QCOMPARE(w.state().pending_count(), size_t{0});
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // At start the Variables table has the focus on its first row; Tab
+    // goes from the scope switch to the tabs, the page, then the bar.
+    void focusAtStartAndTabOrder() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        main_window w;
+        show_active(w);
+        auto *table = w.variables().findChild<QTableView *>("variables");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+        QCOMPARE(table->currentIndex().row(), 0);
+        QVERIFY(w.state().set_variable("TW_GUI_B", "2"));  // the bar's buttons on
+        auto *scope = w.findChild<QComboBox *>();
+        scope->setFocus();
+        QList<QWidget *> order;
+        for (QWidget *at = scope; order.size() < 200;) {
+            order << at;
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+            if (at == scope) break;
+        }
+        QCOMPARE(order.value(1), static_cast<QWidget *>(w.findChild<QTabWidget *>()->tabBar()));
+        int last_page = -1, first_bar = -1;
+        for (int i = 0; i < order.size(); ++i) {
+            if (w.variables().isAncestorOf(order[i])) last_page = i;
+            if (qobject_cast<QPushButton *>(order[i]) &&
+                order[i]->parentWidget() == w.centralWidget() && first_bar < 0)
+                first_bar = i;
+        }
+        QVERIFY(last_page > 1);
+        QVERIFY2(first_bar > last_page, qPrintable(QString("%1 %2").arg(first_bar).arg(last_page)));
+    }
+
+    // A page's own word goes when another page is shown; a refusal stays.
+    void pageMessageGoesWithItsPage() {
+        home h;
+        main_window w;
+        w.state().show_message("Copied the line");
+        w.findChild<QTabWidget *>()->setCurrentIndex(3);
+        QCOMPARE(w.state().message(), QString());
+        QVERIFY(!w.state().path_add("relative"));
+        const QString refused = w.state().message();
+        QVERIFY(!refused.isEmpty());
+        w.findChild<QTabWidget *>()->setCurrentIndex(0);
+        QCOMPARE(w.state().message(), refused);
     }
 
     // The frame's controls say what they do, to the eye and to a screen

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "backups_page.hpp"
@@ -83,6 +84,8 @@ main_window::main_window(const char *scope, QWidget *parent)
     show_files();
     show_scope();
     show_pending();
+    // The keys start on the Variables table, on its first row.
+    show_page(variables_tab);
 }
 
 void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
@@ -112,7 +115,8 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
         const char *scope = index == 1 ? "system" : "user";
         if (std::strcmp(scope, state_.scope()) == 0) return;
         // Pending edits belong to the scope they were made in.
-        if (!confirm_discard()) {
+        if (!confirm_leave(tr("Apply the pending changes before switching the scope?"),
+                           tr("Switch &without applying"))) {
             const QSignalBlocker quiet(scope_box_);
             scope_box_->setCurrentIndex(std::strcmp(state_.scope(), "system") == 0 ? 1 : 0);
             return;
@@ -123,22 +127,38 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
 }
 
 void main_window::build_message_bar(QWidget *central, QVBoxLayout *layout) {
-    // The library's message, framed above the pages.  Its place is kept,
-    // two lines high, when there is none: the pages never move when one
-    // comes or goes.  A longer one is whole in the tooltip.
+    // The library's message, framed above the pages.  One line is kept
+    // when there is none, so that the pages never move when one comes or
+    // goes; a longer message is whole in the tooltip and in Details.
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
     message_ = new QLabel(central);
-    message_->setWordWrap(true);
     message_->setFrameShape(QFrame::StyledPanel);
-    message_->setMargin(4);
+    message_->setMargin(2);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setFixedHeight(2 * message_->fontMetrics().lineSpacing() + 2 * 4 +
-                             2 * message_->frameWidth() + 2);
-    QSizePolicy keep = message_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    message_->setSizePolicy(keep);
-    message_->hide();
-    layout->addWidget(message_);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    message_details_ = new QToolButton(central);
+    message_details_->setText(tr("Details..."));
+    message_details_->setAutoRaise(true);
+    describe(message_details_, tr("Show the whole message"));
+    const int high =
+        std::max(message_->fontMetrics().lineSpacing() + 2 * 2 + 2 * message_->frameWidth(),
+                 message_details_->sizeHint().height());
+    message_->setFixedHeight(high);
+    message_details_->setFixedHeight(high);
+    for (QWidget *w :
+         {static_cast<QWidget *>(message_), static_cast<QWidget *>(message_details_)}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+        w->hide();
+    }
+    row->addWidget(message_, 1);
+    row->addWidget(message_details_);
+    layout->addLayout(row);
+    connect(message_details_, &QToolButton::clicked, this,
+            [this] { show_text_dialog(this, tr("Message"), state_.message()); });
 }
 
 void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
@@ -160,6 +180,8 @@ void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
     pages_->setTabToolTip(backups_tab, tr("The backups taken before every change (Ctrl+4)"));
     layout->addWidget(pages_, 1);
     connect(pages_, &QTabWidget::currentChanged, this, &main_window::follow_page_actions);
+    // What a page said (copied, restored) is about that page.
+    connect(pages_, &QTabWidget::currentChanged, &state_, &scope_state::drop_page_message);
 }
 
 void main_window::show_page(int index) {
@@ -231,8 +253,9 @@ void main_window::build_menus() {
     file->addAction(make(act::quit, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                          tr("Close the window; with edits pending it asks first")));
     connect(action(act::apply), &QAction::triggered, this, &main_window::apply_pending);
-    connect(action(act::review), &QAction::triggered, this,
-            [this] { show_text_dialog(this, tr("Review"), state_.review_text()); });
+    connect(action(act::review), &QAction::triggered, this, [this] {
+        show_text_dialog(this, tr("Review"), state_.review_text(), action(act::apply));
+    });
     connect(action(act::discard), &QAction::triggered, this, [this] { discard_pending(); });
     connect(action(act::reload), &QAction::triggered, this, [this] { state_.reload(); });
     connect(action(act::quit), &QAction::triggered, this, [this] { close(); });
@@ -378,9 +401,14 @@ void main_window::show_files() {
 }
 
 void main_window::show_message(const QString &text) {
-    set_label_text(message_, text);
+    // The first line in the bar; Details when there is more than fits.
+    const QString first = text.section('\n', 0, 0);
+    set_label_text(message_, first);
     message_->setToolTip(text);
     message_->setVisible(!text.isEmpty());
+    const bool more = first != text || message_->fontMetrics().horizontalAdvance(first) >
+                                           message_->contentsRect().width();
+    message_details_->setVisible(!text.isEmpty() && more);
 }
 
 QString main_window::scope_name() const {
@@ -412,25 +440,44 @@ void main_window::apply_pending() {
 
 bool main_window::discard_pending() {
     if (state_.pending_count() == 0) return false;
+    // The changes Apply would make, as the bar counts them; edits that
+    // change nothing go without a question.
     const size_t n = state_.change_count();
-    if (n > 1 && QMessageBox::question(
-                     this, tr("Discard pending changes?"),
-                     tr("%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.",
-                        nullptr, static_cast<int>(n)),
-                     QMessageBox::Discard | QMessageBox::Cancel,
-                     QMessageBox::Cancel) != QMessageBox::Discard)
+    if (n > 1 &&
+        ask(tr("%n pending changes will be dropped. Undo (Ctrl+Z) brings them back.", nullptr,
+               static_cast<int>(n)),
+            QMessageBox::Discard | QMessageBox::Cancel, tr("&Discard")) != QMessageBox::Discard)
         return false;
     history_.discard();
     return true;
 }
 
-bool main_window::confirm_discard() {
-    if (state_.change_count() == 0) return true;
-    return QMessageBox::question(this, tr("Discard pending changes?"),
-                                 tr("%n pending changes will be lost.", nullptr,
-                                    static_cast<int>(state_.change_count())),
-                                 QMessageBox::Discard | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Discard;
+QMessageBox::StandardButton main_window::ask(const QString &text,
+                                             QMessageBox::StandardButtons buttons,
+                                             const QString &discard_text) {
+    QMessageBox box(QMessageBox::Question, tr("Environment Variables"), text, buttons, this);
+    if (auto *b = box.button(QMessageBox::Apply)) b->setText(tr("&Apply"));
+    if (auto *b = box.button(QMessageBox::Discard)) b->setText(discard_text);
+    box.button(QMessageBox::Cancel)->setText(tr("&Cancel"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+bool main_window::confirm_leave(const QString &question, const QString &leave) {
+    if (state_.change_count() == 0) return true;  // nothing Apply would write is lost
+    switch (ask(question, QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, leave)) {
+        case QMessageBox::Apply:
+            // A refusal keeps the window where it is, with its message.
+            if (!state_.apply()) return false;
+            history_.clear();
+            return true;
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 QString main_window::pending_text() const {
@@ -467,7 +514,8 @@ void main_window::show_about() {
 }
 
 void main_window::closeEvent(QCloseEvent *event) {
-    if (!confirm_discard()) {
+    if (!confirm_leave(tr("Apply the pending changes before closing?"),
+                       tr("Close &without applying"))) {
         event->ignore();
         return;
     }

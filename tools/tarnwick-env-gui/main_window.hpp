@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QRect>
 
@@ -21,6 +22,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QVBoxLayout;
 class backups_page;
 class loaders_page;
@@ -37,8 +39,10 @@ public:
     // closed at, inside the screen.
     explicit main_window(const char *scope = "user", QWidget *parent = nullptr);
 
-    // With pending edits, asks whether to drop them; true to go on.
-    bool confirm_discard();
+    // With pending edits, asks whether to apply them first (question is
+    // the text asked, leave the button that goes on without them); true to
+    // go on: applied, dropped, or nothing pending.
+    bool confirm_leave(const QString &question, const QString &leave);
     // The Discard action: asks first when more than one edit is pending,
     // then drops them as a step that Undo takes back; true when dropped.
     bool discard_pending();
@@ -92,6 +96,10 @@ private:
     void apply_pending();
     QString pending_text() const;  // "N pending changes"
     QString scope_name() const;    // "User" or "System"
+    // A question of the window: a short title, the buttons' letters, and
+    // Cancel the default and Escape.
+    QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons,
+                                    const QString &discard_text);
 
     // The Edit menu's New, Edit and Delete trigger the page in view's own
     // action and are enabled when it is.
@@ -109,6 +117,7 @@ private:
     loaders_page *loaders_ = nullptr;
     backups_page *backups_ = nullptr;
     QLabel *message_ = nullptr;
+    QToolButton *message_details_ = nullptr;
     QLabel *pending_label_ = nullptr;
     QPushButton *apply_ = nullptr;
     QPushButton *discard_ = nullptr;

@@ -110,6 +110,7 @@ void scope_state::watch_data_dir() {
 
 void scope_state::set_message(const QString &text) {
     message_ = text;
+    page_message_ = false;
     emit message_changed(message_);
 }
 
@@ -509,6 +510,11 @@ void scope_state::restore_pending(const std::vector<host_edit> &edits) {
 
 void scope_state::show_message(const QString &text) {
     set_message(text);
+    page_message_ = true;
+}
+
+void scope_state::drop_page_message() {
+    if (page_message_) set_message({});
 }
 
 QString scope_state::store_message() const {

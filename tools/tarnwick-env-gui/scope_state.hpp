@@ -141,6 +141,9 @@ public:
     // A page's own word in the message bar (what it copied, what a restore
     // did).
     void show_message(const QString &text);
+    // Clears the message when it is a page's own word (show_message), not
+    // a refusal or an outside change.
+    void drop_page_message();
     // What the change after each backup did, one story a backup, in the
     // order of backup_paths().
     const std::vector<backup_story> &stories() const { return stories_; }
@@ -203,6 +206,7 @@ private:
     pending_edits pending_;
     std::vector<std::string> path_now_;  // PATH as the pending edits leave it
     QString message_;
+    bool page_message_ = false;  // message_ came from show_message
     std::vector<bool> path_now_inherited_;  // parallel to path_now_
     std::vector<bool> listed_inherited_;    // parallel to listed_path_
     std::string path_reference_ = "$PATH";  // as the stored PATH spells it

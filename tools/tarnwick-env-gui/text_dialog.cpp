@@ -1,6 +1,7 @@
 // The dialog of a long text.
 #include "text_dialog.hpp"
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -10,7 +11,7 @@
 
 #include "text.hpp"
 
-void show_text_dialog(QWidget *parent, const QString &title, const QString &text) {
+void show_text_dialog(QWidget *parent, const QString &title, const QString &text, QAction *apply) {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     auto *layout = new QVBoxLayout(&dialog);
@@ -23,6 +24,16 @@ void show_text_dialog(QWidget *parent, const QString &title, const QString &text
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     set_help(buttons->button(QDialogButtonBox::Close), QObject::tr("Close this text"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (apply != nullptr) {
+        QPushButton *button = buttons->addButton(QDialogButtonBox::Apply);
+        button->setText(QObject::tr("&Apply"));
+        button->setEnabled(apply->isEnabled());
+        set_help(button, apply->toolTip());
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, apply] {
+            apply->trigger();
+            dialog.accept();
+        });
+    }
     layout->addWidget(buttons);
     dialog.resize(640, 360);
     dialog.exec();
