@@ -115,6 +115,10 @@
         <source>loaded by %1 and the session</source>
         <translation>geladen von %1 und der Sitzung</translation>
     </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Anwenden</translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -230,6 +234,18 @@
             <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variable geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt die neueste Zeile.</numerusform>
             <numerusform>Die Sicherung (%1) wurde wiederhergestellt: %n Variablen geändert. Der vorherige Stand liegt in einer neuen Sicherung, jetzt die neueste Zeile.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Show bac&amp;kups of both scopes</source>
+        <translation>Sicherungen beider Bereiche an&amp;zeigen</translation>
+    </message>
+    <message>
+        <source>List the other scope&apos;s backups too; only user backups can be restored (Alt+K)</source>
+        <translation>Auch die Sicherungen des anderen Bereichs auflisten; nur Sicherungen des Benutzerbereichs lassen sich wiederherstellen (Alt+Z)</translation>
+    </message>
+    <message>
+        <source>%1  (cannot be restored here: only user backups can)</source>
+        <translation>%1  (hier nicht wiederherstellbar: nur Sicherungen des Benutzerbereichs)</translation>
     </message>
 </context>
 <context>
@@ -437,6 +453,66 @@
         <source>add to %1</source>
         <translation>zu %1 hinzufügen</translation>
     </message>
+    <message>
+        <source>system-wide: every user&apos;s desktop session would read a file you can write</source>
+        <translation>systemweit: die Desktop-Sitzung jedes Benutzers würde eine Datei lesen, die Sie ändern können</translation>
+    </message>
+    <message>
+        <source>system-wide: every user&apos;s shells, root&apos;s too, would run a file you can write</source>
+        <translation>systemweit: die Shells jedes Benutzers, auch die von root, würden eine Datei ausführen, die Sie ändern können</translation>
+    </message>
+    <message>
+        <source>The selected loader&apos;s line to add and the file it goes in</source>
+        <translation>Die hinzuzufügende Zeile des gewählten Laders und die Datei, in die sie gehört</translation>
+    </message>
+    <message>
+        <source>Copy line</source>
+        <translation>Zeile kopieren</translation>
+    </message>
+    <message>
+        <source>%1 is %2.</source>
+        <translation>%1 ist %2.</translation>
+    </message>
+    <message>
+        <source>Linking it there makes them read %1. Copy the command anyway?</source>
+        <translation>Eine Verknüpfung dort lässt sie %1 lesen. Den Befehl trotzdem kopieren?</translation>
+    </message>
+    <message>
+        <source>Adding the line there makes them run %1. Copy it anyway?</source>
+        <translation>Die Zeile dort lässt sie %1 ausführen. Trotzdem kopieren?</translation>
+    </message>
+    <message>
+        <source>Co&amp;py</source>
+        <translation>Ko&amp;pieren</translation>
+    </message>
+    <message>
+        <source>Not linking %1: %2.</source>
+        <translation>%1 wird nicht verknüpft: %2.</translation>
+    </message>
+    <message>
+        <source>%1: run this to link %2 as %3:</source>
+        <translation>%1: Führen Sie dies aus, um %2 als %3 zu verknüpfen:</translation>
+    </message>
+    <message>
+        <source>%1: add this line to %2:</source>
+        <translation>%1: Fügen Sie diese Zeile zu %2 hinzu:</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>%1 loads them: nothing to add.</source>
+        <translation>%1 lädt sie: nichts hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>Select a loader to see its line to add and where it goes.</source>
+        <translation>Wählen Sie einen Lader, um seine hinzuzufügende Zeile und ihren Ort zu sehen.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>
@@ -518,10 +594,6 @@
     <message>
         <source>Data directory: %1    Export script: %2</source>
         <translation>Datenverzeichnis: %1    Exportskript: %2</translation>
-    </message>
-    <message>
-        <source>Discard pending changes?</source>
-        <translation>Ausstehende Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>Variables</source>
@@ -723,18 +795,51 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n pending changes will be lost.</source>
-        <translation>
-            <numerusform>%n ausstehende Änderung geht verloren.</numerusform>
-            <numerusform>%n ausstehende Änderungen gehen verloren.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n pending changes</source>
         <translation>
             <numerusform>%n ausstehende Änderung</numerusform>
             <numerusform>%n ausstehende Änderungen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Apply the pending changes before switching the scope?</source>
+        <translation>Die ausstehenden Änderungen vor dem Wechsel des Bereichs anwenden?</translation>
+    </message>
+    <message>
+        <source>Switch &amp;without applying</source>
+        <translation>&amp;Ohne Anwenden wechseln</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Details...</translation>
+    </message>
+    <message>
+        <source>Show the whole message</source>
+        <translation>Die ganze Meldung anzeigen</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>Environment Variables</source>
+        <translation>Umgebungsvariablen</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Pending edits change nothing</source>
+        <translation>Die ausstehenden Bearbeitungen ändern nichts</translation>
+    </message>
+    <message>
+        <source>Apply the pending changes before closing?</source>
+        <translation>Die ausstehenden Änderungen vor dem Schließen anwenden?</translation>
+    </message>
+    <message>
+        <source>Close &amp;without applying</source>
+        <translation>&amp;Ohne Anwenden schließen</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1308,14 @@
     <message>
         <source>Enter adds a line; Ctrl+Return confirms.</source>
         <translation>Eingabe fügt eine Zeile hinzu; Strg+Eingabe bestätigt.</translation>
+    </message>
+    <message>
+        <source>Warning: %1 is not exported to shells or the desktop session: not a shell name</source>
+        <translation>Warnung: %1 wird weder an Shells noch an die Desktop-Sitzung exportiert: kein Shell-Name</translation>
+    </message>
+    <message>
+        <source>not a shell name: the export script and the session file leave it out, so neither shells nor the desktop session will see it</source>
+        <translation>kein Shell-Name: Das Exportskript und die Sitzungsdatei lassen ihn aus, daher sehen ihn weder Shells noch die Desktop-Sitzung</translation>
     </message>
 </context>
 <context>

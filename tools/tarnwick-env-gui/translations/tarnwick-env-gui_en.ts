@@ -115,6 +115,10 @@
         <source>loaded by %1 and the session</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -229,6 +233,18 @@
             <numerusform>Restored the backup of %1: %n variable changed. The state before it is in a new backup, the newest row now.</numerusform>
             <numerusform>Restored the backup of %1: %n variables changed. The state before it is in a new backup, the newest row now.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Show bac&amp;kups of both scopes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List the other scope&apos;s backups too; only user backups can be restored (Alt+K)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  (cannot be restored here: only user backups can)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -436,6 +452,66 @@
         <source>add to %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>system-wide: every user&apos;s desktop session would read a file you can write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>system-wide: every user&apos;s shells, root&apos;s too, would run a file you can write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected loader&apos;s line to add and the file it goes in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linking it there makes them read %1. Copy the command anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding the line there makes them run %1. Copy it anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Co&amp;py</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not linking %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: run this to link %2 as %3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: add this line to %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 loads them: nothing to add.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a loader to see its line to add and where it goes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>
@@ -516,10 +592,6 @@
     </message>
     <message>
         <source>Data directory: %1    Export script: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Discard pending changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -722,18 +794,51 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n pending changes will be lost.</source>
-        <translation>
-            <numerusform>%n pending change will be lost.</numerusform>
-            <numerusform>%n pending changes will be lost.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n pending changes</source>
         <translation>
             <numerusform>%n pending change</numerusform>
             <numerusform>%n pending changes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Apply the pending changes before switching the scope?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch &amp;without applying</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the whole message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Environment Variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending edits change nothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the pending changes before closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close &amp;without applying</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1201,6 +1306,14 @@
     </message>
     <message>
         <source>Enter adds a line; Ctrl+Return confirms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: %1 is not exported to shells or the desktop session: not a shell name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a shell name: the export script and the session file leave it out, so neither shells nor the desktop session will see it</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
