@@ -1,7 +1,8 @@
 // Draws each page of the window from a fixture home into OUT_DIR as PNG
 // files (variables.png, path.png, loaded-by.png, backups.png), with the
 // offscreen platform, so the README's pictures are made, not drawn by hand:
-// the title, the menu bar, the page with its buttons and two pending edits.
+// the title, the menu bar, the page with its buttons and two pending edits,
+// a loader with its line to add.
 // Usage: gui_screenshots OUT_DIR     (make screenshots writes docs/screenshots)
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -120,8 +121,15 @@ int main(int argc, char **argv) {
     auto *table = w.findChild<QTableView *>("variables");
     table->selectRow(0);
     auto *backups = w.findChild<QListView *>("backups");
-    bool ok = save(w, 0, out + "/variables.png") && save(w, 1, out + "/path.png") &&
-              save(w, 2, out + "/loaded-by.png");
+    bool ok = save(w, 0, out + "/variables.png") && save(w, 1, out + "/path.png");
+    // A loader that does not load the exports, so that the detail under the
+    // table shows its whole line and where it goes.
+    auto *loaders = w.findChild<QTableView *>("loaders");
+    w.findChild<QTabWidget *>()->setCurrentIndex(2);
+    for (int row = 0; row < loaders->model()->rowCount(); ++row)
+        if (loaders->model()->index(row, 0).data().toString() == QLatin1String("zsh"))
+            loaders->selectRow(row);
+    ok = ok && save(w, 2, out + "/loaded-by.png");
     w.findChild<QTabWidget *>()->setCurrentIndex(3);
     backups->setCurrentIndex(backups->model()->index(0, 0));
     emit backups->clicked(backups->model()->index(0, 0));
