@@ -2,6 +2,8 @@
 // loader, redrawn after every reload and every edit of a start-up file.
 #include "loaders_page.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -85,7 +87,8 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
                                      {where_col, 150},
                                      {add_col, 110},
                                      {dropped_col, 100}})
-        header->resizeSection(col, width);
+        // Never narrower than the header's own title, in whatever language.
+        header->resizeSection(col, std::max(width, header->sectionSizeHint(col)));
     header->setStretchLastSection(true);
     layout->addWidget(view_, 1);
     auto *buttons = new QHBoxLayout;
