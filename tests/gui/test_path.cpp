@@ -456,6 +456,20 @@ private slots:
                            "cannot be removed here: take it out of ~/.profile, and it is "
                            "gone from the next login on.");
         QCOMPARE(s.pending_count(), size_t{0});
+        // ~/.bashrc is read by interactive bash, not at login.
+        when_modal([&told](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                told = box->text();
+                box->accept();
+            }
+        });
+        select_row(page, 6);
+        page.delete_action()->trigger();
+        QCOMPARE(told, home_dir +
+                           "/b comes from ~/.bashrc, which interactive bash reads (at login "
+                           "only when ~/.profile sources it). It cannot be removed here: take "
+                           "it out of ~/.bashrc, and it is gone from the next bash started.");
+        QCOMPARE(s.pending_count(), size_t{0});
         // A place typed counts the PATH entries, not the rows above them.
         dialog_result r;
         fill_entry_dialog(r, "/tw/x", 1);

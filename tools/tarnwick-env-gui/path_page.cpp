@@ -196,10 +196,26 @@ path_page::outcome path_page::pend(const std::vector<host_edit> &edits,
 }
 
 void path_page::explain_startup_entry(const row &r, bool removing) {
-    const QString file = QString("~/.%1").arg(QString::fromStdString(r.file));
     const QString entry = shown(r.entry);
+    const QString title = removing ? tr("Remove PATH Entry") : tr("Edit PATH Entry");
+    // ~/.profile is read at login; ~/.bashrc by every interactive bash,
+    // and at login only through a ~/.profile that sources it.
+    if (r.file == "bashrc") {
+        QMessageBox::information(
+            this, title,
+            removing ? tr("%1 comes from ~/.bashrc, which interactive bash reads (at login only "
+                          "when ~/.profile sources it). It cannot be removed here: take it out "
+                          "of ~/.bashrc, and it is gone from the next bash started.")
+                           .arg(entry)
+                     : tr("%1 comes from ~/.bashrc, which interactive bash reads (at login only "
+                          "when ~/.profile sources it). It cannot be edited here: change it in "
+                          "~/.bashrc, and the change takes effect in the next bash started.")
+                           .arg(entry));
+        return;
+    }
+    const QString file = QString("~/.%1").arg(QString::fromStdString(r.file));
     QMessageBox::information(
-        this, removing ? tr("Remove PATH Entry") : tr("Edit PATH Entry"),
+        this, title,
         removing ? tr("%1 comes from %2, which adds it to PATH at login. It cannot be removed "
                       "here: take it out of %2, and it is gone from the next login on.")
                        .arg(entry, file)
