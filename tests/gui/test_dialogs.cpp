@@ -376,6 +376,30 @@ private slots:
         QVERIFY(left.isVisible());
         QCOMPARE(left.message_label()->text(), QString("The position runs from 1 to 3."));
 
+        // Where a new entry would store the whole PATH is said beforehand:
+        // the places between the first inherited entry and the last.
+        const struct {
+            int first, last;
+            const char *said;
+        } among[] = {
+            {2, 8,
+             "Places 2 to 8 stand among the inherited entries: adding there stores the "
+             "whole PATH."},
+            {3, 3,
+             "Place 3 stands among the inherited entries: adding there stores the whole "
+             "PATH."},
+            {2, 1, ""},
+        };
+        for (const auto &c : among) {
+            path_entry_dialog d(8);
+            d.set_inherited_places(c.first, c.last);
+            d.show();
+            QCOMPARE(d.range_label()->text(), QString("1 to 9"));
+            QCOMPARE(d.inherited_places_label()->text(), QString(c.said));
+            QCOMPARE(d.inherited_places_label()->isVisible(), *c.said != '\0');
+            QCOMPARE(d.position_field()->value(), 9);
+        }
+
         path_entry_dialog edit(3, "/usr/bin", 1);
         QCOMPARE(edit.windowTitle(), QString("Edit PATH Entry"));
         QVERIFY(edit.editing());

@@ -112,7 +112,7 @@ class PathTest : public QObject {
         bool open_after_ok = false;
         QString message, text;
         int minimum = 0, maximum = 0;
-        QString range;
+        QString range, among;
         QString title;
     };
     static void fill_entry_dialog(dialog_result &r, const QString &entry, int position,
@@ -124,6 +124,8 @@ class PathTest : public QObject {
             r.minimum = d->position_field()->minimum();
             r.maximum = d->position_field()->maximum();
             r.range = d->range_label()->text();
+            r.among = d->inherited_places_label()->isVisible() ? d->inherited_places_label()->text()
+                                                               : QString();
             if (!entry.isNull()) d->entry_field()->setText(entry);
             if (position > 0) d->position_field()->setValue(position);
             if (after_ok) after_ok(d);
@@ -190,12 +192,25 @@ private slots:
             QCOMPARE(r.minimum, 1);
             QCOMPARE(r.maximum, 4);
             QCOMPARE(r.range, QString("1 to 4"));
+            QCOMPARE(r.among, QString("Place 3 stands among the inherited entries: adding there "
+                                      "stores the whole PATH."));
             QVERIFY2(!r.open_after_ok, qPrintable(r.message));
             QCOMPARE(a.count, c.asks ? 1 : 0);
             QCOMPARE(s.path_entries(), c.after);
             QVERIFY(s.apply());
             QCOMPARE(h.stored_path(), std::string(c.stored));
         }
+        // A PATH stored whole has no place that would store it whole.
+        fresh_step();
+        home whole("/tw/s:/usr/bin");
+        scope_state s;
+        path_page page(s);
+        dialog_result r;
+        fill_entry_dialog(r, "/tw/x", 2);
+        page.add_entry();
+        QCOMPARE(r.range, QString("1 to 3"));
+        QCOMPARE(r.among, QString());
+        QVERIFY2(!r.open_after_ok, qPrintable(r.message));
     }
 
     // A refused entry keeps the dialog open, with the library's message and

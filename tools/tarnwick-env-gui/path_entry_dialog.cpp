@@ -61,6 +61,10 @@ void path_entry_dialog::build(int last) {
     range_->setAccessibleName(range_->text());
     position_row->addWidget(position_);
     position_row->addWidget(range_, 1);
+    among_ = new QLabel(this);
+    among_->setWordWrap(true);
+    among_->setTextFormat(Qt::PlainText);
+    among_->hide();
     note_ = new QLabel(this);
     note_->setWordWrap(true);
     note_->setTextFormat(Qt::PlainText);
@@ -80,6 +84,7 @@ void path_entry_dialog::build(int last) {
     form->addRow(entry_label, entry_row);
     form->addRow(note_);
     form->addRow(position_label, position_row);
+    form->addRow(among_);
     form->addRow(message_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     set_help(buttons->button(QDialogButtonBox::Ok), tr("Keep this edit pending until Apply"));
@@ -95,6 +100,24 @@ void path_entry_dialog::build(int last) {
         if (!dir.isEmpty()) entry_->setText(dir);
     });
     entry_->setFocus();
+}
+
+void path_entry_dialog::set_inherited_places(int first, int last) {
+    if (first > last) {
+        among_->clear();
+        among_->hide();
+        return;
+    }
+    set_label_text(among_,
+                   first == last
+                       ? tr("Place %1 stands among the inherited entries: adding there stores "
+                            "the whole PATH.")
+                             .arg(first)
+                       : tr("Places %1 to %2 stand among the inherited entries: adding there "
+                            "stores the whole PATH.")
+                             .arg(first)
+                             .arg(last));
+    among_->show();
 }
 
 void path_entry_dialog::set_check(check_fn check) {

@@ -38,9 +38,15 @@ public:
     // Whether entry() or index() differ from what the dialog opened with.
     bool changed() const;
 
+    // Places first to last (from 1, as the field counts) stand among the
+    // inherited entries, where an entry added stores the whole PATH; said
+    // under the range when there is any (first <= last).
+    void set_inherited_places(int first, int last);
+
     QLineEdit *entry_field() const { return entry_; }
     QSpinBox *position_field() const { return position_; }
     QLabel *range_label() const { return range_; }
+    QLabel *inherited_places_label() const { return among_; }
     QLabel *message_label() const { return message_; }
 
 public slots:
@@ -56,6 +62,7 @@ private:
     QSpinBox *position_ = nullptr;
     QLabel *range_ = nullptr;
     QLabel *note_ = nullptr;
+    QLabel *among_ = nullptr;
     QLabel *message_ = nullptr;
     bool editing_ = false;
     bool escaped_ = false;

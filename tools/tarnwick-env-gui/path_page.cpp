@@ -227,6 +227,18 @@ void path_page::explain_startup_entry(const row &r, bool removing) {
 void path_page::add_entry() {
     const int n = static_cast<int>(state_.path_entries().size());
     path_entry_dialog dialog(n, this);
+    // Between the first inherited entry and the last, an entry added
+    // splits them, and PATH is stored whole: said before a place is chosen.
+    {
+        const std::vector<bool> &inherited = state_.path_inherited();
+        const auto first = std::find(inherited.begin(), inherited.end(), true);
+        if (first != inherited.end()) {
+            const auto last = std::find(inherited.rbegin(), inherited.rend(), true);
+            const int a = static_cast<int>(first - inherited.begin());
+            const int b = static_cast<int>(inherited.rend() - last) - 1;
+            dialog.set_inherited_places(a + 2, b + 1);
+        }
+    }
     // The edit pends from the dialog's check, so that a refusal keeps the
     // dialog open with the library's message and the text typed.
     dialog.set_check([this](const std::string &entry, int index) {
