@@ -493,6 +493,46 @@ private slots:
         QCOMPARE(rows(page)[2], QString("1. /tw/x  (missing)  (pending)"));
     }
 
+    // With ~/.profile loading the export script, what it adds before that
+    // line ends up around the inherited entries, behind the scope's first
+    // ones (the script puts its entries around the PATH it finds); what it
+    // adds after the line stands in front.  An entry added twice is shown
+    // twice, the second a repeat.  The scope's entries keep their numbers.
+    void startUpFileEntriesAroundTheLoadingLine() {
+        home h("/tw/s:$PATH:/tw/t");
+        std::string load;
+        {
+            scope_state s;
+            for (const reach_loader &l : s.reach().loaders)
+                if (l.name == "login-sh") load = l.add;
+        }
+        QVERIFY(!load.empty());
+        write_text(h.dir.sub(".profile"),
+                   "PATH=\"$HOME/.local/bin:$PATH:$HOME/tail\"\n"
+                   "PATH=\"$HOME/.local/bin:$PATH\"\n" +
+                       load +
+                       "\n"
+                       "PATH=\"$HOME/late:$PATH\"\n");
+        QVERIFY(QDir().mkpath(QString::fromStdString(h.dir.sub(".local/bin"))));
+        scope_state s;
+        path_page page(s);
+        const QString home_dir = QString::fromStdString(h.dir.path());
+        QCOMPARE(rows(page),
+                 (QStringList{
+                     home_dir + "/late  (missing)  (added by ~/.profile)", "1. /tw/s  (missing)",
+                     home_dir + "/.local/bin  (added by ~/.profile)",
+                     home_dir + "/.local/bin  (repeat)  (added by ~/.profile)",
+                     "2. /usr/bin  (inherited)",
+                     "3. /usr/games" + missing("/usr/games") + "  (inherited)",
+                     home_dir + "/tail  (missing)  (added by ~/.profile)", "4. /tw/t  (missing)"}));
+        // A place typed is still the place among the scope's entries.
+        dialog_result r;
+        fill_entry_dialog(r, "/tw/x", 2);
+        page.add_entry();
+        QCOMPARE(s.path_entries()[1], std::string("/tw/x"));
+        QCOMPARE(rows(page)[2], QString("2. /tw/x  (missing)  (pending)"));
+    }
+
     // The count of pending changes is what Apply changes, as Review lists
     // it: one a variable, one a PATH entry added, removed, moved or edited,
     // however many edits led there; edits that undo each other count none.

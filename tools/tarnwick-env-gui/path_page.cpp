@@ -382,46 +382,77 @@ void path_page::refresh() {
     rows_.clear();
     std::vector<QString> lines;
     // What the start-up files add to PATH; shown, not edited here.  One that
-    // a loader adds before it loads the script is lost again: the script
-    // sets PATH whole.
+    // a loader adds before it loads the script is lost again when the
+    // script sets PATH whole.
     std::unordered_set<std::string> dropped;
     for (const reach_loader &l : state_.reach().loaders)
         dropped.insert(l.path_dropped.begin(), l.path_dropped.end());
+    // Every row in the order a login shell has PATH, so an entry that
+    // repeats one shown above it is the repeat whatever added it.
+    std::unordered_set<std::string> seen;
+    const std::vector<std::string> profile = state_.listed_path("profile");
+    const std::unordered_set<std::string> listed(profile.begin(), profile.end());
+    std::unordered_set<std::string> placed;
     auto startup_row = [&](const std::string &entry, const char *file) {
         rows_.push_back({-1, entry, file});
-        lines.push_back(shown(entry) + (is_directory(entry) ? QString() : tr("  (missing)")) +
-                        (dropped.count(entry) != 0
-                             ? tr("  (added by ~/.%1, then dropped by the script)")
-                             : tr("  (added by ~/.%1)"))
-                            .arg(file));
+        QString text = shown(entry);
+        const bool repeat = !seen.insert(entry).second;
+        if (!is_directory(entry))
+            text += tr("  (missing)");
+        else if (repeat)
+            text += tr("  (repeat)");
+        text += (dropped.count(entry) != 0 ? tr("  (added by ~/.%1, then dropped by the script)")
+                                           : tr("  (added by ~/.%1)"))
+                    .arg(file);
+        lines.push_back(text);
     };
-    // First what ~/.profile puts before PATH, in a login shell's order.
-    const std::vector<std::string> profile = state_.listed_path("profile");
-    std::unordered_set<std::string> shown_first;
-    {
-        const std::unordered_set<std::string> listed(profile.begin(), profile.end());
-        for (const std::string &entry : state_.login_prepends())
-            if (listed.count(entry) != 0 && shown_first.insert(entry).second)
+    // ~/.profile's entries as its replayed assignments place them, those
+    // the library lists as its own.
+    auto profile_rows = [&](const std::vector<std::string> &entries) {
+        for (const std::string &entry : entries)
+            if (listed.count(entry) != 0) {
+                placed.insert(entry);
                 startup_row(entry, "profile");
-    }
+            }
+    };
     const std::vector<std::string> &entries = state_.path_entries();
     const std::vector<bool> pending = state_.path_pending();
     const std::vector<bool> &inherited = state_.path_inherited();
-    std::unordered_set<std::string> seen;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    auto scope_row = [&](size_t i) {
         const std::string &entry = entries[i];
         QString text = tr("%1. %2").arg(i + 1).arg(shown(entry));
+        const bool repeat = !seen.insert(entry).second;
         if (!is_directory(entry))
             text += tr("  (missing)");
-        else if (!seen.insert(entry).second)
+        else if (repeat)
             text += tr("  (repeat)");
         if (i < inherited.size() && inherited[i]) text += tr("  (inherited)");
         if (i < pending.size() && pending[i]) text += tr("  (pending)");
         rows_.push_back({static_cast<int>(i), entry, {}});
         lines.push_back(text);
+    };
+    // The script puts the scope's entries around the PATH it finds there:
+    // what ~/.profile added before loading it stands around the inherited
+    // entries; with PATH stored whole it is dropped, and listed in front.
+    const profile_path &login = state_.login_path();
+    const auto first_inherited = std::find(inherited.begin(), inherited.end(), true);
+    const size_t around_from = static_cast<size_t>(first_inherited - inherited.begin());
+    size_t around_to = around_from;  // one past the last inherited entry
+    for (size_t i = around_from; i < inherited.size(); ++i)
+        if (inherited[i]) around_to = i + 1;
+    const bool around = first_inherited != inherited.end() && around_to <= entries.size();
+    profile_rows(login.after_front);
+    if (!around) profile_rows(login.before_front);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (around && i == around_from) profile_rows(login.before_front);
+        scope_row(i);
+        if (around && i + 1 == around_to) profile_rows(login.before_back);
     }
+    if (!around) profile_rows(login.before_back);
+    profile_rows(login.after_back);
+    // Any the replay did not place (an assignment it cannot follow) after.
     for (const std::string &entry : profile)
-        if (shown_first.count(entry) == 0) startup_row(entry, "profile");
+        if (placed.count(entry) == 0) startup_row(entry, "profile");
     for (const std::string &entry : state_.listed_path("bashrc")) startup_row(entry, "bashrc");
     list_.show(lines);
     if (current >= 0) select_index(std::min(current, static_cast<int>(entries.size()) - 1));

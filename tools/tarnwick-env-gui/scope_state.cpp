@@ -186,8 +186,8 @@ void scope_state::read_reach() {
 
 void scope_state::read_login_prepends(const std::string &reach) {
     const char *home = std::getenv("HOME");
-    login_prepends_ = home != nullptr && home[0] != '\0' ? ::login_prepends(reach, home)
-                                                         : std::vector<std::string>{};
+    login_path_ =
+        home != nullptr && home[0] != '\0' ? read_profile_path(reach, home) : profile_path{};
 }
 
 void scope_state::read_backups() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backup_story.hpp"
+#include "login_path.hpp"
 #include "pending_edits.hpp"
 #include "reach_report.hpp"
 #include "variables_model.hpp"
@@ -122,10 +123,10 @@ public:
     // The entries a stored "$PATH" stands for (all of PATH while none is
     // stored).
     const std::vector<std::string> &inherited_path() const { return inherited_path_; }
-    // The entries ~/.profile puts before PATH, in the order a login shell
-    // has them after reading it (its PATH assignments, as env_reach reports
-    // them, one after the other).
-    const std::vector<std::string> &login_prepends() const { return login_prepends_; }
+    // What ~/.profile adds to PATH before and after the line that loads
+    // the export script (its PATH assignments, as env_reach reports them,
+    // one after the other).
+    const profile_path &login_path() const { return login_path_; }
     // Whether the edits, after the pending ones, would store the whole PATH
     // where it stood on the inherited one: what the page asks about first.
     bool path_stores_whole(const std::vector<host_edit> &edits) const;
@@ -210,7 +211,7 @@ private:
     std::vector<bool> path_now_inherited_;  // parallel to path_now_
     std::vector<bool> listed_inherited_;    // parallel to listed_path_
     std::string path_reference_ = "$PATH";  // as the stored PATH spells it
-    std::vector<std::string> login_prepends_;
+    profile_path login_path_;
     file_watch *watch_ = nullptr;  // the data directory and the start-up files
 
     // The message a store problem shows: the library's, and for a damaged
