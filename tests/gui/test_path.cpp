@@ -499,38 +499,59 @@ private slots:
     // adds after the line stands in front.  An entry added twice is shown
     // twice, the second a repeat.  The scope's entries keep their numbers.
     void startUpFileEntriesAroundTheLoadingLine() {
-        home h("/tw/s:$PATH:/tw/t");
-        std::string load;
+        // A ~/.profile that adds entries before and after the line loading
+        // the export script.
+        auto write_profile = [](const home &h) {
+            std::string load;
+            {
+                scope_state s;
+                for (const reach_loader &l : s.reach().loaders)
+                    if (l.name == "login-sh") load = l.add;
+            }
+            QVERIFY(!load.empty());
+            write_text(h.dir.sub(".profile"),
+                       "PATH=\"$HOME/.local/bin:$PATH:$HOME/tail\"\n"
+                       "PATH=\"$HOME/.local/bin:$PATH\"\n" +
+                           load +
+                           "\n"
+                           "PATH=\"$HOME/late:$PATH\"\n");
+            QVERIFY(QDir().mkpath(QString::fromStdString(h.dir.sub(".local/bin"))));
+        };
         {
+            home h("/tw/s:$PATH:/tw/t");
+            write_profile(h);
             scope_state s;
-            for (const reach_loader &l : s.reach().loaders)
-                if (l.name == "login-sh") load = l.add;
+            path_page page(s);
+            const QString home_dir = QString::fromStdString(h.dir.path());
+            QCOMPARE(
+                rows(page),
+                (QStringList{home_dir + "/late  (missing)  (added by ~/.profile)",
+                             "1. /tw/s  (missing)", home_dir + "/.local/bin  (added by ~/.profile)",
+                             home_dir + "/.local/bin  (repeat)  (added by ~/.profile)",
+                             "2. /usr/bin  (inherited)",
+                             "3. /usr/games" + missing("/usr/games") + "  (inherited)",
+                             home_dir + "/tail  (missing)  (added by ~/.profile)",
+                             "4. /tw/t  (missing)"}));
+            // A place typed is still the place among the scope's entries.
+            dialog_result r;
+            fill_entry_dialog(r, "/tw/x", 2);
+            page.add_entry();
+            QCOMPARE(s.path_entries()[1], std::string("/tw/x"));
+            QCOMPARE(rows(page)[2], QString("2. /tw/x  (missing)  (pending)"));
         }
-        QVERIFY(!load.empty());
-        write_text(h.dir.sub(".profile"),
-                   "PATH=\"$HOME/.local/bin:$PATH:$HOME/tail\"\n"
-                   "PATH=\"$HOME/.local/bin:$PATH\"\n" +
-                       load +
-                       "\n"
-                       "PATH=\"$HOME/late:$PATH\"\n");
-        QVERIFY(QDir().mkpath(QString::fromStdString(h.dir.sub(".local/bin"))));
+        // With PATH stored whole the script drops what came before it.
+        fresh_step();
+        home h("/tw/s:/usr/bin");
+        write_profile(h);
         scope_state s;
         path_page page(s);
         const QString home_dir = QString::fromStdString(h.dir.path());
+        const QString dropped("  (added by ~/.profile, then dropped by the script)");
         QCOMPARE(rows(page),
-                 (QStringList{
-                     home_dir + "/late  (missing)  (added by ~/.profile)", "1. /tw/s  (missing)",
-                     home_dir + "/.local/bin  (added by ~/.profile)",
-                     home_dir + "/.local/bin  (repeat)  (added by ~/.profile)",
-                     "2. /usr/bin  (inherited)",
-                     "3. /usr/games" + missing("/usr/games") + "  (inherited)",
-                     home_dir + "/tail  (missing)  (added by ~/.profile)", "4. /tw/t  (missing)"}));
-        // A place typed is still the place among the scope's entries.
-        dialog_result r;
-        fill_entry_dialog(r, "/tw/x", 2);
-        page.add_entry();
-        QCOMPARE(s.path_entries()[1], std::string("/tw/x"));
-        QCOMPARE(rows(page)[2], QString("2. /tw/x  (missing)  (pending)"));
+                 (QStringList{home_dir + "/late  (missing)  (added by ~/.profile)",
+                              home_dir + "/.local/bin" + dropped,
+                              home_dir + "/.local/bin  (repeat)" + dropped, "1. /tw/s  (missing)",
+                              "2. /usr/bin", home_dir + "/tail  (missing)" + dropped}));
     }
 
     // The count of pending changes is what Apply changes, as Review lists
