@@ -1,6 +1,6 @@
-// The PATH page: the entries ~/.profile puts in front, the scope's PATH as
-// the pending edits leave it (numbered from 1, the places the dialogs
-// offer), then what the start-up files add after it.  Every edit goes to the
+// The PATH page: the scope's PATH as the pending edits leave it (numbered
+// from 1, the places the dialogs offer) with what the start-up files add
+// around it, in the order a login shell has them.  Every edit goes to the
 // scope_state it is given, which has the library check it before it is
 // kept; one that stores the whole PATH where it stood on the inherited one
 // is asked about first.
