@@ -375,6 +375,8 @@ private slots:
     void theColumnsStayAsFittedAcrossEdits() {
         home h;
         shown_page p;
+        p.page.resize(1800, 400);  // room for a long name in its column
+        QApplication::processEvents();
         const QHeaderView *header = p.table->horizontalHeader();
         const auto widths = [header] {
             QList<int> w;
@@ -399,6 +401,16 @@ private slots:
         QCOMPARE(widths(), fitted);
         p.filter->clear();
         QVERIFY(!none->isVisible());
+
+        // Another scope's listing is fitted anew, and so is this one's on
+        // coming back to it.
+        QCOMPARE(env_set("user", ("TW_GUI_" + std::string(50, 'L')).c_str(), "l"), 1);
+        p.state.reload();
+        QCOMPARE(widths(), fitted);
+        p.state.set_scope("system");
+        p.state.set_scope("user");
+        QApplication::processEvents();
+        QVERIFY(header->sectionSize(variables_model::name_col) > fitted[variables_model::name_col]);
     }
 
     // No column but the value's is narrower than its header's title, even
