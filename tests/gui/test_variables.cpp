@@ -367,6 +367,17 @@ private slots:
         p.state.restore_pending(edits);
         QVERIFY(p.state.apply());
         current_is("apply");
+
+        // A current row the discard takes away leaves its place current,
+        // not the first row.
+        QVERIFY(p.state.set_variable("TW_GUI_ADDED", "n"));
+        p.select("TW_GUI_ADDED");
+        const int at = p.table->currentIndex().row();
+        QVERIFY(at > 0);
+        p.state.discard();
+        QCOMPARE(p.row_of("TW_GUI_ADDED"), -1);
+        QCOMPARE(p.table->currentIndex().row(), std::min(at, p.table->model()->rowCount() - 1));
+        QVERIFY(p.table->selectionModel()->isRowSelected(p.table->currentIndex().row(), {}));
     }
 
     // The columns are fitted when the listing is first shown and when the

@@ -185,10 +185,19 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     // The current row stays current while the rows are read anew, for the
     // next key.
     connect(&state_.model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (table_->currentIndex().isValid()) kept_name_ = current_name();
+        if (!table_->currentIndex().isValid()) return;
+        kept_name_ = current_name();
+        kept_row_ = table_->currentIndex().row();
     });
+    // A current row that went (a discarded or undone add) leaves its place
+    // current, rather than the first row the focus would find.
     connect(&state_.model(), &QAbstractItemModel::modelReset, this, [this] {
-        if (!table_->currentIndex().isValid()) select_name(kept_name_);
+        if (table_->currentIndex().isValid()) return;
+        select_name(kept_name_);
+        if (table_->currentIndex().isValid() || kept_row_ < 0 || proxy_->rowCount() == 0) return;
+        table_->selectionModel()->setCurrentIndex(
+            proxy_->index(std::min(kept_row_, proxy_->rowCount() - 1), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &variables_page::update_actions);

@@ -92,4 +92,5 @@ private:
     bool fitting_ = false;      // fit_columns is setting the widths
     bool user_sized_ = false;   // the user has set a column's width
     std::string kept_name_;     // the current row's name while the rows are read anew
+    int kept_row_ = -1;         // and its place in the table
 };
