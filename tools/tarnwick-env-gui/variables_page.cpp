@@ -185,9 +185,10 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     // The current row stays current while the rows are read anew, for the
     // next key.
     connect(&state_.model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (!table_->currentIndex().isValid()) return;
-        kept_name_ = current_name();
-        kept_row_ = table_->currentIndex().row();
+        // No current row, none to keep: the focus will find the first.
+        const bool valid = table_->currentIndex().isValid();
+        kept_name_ = valid ? current_name() : std::string();
+        kept_row_ = valid ? table_->currentIndex().row() : -1;
     });
     // A current row that went (a discarded or undone add) leaves its place
     // current, rather than the first row the focus would find.
