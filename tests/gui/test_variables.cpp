@@ -257,6 +257,189 @@ private slots:
                                    "tw_gui_env is not stored here: it comes from the environment"));
     }
 
+    // The row an edit through the page made is the current one and the only
+    // one selected, so that Delete acts on it alone: after New, an edit and
+    // a rename.
+    void theEditedRowAloneIsSelected() {
+        home h;
+        shown_page p;
+        const auto only_selected = [&p](const QString &name) {
+            const QModelIndexList rows = p.table->selectionModel()->selectedRows();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].data().toString(), name);
+            QCOMPARE(p.table->currentIndex().siblingAtColumn(0).data().toString(), name);
+            QVERIFY(p.page.edit_action()->isEnabled());
+        };
+        p.table->setFocus();
+        p.select("TW_GUI_A");
+        when_modal([](variable_dialog *d) {
+            QTest::keyClicks(d->name_field(), "TW_GUI_B");
+            QTest::keyClicks(d->value_line(), "new");
+            // Ctrl still held from Ctrl+N: the view would add the row to
+            // the selection.
+            QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton, Qt::ControlModifier);
+        });
+        p.page.new_action()->trigger();
+        only_selected("TW_GUI_B");
+        QTest::keyClick(p.table, Qt::Key_Delete);
+        QCOMPARE(p.state.review_text(), QString("No changes."));
+
+        p.select("tw_gui_env");
+        p.table->selectionModel()->select(p.table->model()->index(p.row_of("TW_GUI_A"), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        p.table->setCurrentIndex(p.table->model()->index(p.row_of("TW_GUI_A"), 0));
+        when_modal([](variable_dialog *d) {
+            d->value_line()->setText("2");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        QTest::keyClick(p.table, Qt::Key_F2);
+        only_selected("TW_GUI_A");
+
+        p.select("tw_gui_env");
+        p.table->selectionModel()->select(p.table->model()->index(p.row_of("TW_GUI_A"), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        p.table->setCurrentIndex(p.table->model()->index(p.row_of("TW_GUI_A"), 0));
+        when_modal([](variable_dialog *d) {
+            d->name_field()->setText("TW_GUI_R");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        QTest::keyClick(p.table, Qt::Key_F2);
+        only_selected("TW_GUI_R");
+    }
+
+    // Delete is offered only where it can act: not when every selected row
+    // is one only the environment holds, which its tooltip says; a mixed
+    // selection deletes the stored ones.
+    void deleteIsOfferedOnlyForStoredRows() {
+        home h;
+        shown_page p;
+        p.select("tw_gui_env");
+        QVERIFY(!p.page.delete_action()->isEnabled());
+        QVERIFY(!p.button("Delete")->isEnabled());
+        const QString why("tw_gui_env comes from the environment: it is not stored here");
+        QCOMPARE(p.page.delete_action()->toolTip(), why);
+        QCOMPARE(p.button("Delete")->toolTip(), why);
+        QMenu *menu = p.page.context_menu(p.centre_of("tw_gui_env"));
+        QVERIFY(!action_named(menu, "&Delete Variable")->isEnabled());
+        delete menu;
+        p.page.delete_action()->trigger();
+        QCOMPARE(p.state.pending_count(), size_t{0});
+
+        // A pending set of it is an edit Delete takes back.
+        QVERIFY(p.state.set_variable("tw_gui_env", "set here"));
+        QVERIFY(p.page.delete_action()->isEnabled());
+        p.state.discard();
+
+        p.table->selectionModel()->select(p.table->model()->index(p.row_of("TW_GUI_A"), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(p.page.delete_action()->isEnabled());
+        QVERIFY(p.button("Delete")->isEnabled());
+        QVERIFY(p.page.delete_action()->toolTip() != why);
+        p.page.delete_action()->trigger();
+        QCOMPARE(p.state.review_text(), QString("- TW_GUI_A (was 1)"));
+    }
+
+    // Discard, undo, redo and Apply read the rows anew; the current row
+    // stays the one it was, by name, not the first.
+    void theCurrentRowOutlivesDiscardUndoApply() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_B", "b"), 1);
+        shown_page p;
+        p.table->setFocus();
+        p.select("TW_GUI_B");
+        const auto current_is = [&p](const char *step) {
+            QVERIFY2(p.table->currentIndex().isValid(), step);
+            QVERIFY2(p.table->currentIndex().siblingAtColumn(0).data().toString() == "TW_GUI_B",
+                     step);
+            QVERIFY2(p.table->selectionModel()->isRowSelected(p.table->currentIndex().row(), {}),
+                     step);
+        };
+        QVERIFY(p.state.set_variable("TW_GUI_NEW", "n"));
+        p.select("TW_GUI_B");
+        const std::vector<host_edit> edits = p.state.pending().list();
+        p.state.discard();
+        current_is("discard");
+        p.state.restore_pending(edits);
+        current_is("redo");
+        p.state.restore_pending({});
+        current_is("undo");
+        p.state.restore_pending(edits);
+        QVERIFY(p.state.apply());
+        current_is("apply");
+
+        // A current row the discard takes away leaves its place current,
+        // not the first row.
+        QVERIFY(p.state.set_variable("TW_GUI_ADDED", "n"));
+        p.select("TW_GUI_ADDED");
+        const int at = p.table->currentIndex().row();
+        QVERIFY(at > 0);
+        p.state.discard();
+        QCOMPARE(p.row_of("TW_GUI_ADDED"), -1);
+        QCOMPARE(p.table->currentIndex().row(), std::min(at, p.table->model()->rowCount() - 1));
+        QVERIFY(p.table->selectionModel()->isRowSelected(p.table->currentIndex().row(), {}));
+    }
+
+    // The columns are fitted when the listing is first shown and when the
+    // scope changes, not after an edit; a filter that matches nothing says
+    // so in the table's place, the columns as they were.
+    void theColumnsStayAsFittedAcrossEdits() {
+        home h;
+        shown_page p;
+        p.page.resize(1800, 400);  // room for a long name in its column
+        QApplication::processEvents();
+        const QHeaderView *header = p.table->horizontalHeader();
+        const auto widths = [header] {
+            QList<int> w;
+            for (int c = 0; c < variables_model::column_count; ++c) w << header->sectionSize(c);
+            return w;
+        };
+        const QList<int> fitted = widths();
+        QVERIFY(p.state.set_variable("TW_GUI_" + std::string(40, 'N'), "n"));
+        QApplication::processEvents();
+        QCOMPARE(widths(), fitted);
+        p.state.discard();
+        QApplication::processEvents();
+        QCOMPARE(widths(), fitted);
+
+        auto *none = p.page.findChild<QLabel *>("no_match");
+        QVERIFY(none);
+        QVERIFY(!none->isVisible());
+        p.filter->setText("no such text anywhere");
+        QApplication::processEvents();
+        QVERIFY(none->isVisible());
+        QCOMPARE(none->text(), QString("No variable matches the filter."));
+        QCOMPARE(widths(), fitted);
+        p.filter->clear();
+        QVERIFY(!none->isVisible());
+
+        // Another scope's listing is fitted anew, and so is this one's on
+        // coming back to it.
+        QCOMPARE(env_set("user", ("TW_GUI_" + std::string(50, 'L')).c_str(), "l"), 1);
+        p.state.reload();
+        QCOMPARE(widths(), fitted);
+        p.state.set_scope("system");
+        p.state.set_scope("user");
+        QApplication::processEvents();
+        QVERIFY(header->sectionSize(variables_model::name_col) > fitted[variables_model::name_col]);
+    }
+
+    // No column but the value's is narrower than its header's title, even
+    // in a narrow view (a translated title is longer).
+    void noColumnNarrowerThanItsTitle() {
+        home h;
+        shown_page p;
+        for (int width : {900, 420}) {
+            p.page.resize(width, 400);
+            QApplication::processEvents();
+            const QHeaderView *header = p.table->horizontalHeader();
+            for (int c : {variables_model::name_col, variables_model::shown_as_col,
+                          variables_model::source_col, variables_model::reach_col})
+                QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                         qPrintable(QString("column %1 at %2").arg(c).arg(width)));
+        }
+    }
+
     // Whatever the library refuses when the edit is pended keeps the dialog
     // open, with its message under the fields and the text typed kept.
     void aRefusedEditKeepsTheDialogOpen() {

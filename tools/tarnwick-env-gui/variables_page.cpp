@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -108,6 +109,13 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     rows->addWidget(table_, 1);
+    // A filter that leaves no row says so over the empty table, whose
+    // columns keep their widths.
+    no_match_ = new QLabel(tr("No variable matches the filter."), table_->viewport());
+    no_match_->setObjectName("no_match");
+    no_match_->setAlignment(Qt::AlignCenter);
+    no_match_->setWordWrap(true);
+    no_match_->hide();
 
     // The actions of the rows: the buttons beside the table, its context
     // menu, its keys and the window's menus share them.
@@ -118,9 +126,8 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
                   [this] { new_variable(); });
     edit_ = action(tr("&Edit Variable..."), tr("Edit the selected variable's name or value"),
                    [this] { edit_current(); });
-    delete_ = action(tr("&Delete Variable"),
-                     tr("Delete the selected variables from the store, pending until Apply"),
-                     [this] { delete_current(); });
+    delete_help_ = tr("Delete the selected variables from the store, pending until Apply");
+    delete_ = action(tr("&Delete Variable"), delete_help_, [this] { delete_current(); });
     copy_name_ = action(tr("Copy &Name"), tr("Copy the selected variable's name"), [this] {
         const std::vector<int> rows = selected_rows();
         if (rows.size() == 1)
@@ -158,10 +165,11 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::enabledChanged, b, &QWidget::setEnabled);
         buttons->addWidget(b);
+        return b;
     };
     button(new_, tr("&New..."), tr("New"));
     button(edit_, tr("Ed&it..."), tr("Edit"));
-    button(delete_, tr("Dele&te"), tr("Delete"));
+    delete_button_ = button(delete_, tr("Dele&te"), tr("Delete"));
     buttons->addStretch();
     rows->addLayout(buttons);
     layout->addLayout(rows, 1);
@@ -177,10 +185,20 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     // The current row stays current while the rows are read anew, for the
     // next key.
     connect(&state_.model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (table_->currentIndex().isValid()) kept_name_ = current_name();
+        // No current row, none to keep: the focus will find the first.
+        const bool valid = table_->currentIndex().isValid();
+        kept_name_ = valid ? current_name() : std::string();
+        kept_row_ = valid ? table_->currentIndex().row() : -1;
     });
+    // A current row that went (a discarded or undone add) leaves its place
+    // current, rather than the first row the focus would find.
     connect(&state_.model(), &QAbstractItemModel::modelReset, this, [this] {
-        if (!table_->currentIndex().isValid()) select_name(kept_name_);
+        if (table_->currentIndex().isValid()) return;
+        select_name(kept_name_);
+        if (table_->currentIndex().isValid() || kept_row_ < 0 || proxy_->rowCount() == 0) return;
+        table_->selectionModel()->setCurrentIndex(
+            proxy_->index(std::min(kept_row_, proxy_->rowCount() - 1), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &variables_page::update_actions);
@@ -193,7 +211,15 @@ variables_page::variables_page(scope_state &state, QWidget *parent)
     table_->installEventFilter(this);
     filter_->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
-    connect(&state_.model(), &QAbstractItemModel::modelReset, this, &variables_page::fit_columns);
+    // The columns fit the listing as first shown and that of another scope;
+    // an edit leaves them as they are, so that they do not jump.
+    connect(&state_.model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (fitted_scope_ != state_.scope()) fit_columns();
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(proxy_, signal, this, &variables_page::update_no_match);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &variables_page::update_no_match);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &variables_page::update_no_match);
     // A width the user gave a column stays as the user left it.
     connect(header, &QHeaderView::sectionResized, this, [this](int col) {
         if (!fitting_ && col != variables_model::value_col) user_sized_ = true;
@@ -206,6 +232,7 @@ void variables_page::fit_columns() {
     // Each column but the value's as wide as its content, up to a share of
     // the view, so that all of them stay in view beside a value of at least
     // a few characters; the value takes the rest.
+    fitted_scope_ = state_.scope();
     if (user_sized_) return;
     QHeaderView *header = table_->horizontalHeader();
     const int room = table_->viewport()->width();
@@ -216,14 +243,16 @@ void variables_page::fit_columns() {
                   {variables_model::shown_as_col, 15},
                   {variables_model::source_col, 15},
                   {variables_model::reach_col, 30}};
-    int wanted[4];
+    int wanted[4], title[4];
     int total = 0;
     for (size_t i = 0; i < std::size(shares); ++i) {
         const int content =
             std::max(static_cast<QAbstractItemView *>(table_)->sizeHintForColumn(shares[i].col),
                      header->sectionSizeHint(shares[i].col));
-        wanted[i] = std::min(
-            content, std::max(header->minimumSectionSize(), room * shares[i].percent / 100));
+        // Never narrower than the column's title, whose translation may be
+        // longer than the content.
+        title[i] = std::max(header->minimumSectionSize(), header->sectionSizeHint(shares[i].col));
+        wanted[i] = std::min(content, std::max(title[i], room * shares[i].percent / 100));
         total += wanted[i];
     }
     // A narrow view: every column gives up its share of what is missing.
@@ -232,7 +261,7 @@ void variables_page::fit_columns() {
     for (size_t i = 0; i < std::size(shares); ++i) {
         int width = wanted[i];
         if (over > 0 && total > 0) width -= over * wanted[i] / total + 1;
-        header->resizeSection(shares[i].col, std::max(header->minimumSectionSize(), width));
+        header->resizeSection(shares[i].col, std::max(title[i], width));
     }
     fitting_ = false;
 }
@@ -240,6 +269,7 @@ void variables_page::fit_columns() {
 bool variables_page::eventFilter(QObject *watched, QEvent *event) {
     if (watched == table_->viewport() && event->type() == QEvent::Resize) {
         fit_columns();
+        no_match_->setGeometry(table_->viewport()->rect().adjusted(8, 8, -8, -8));
         return QWidget::eventFilter(watched, event);
     }
     if (watched == table_ && event->type() == QEvent::FocusIn) {
@@ -317,7 +347,11 @@ std::string variables_page::current_name() const {
 void variables_page::select_name(const std::string &name) {
     for (int r = 0; r < state_.model().rowCount() && !name.empty(); ++r)
         if (env_name_casecmp(state_.model().name_at(r).c_str(), name.c_str()) == 0) {
-            table_->setCurrentIndex(proxy_->mapFromSource(state_.model().index(r, 0)));
+            // The row alone, whatever was selected before and whatever
+            // modifier is held: a Delete next acts on it only.
+            table_->selectionModel()->setCurrentIndex(
+                proxy_->mapFromSource(state_.model().index(r, 0)),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             return;
         }
 }
@@ -325,11 +359,32 @@ void variables_page::select_name(const std::string &name) {
 void variables_page::update_actions() {
     const std::vector<int> rows = selected_rows();
     edit_->setEnabled(rows.size() == 1);
-    delete_->setEnabled(!rows.empty());
+    // Delete acts on a stored row or a pending edit; a row only the
+    // environment holds has nothing here to delete, and the tooltip says
+    // so.  A protected name stays offered: the library says why not.
+    const bool deletable = std::any_of(rows.begin(), rows.end(), [this](int r) {
+        return state_.model().stored_at(r) ||
+               state_.model().protected_name(state_.model().name_at(r));
+    });
+    delete_->setEnabled(deletable);
+    QString delete_help = delete_help_;
+    if (!rows.empty() && !deletable)
+        delete_help = rows.size() == 1
+                          ? tr("%1 comes from the environment: it is not stored here")
+                                .arg(shown(state_.model().name_at(rows[0])))
+                          : tr("These variables come from the environment: they are not stored "
+                               "here");
+    delete_->setToolTip(delete_help);
+    delete_->setStatusTip(delete_help);
+    if (delete_button_) set_help(delete_button_, delete_help);
     copy_name_->setEnabled(rows.size() == 1);
     copy_value_->setEnabled(rows.size() == 1);
     revert_->setEnabled(std::any_of(rows.begin(), rows.end(),
                                     [this](int r) { return state_.model().pending_edit_at(r); }));
+}
+
+void variables_page::update_no_match() {
+    no_match_->setVisible(proxy_->rowCount() == 0 && state_.model().rowCount() > 0);
 }
 
 void variables_page::show_context_menu(const QPoint &pos) {

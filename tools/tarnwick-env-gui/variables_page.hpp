@@ -11,9 +11,11 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPoint;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class scope_state;
@@ -66,6 +68,9 @@ private:
     void update_actions();
     // The widths of the columns for the view's width and the rows' content.
     void fit_columns();
+    // "No variable matches the filter." over the table while the filter
+    // leaves no row of the listing.
+    void update_no_match();
     void show_context_menu(const QPoint &pos);  // runs context_menu(pos)
     void enter_table();                         // the focus on the table, its first row selected
 
@@ -80,7 +85,12 @@ private:
     QAction *copy_name_ = nullptr;
     QAction *copy_value_ = nullptr;
     QAction *revert_ = nullptr;
-    bool fitting_ = false;     // fit_columns is setting the widths
-    bool user_sized_ = false;  // the user has set a column's width
-    std::string kept_name_;    // the current row's name while the rows are read anew
+    QPushButton *delete_button_ = nullptr;
+    QString delete_help_;  // Delete's help while it can act
+    QLabel *no_match_ = nullptr;
+    std::string fitted_scope_;  // the scope whose listing the columns were fitted to
+    bool fitting_ = false;      // fit_columns is setting the widths
+    bool user_sized_ = false;   // the user has set a column's width
+    std::string kept_name_;     // the current row's name while the rows are read anew
+    int kept_row_ = -1;         // and its place in the table
 };
