@@ -285,6 +285,7 @@ private slots:
         discard->trigger();
         QCOMPARE(questions, asked);
         QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(s.message(), QString("Discarded 1 pending change. Undo (Ctrl+Z) brings it back."));
         QCOMPARE(w.action(main_window::act::undo)->text().remove('&'), QString("Undo Discard"));
         w.action(main_window::act::undo)->trigger();
         QCOMPARE(pending_json(s), one);
@@ -299,6 +300,7 @@ private slots:
         discard->trigger();
         QCOMPARE(questions, asked + 2);
         QCOMPARE(s.pending_count(), size_t{0});
+        QVERIFY2(s.message().startsWith("Discarded 2 pending changes."), qPrintable(s.message()));
         w.action(main_window::act::undo)->trigger();
         QCOMPARE(pending_json(s), two);
         QCOMPARE(s.review_text(), QString("+ TW_GUI_A=1\n+ TW_GUI_B=2"));
@@ -490,7 +492,10 @@ private slots:
         w.action(main_window::act::remove)->trigger();
         QCOMPARE(w.state().review_text(), QString("- TW_GUI_A (was 1)"));
 
+        QCOMPARE(w.action(main_window::act::remove)->text(), QString("De&lete\tDel"));
         QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+        // The menu says what the PATH page's button says.
+        QCOMPARE(w.action(main_window::act::remove)->text(), QString("Re&move\tDel"));
         opens(main_window::act::add, "path");
         auto *list = w.path().findChild<QListView *>("path_entries");
         list->setCurrentIndex(list->model()->index(0, 0));
@@ -620,6 +625,20 @@ private slots:
         QCOMPARE(QString(w.state().scope()), QString("system"));
         QVERIFY(read_text(h.data() + "/user-env.json").value().find("TW_GUI_B") !=
                 std::string::npos);
+        // The scope applied to is out of view: the bar says what went where.
+        QCOMPARE(w.state().message().section('\n', 0, 0),
+                 QString("Applied 1 change to the User scope."));
+        QVERIFY(w.state().set_variable("TW_GUI_S1", "1"));
+        QVERIFY(w.state().set_variable("TW_GUI_S2", "2"));
+        answer_next_question(QMessageBox::Apply);
+        w.findChild<QComboBox *>()->setCurrentIndex(0);
+        QCOMPARE(w.state().message().section('\n', 0, 0),
+                 QString("Applied 2 changes to the System scope."));
+        // Switching without applying says nothing of the kind.
+        QVERIFY(w.state().set_variable("TW_GUI_A", "3"));
+        answer_next_question(QMessageBox::Discard);
+        w.findChild<QComboBox *>()->setCurrentIndex(1);
+        QVERIFY(!w.state().message().startsWith("Applied"));
     }
 
     // When the library refuses Apply, closing stops with its message.

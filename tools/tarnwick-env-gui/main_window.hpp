@@ -41,8 +41,9 @@ public:
 
     // With pending edits, asks whether to apply them first (question is
     // the text asked, leave the button that goes on without them); true to
-    // go on: applied, dropped, or nothing pending.
-    bool confirm_leave(const QString &question, const QString &leave);
+    // go on: applied, dropped, or nothing pending.  applied, when given,
+    // says whether they were applied.
+    bool confirm_leave(const QString &question, const QString &leave, bool *applied = nullptr);
     // The Discard action: asks first when more than one edit is pending,
     // then drops them as a step that Undo takes back; true when dropped.
     bool discard_pending();
