@@ -420,7 +420,9 @@ private slots:
         const QString when = list->model()->index(1, 0).data().toString().section("  ", 0, 0);
         q = answer_next(QMessageBox::Cancel);
         QTest::mouseClick(restore, Qt::LeftButton);
-        QCOMPARE(q->text, QString("Restore the backup of %1 into the user store?").arg(when));
+        // A backup holds the store as it was before its change.
+        QCOMPARE(q->text,
+                 QString("Restore the variables as they were before the change of %1?").arg(when));
         QCOMPARE(q->informative, QString("~ TW_GUI_A=1 (was 2)\n- EDITOR (was vi)"));
         QVERIFY(q->cancel_default);
         QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("2"));
@@ -448,6 +450,27 @@ private slots:
                  QString("Restored the backup of %1: the store already held it, nothing changed.")
                      .arg(when));
         QCOMPARE(list->model()->rowCount(), 4);
+    }
+
+    // Shown with backups, the page has its newest row current and selected,
+    // the one Restore acts on; shown again, it keeps the row in hand.
+    void backupsOpenOnTheNewestRowSelected() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_A", "2"), 1);
+        main_window w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = w.backups().findChild<QListView *>("backups");
+        w.findChild<QTabWidget *>()->setCurrentIndex(3);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY(list->selectionModel()->isSelected(list->model()->index(0, 0)));
+        QVERIFY(w.backups().findChild<QPushButton *>("restore")->isEnabled());
+        select(list, 1);
+        w.findChild<QTabWidget *>()->setCurrentIndex(0);
+        w.findChild<QTabWidget *>()->setCurrentIndex(3);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->selectionModel()->isSelected(list->model()->index(1, 0)));
     }
 
     // The library's restore sets the backup's variables in this process and
