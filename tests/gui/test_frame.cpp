@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListView>
@@ -722,6 +723,54 @@ private slots:
         QVERIFY(!refused.isEmpty());
         w.findChild<QTabWidget *>()->setCurrentIndex(0);
         QCOMPARE(w.state().message(), refused);
+    }
+
+    // A refusal a dialog shows is the dialog's: the bar keeps what it said
+    // while the dialog is open and after it is cancelled; accepted after a
+    // refusal, the refusal is gone too.
+    void aDialogsRefusalDoesNotOutliveIt() {
+        home h;
+        QCOMPARE(env_set("user", "PATH", "/usr/bin:/bin"), 1);
+        main_window w;
+        show_active(w);
+        scope_state &s = w.state();
+        QVERIFY(!s.path_add("relative"));
+        const QString before = s.message();
+        QVERIFY(!before.isEmpty());
+        const auto bar_says = [&w](const QString &text) {
+            for (QLabel *l : w.findChildren<QLabel *>())
+                if (l->window() == &w && l->isVisible() && l->text() == text) return true;
+            return false;
+        };
+        QVERIFY(bar_says(before));
+        for (const bool accept : {false, true}) {
+            bool refused = false, bar_kept = false;
+            when_modal([&](QWidget *modal) {
+                auto *text = modal->findChild<QPlainTextEdit *>();
+                if (text == nullptr) return (void)modal->close();
+                text->clear();  // an empty PATH
+                QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+                refused = modal->isVisible() && s.message() != before && !s.message().isEmpty();
+                bar_kept = !bar_says(s.message()) && bar_says(before);
+                if (accept) {
+                    text->setPlainText("/usr/bin");
+                    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+                } else {
+                    qobject_cast<QDialog *>(modal)->reject();
+                }
+            });
+            w.path().edit_as_text();
+            QVERIFY(refused);
+            QVERIFY(bar_kept);
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            if (!accept) {
+                QCOMPARE(s.message(), before);
+                QVERIFY(bar_says(before));
+            } else {
+                QCOMPARE(s.pending_count(), size_t{1});
+                QVERIFY2(!s.message().contains("no entries"), qPrintable(s.message()));
+            }
+        }
     }
 
     // The frame's controls say what they do, to the eye and to a screen

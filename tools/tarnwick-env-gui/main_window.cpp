@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -86,6 +87,35 @@ main_window::main_window(const char *scope, QWidget *parent)
     show_pending();
     // The keys start on the Variables table, on its first row.
     show_page(variables_tab);
+    qApp->installEventFilter(this);
+}
+
+main_window::~main_window() {
+    // The state goes before the dialogs still open would let go of it.
+    for (QObject *dialog : open_dialogs_) disconnect(dialog, nullptr, this, nullptr);
+}
+
+bool main_window::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous())
+        return QMainWindow::eventFilter(watched, event);
+    auto *dialog = qobject_cast<QDialog *>(watched);
+    bool mine = false;
+    for (QWidget *up = dialog != nullptr ? dialog->parentWidget() : nullptr; up != nullptr && !mine;
+         up = up->parentWidget())
+        mine = up == this;
+    if (!mine) return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::Show && !open_dialogs_.contains(dialog)) {
+        open_dialogs_.insert(dialog);
+        state_.hold_messages();
+        // A dialog that goes without being hidden lets go too.
+        connect(dialog, &QObject::destroyed, this, [this](QObject *gone) {
+            if (open_dialogs_.remove(gone)) state_.release_messages();
+        });
+    } else if (type == QEvent::Hide && open_dialogs_.remove(dialog)) {
+        state_.release_messages();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QRect>
+#include <QSet>
 
 #include "edit_history.hpp"
 #include "scope_state.hpp"
@@ -38,6 +39,7 @@ public:
     // Opens on scope ("user" or "system"), at the size and place it was
     // closed at, inside the screen.
     explicit main_window(const char *scope = "user", QWidget *parent = nullptr);
+    ~main_window() override;
 
     // With pending edits, asks whether to apply them first (question is
     // the text asked, leave the button that goes on without them); true to
@@ -76,6 +78,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Holds the state's messages while a dialog of this window is open, so
+    // that a refusal the dialog shows does not outlive it in the bar.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum page { variables_tab, path_tab, loaders_tab, backups_tab };
@@ -126,4 +131,5 @@ private:
     QAction *actions_[static_cast<int>(act::about) + 1] = {};
     QAction *view_pages_[4] = {};  // View: Ctrl+1..4
     QMetaObject::Connection verb_links_[3];
+    QSet<QObject *> open_dialogs_;  // shown, holding the state's messages
 };
