@@ -88,7 +88,7 @@ class LoadersTest : public QObject {
         view->setCurrentIndex(view->model()->index(row, 0));
     }
 
-    static constexpr int loads_col = 1, where_col = 2, add_col = 3;
+    static constexpr int loads_col = 1, where_col = 2, add_col = 3, overrides_col = 5;
 
 private slots:
     // Each loader that does not load the exports names the file its line
@@ -157,6 +157,20 @@ private slots:
         QVERIFY(copy->isVisible());
         const QRect copy_at(copy->mapTo(&w, QPoint(0, 0)), copy->size());
         QVERIFY(w.rect().contains(copy_at));
+        // The line to add has the room the mostly empty Overrides does not.
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY2(header->sectionSize(add_col) > header->sectionSize(overrides_col),
+                 qPrintable(QString("%1 %2")
+                                .arg(header->sectionSize(add_col))
+                                .arg(header->sectionSize(overrides_col))));
+        QVERIFY(header->sectionSize(overrides_col) >= header->sectionSizeHint(overrides_col));
+        // Tab from the table goes to a stop that shows its focus: Copy line.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == copy,
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString("none")));
+        QVERIFY(copy->text().contains('&'));
     }
 
     // Copy line puts the line on the clipboard, reads "Copied" for a moment
@@ -181,7 +195,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(),
                  QString::fromStdString(h.load_line()).trimmed());
         QCOMPARE(s.message(), QString("Copied the line for login-sh: add it to ~/.profile."));
-        QCOMPARE(copy->text(), QString("Copied"));
+        QCOMPARE(copy->text(), QString("&Copied"));  // Alt+C still copies
         QTRY_COMPARE_WITH_TIMEOUT(copy->text(), QString("&Copy line"), 3000);
 
         select(view, row_of_loader(view, "session"));
