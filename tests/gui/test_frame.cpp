@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListView>
@@ -285,6 +286,7 @@ private slots:
         discard->trigger();
         QCOMPARE(questions, asked);
         QCOMPARE(s.pending_count(), size_t{0});
+        QCOMPARE(s.message(), QString("Discarded 1 pending change. Undo (Ctrl+Z) brings it back."));
         QCOMPARE(w.action(main_window::act::undo)->text().remove('&'), QString("Undo Discard"));
         w.action(main_window::act::undo)->trigger();
         QCOMPARE(pending_json(s), one);
@@ -299,6 +301,7 @@ private slots:
         discard->trigger();
         QCOMPARE(questions, asked + 2);
         QCOMPARE(s.pending_count(), size_t{0});
+        QVERIFY2(s.message().startsWith("Discarded 2 pending changes."), qPrintable(s.message()));
         w.action(main_window::act::undo)->trigger();
         QCOMPARE(pending_json(s), two);
         QCOMPARE(s.review_text(), QString("+ TW_GUI_A=1\n+ TW_GUI_B=2"));
@@ -490,7 +493,10 @@ private slots:
         w.action(main_window::act::remove)->trigger();
         QCOMPARE(w.state().review_text(), QString("- TW_GUI_A (was 1)"));
 
+        QCOMPARE(w.action(main_window::act::remove)->text(), QString("De&lete\tDel"));
         QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+        // The menu says what the PATH page's button says.
+        QCOMPARE(w.action(main_window::act::remove)->text(), QString("Re&move\tDel"));
         opens(main_window::act::add, "path");
         auto *list = w.path().findChild<QListView *>("path_entries");
         list->setCurrentIndex(list->model()->index(0, 0));
@@ -620,6 +626,20 @@ private slots:
         QCOMPARE(QString(w.state().scope()), QString("system"));
         QVERIFY(read_text(h.data() + "/user-env.json").value().find("TW_GUI_B") !=
                 std::string::npos);
+        // The scope applied to is out of view: the bar says what went where.
+        QCOMPARE(w.state().message().section('\n', 0, 0),
+                 QString("Applied 1 change to the User scope."));
+        QVERIFY(w.state().set_variable("TW_GUI_S1", "1"));
+        QVERIFY(w.state().set_variable("TW_GUI_S2", "2"));
+        answer_next_question(QMessageBox::Apply);
+        w.findChild<QComboBox *>()->setCurrentIndex(0);
+        QCOMPARE(w.state().message().section('\n', 0, 0),
+                 QString("Applied 2 changes to the System scope."));
+        // Switching without applying says nothing of the kind.
+        QVERIFY(w.state().set_variable("TW_GUI_A", "3"));
+        answer_next_question(QMessageBox::Discard);
+        w.findChild<QComboBox *>()->setCurrentIndex(1);
+        QVERIFY(!w.state().message().startsWith("Applied"));
     }
 
     // When the library refuses Apply, closing stops with its message.
@@ -703,6 +723,54 @@ private slots:
         QVERIFY(!refused.isEmpty());
         w.findChild<QTabWidget *>()->setCurrentIndex(0);
         QCOMPARE(w.state().message(), refused);
+    }
+
+    // A refusal a dialog shows is the dialog's: the bar keeps what it said
+    // while the dialog is open and after it is cancelled; accepted after a
+    // refusal, the refusal is gone too.
+    void aDialogsRefusalDoesNotOutliveIt() {
+        home h;
+        QCOMPARE(env_set("user", "PATH", "/usr/bin:/bin"), 1);
+        main_window w;
+        show_active(w);
+        scope_state &s = w.state();
+        QVERIFY(!s.path_add("relative"));
+        const QString before = s.message();
+        QVERIFY(!before.isEmpty());
+        const auto bar_says = [&w](const QString &text) {
+            for (QLabel *l : w.findChildren<QLabel *>())
+                if (l->window() == &w && l->isVisible() && l->text() == text) return true;
+            return false;
+        };
+        QVERIFY(bar_says(before));
+        for (const bool accept : {false, true}) {
+            bool refused = false, bar_kept = false;
+            when_modal([&](QWidget *modal) {
+                auto *text = modal->findChild<QPlainTextEdit *>();
+                if (text == nullptr) return (void)modal->close();
+                text->clear();  // an empty PATH
+                QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+                refused = modal->isVisible() && s.message() != before && !s.message().isEmpty();
+                bar_kept = !bar_says(s.message()) && bar_says(before);
+                if (accept) {
+                    text->setPlainText("/usr/bin");
+                    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+                } else {
+                    qobject_cast<QDialog *>(modal)->reject();
+                }
+            });
+            w.path().edit_as_text();
+            QVERIFY(refused);
+            QVERIFY(bar_kept);
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            if (!accept) {
+                QCOMPARE(s.message(), before);
+                QVERIFY(bar_says(before));
+            } else {
+                QCOMPARE(s.pending_count(), size_t{1});
+                QVERIFY2(!s.message().contains("no entries"), qPrintable(s.message()));
+            }
+        }
     }
 
     // The frame's controls say what they do, to the eye and to a screen

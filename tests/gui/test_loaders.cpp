@@ -88,7 +88,7 @@ class LoadersTest : public QObject {
         view->setCurrentIndex(view->model()->index(row, 0));
     }
 
-    static constexpr int loads_col = 1, where_col = 2, add_col = 3;
+    static constexpr int loads_col = 1, where_col = 2, add_col = 3, overrides_col = 5;
 
 private slots:
     // Each loader that does not load the exports names the file its line
@@ -157,6 +157,20 @@ private slots:
         QVERIFY(copy->isVisible());
         const QRect copy_at(copy->mapTo(&w, QPoint(0, 0)), copy->size());
         QVERIFY(w.rect().contains(copy_at));
+        // The line to add has the room the mostly empty Overrides does not.
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY2(header->sectionSize(add_col) > header->sectionSize(overrides_col),
+                 qPrintable(QString("%1 %2")
+                                .arg(header->sectionSize(add_col))
+                                .arg(header->sectionSize(overrides_col))));
+        QVERIFY(header->sectionSize(overrides_col) >= header->sectionSizeHint(overrides_col));
+        // Tab from the table goes to a stop that shows its focus: Copy line.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == copy,
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString("none")));
+        QVERIFY(copy->text().contains('&'));
     }
 
     // Copy line puts the line on the clipboard, reads "Copied" for a moment
@@ -181,7 +195,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(),
                  QString::fromStdString(h.load_line()).trimmed());
         QCOMPARE(s.message(), QString("Copied the line for login-sh: add it to ~/.profile."));
-        QCOMPARE(copy->text(), QString("Copied"));
+        QCOMPARE(copy->text(), QString("&Copied"));  // Alt+C still copies
         QTRY_COMPARE_WITH_TIMEOUT(copy->text(), QString("&Copy line"), 3000);
 
         select(view, row_of_loader(view, "session"));
@@ -420,7 +434,9 @@ private slots:
         const QString when = list->model()->index(1, 0).data().toString().section("  ", 0, 0);
         q = answer_next(QMessageBox::Cancel);
         QTest::mouseClick(restore, Qt::LeftButton);
-        QCOMPARE(q->text, QString("Restore the backup of %1 into the user store?").arg(when));
+        // A backup holds the store as it was before its change.
+        QCOMPARE(q->text,
+                 QString("Restore the variables as they were before the change of %1?").arg(when));
         QCOMPARE(q->informative, QString("~ TW_GUI_A=1 (was 2)\n- EDITOR (was vi)"));
         QVERIFY(q->cancel_default);
         QCOMPARE(std::string(std::getenv("TW_GUI_A")), std::string("2"));
@@ -448,6 +464,27 @@ private slots:
                  QString("Restored the backup of %1: the store already held it, nothing changed.")
                      .arg(when));
         QCOMPARE(list->model()->rowCount(), 4);
+    }
+
+    // Shown with backups, the page has its newest row current and selected,
+    // the one Restore acts on; shown again, it keeps the row in hand.
+    void backupsOpenOnTheNewestRowSelected() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_A", "2"), 1);
+        main_window w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = w.backups().findChild<QListView *>("backups");
+        w.findChild<QTabWidget *>()->setCurrentIndex(3);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY(list->selectionModel()->isSelected(list->model()->index(0, 0)));
+        QVERIFY(w.backups().findChild<QPushButton *>("restore")->isEnabled());
+        select(list, 1);
+        w.findChild<QTabWidget *>()->setCurrentIndex(0);
+        w.findChild<QTabWidget *>()->setCurrentIndex(3);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->selectionModel()->isSelected(list->model()->index(1, 0)));
     }
 
     // The library's restore sets the backup's variables in this process and

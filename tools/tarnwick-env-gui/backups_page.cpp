@@ -2,9 +2,11 @@
 #include "backups_page.hpp"
 
 #include <rapidjson/document.h>
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -91,6 +93,14 @@ void backups_page::refresh() {
     current_changed();
 }
 
+void backups_page::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    QItemSelectionModel *selection = list_.view->selectionModel();
+    if (selection->hasSelection() || list_.model->rowCount() == 0) return;
+    const int row = std::max(list_.current_row(), 0);
+    selection->setCurrentIndex(list_.model->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 std::optional<size_t> backups_page::backup_at(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= rows_.size() ||
         rows_[static_cast<size_t>(row)] >= state_.backup_paths().size())
@@ -121,7 +131,9 @@ bool backups_page::restore_current() {
     const size_t changed = d.IsObject() ? json_array(d, "changes").Size() : 0;
     const QString time = when(i);
     QMessageBox box(QMessageBox::Question, tr("Restore a backup"),
-                    tr("Restore the backup of %1 into the user store?").arg(time),
+                    // A backup holds the variables as they were before
+                    // its change.
+                    tr("Restore the variables as they were before the change of %1?").arg(time),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setInformativeText(first_lines(change_lines(diff), 20));
     box.button(QMessageBox::Ok)->setText(tr("&Restore"));

@@ -26,6 +26,11 @@ public:
     // when it already refuses to tell what the restore would change).
     bool restore_current();
 
+protected:
+    // Shown with backups and none current: the newest, the state now
+    // before its change, is current and selected.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
     void current_changed();

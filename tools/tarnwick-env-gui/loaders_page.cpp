@@ -33,6 +33,8 @@ enum loader_col {
 
 // How long Copy line reads "Copied".
 constexpr int k_copied_ms = 1500;
+// The widest Overrides is before it cuts (its tooltip has it whole).
+constexpr int k_overrides_cap = 200;
 
 bool in_home(const std::string &path) {
     return home_relative(path).startsWith('~');
@@ -77,6 +79,8 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setWordWrap(false);
+    // Rows are picked whole: Tab leaves the table instead of walking cells.
+    view_->setTabKeyNavigation(false);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
     // Short columns: the whole line and where it goes are under the table.
@@ -89,14 +93,20 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
                                      {dropped_col, 100}})
         // Never narrower than the header's own title, in whatever language.
         header->resizeSection(col, std::max(width, header->sectionSizeHint(col)));
-    header->setStretchLastSection(true);
+    // The line to add takes the room there is; Overrides, mostly empty,
+    // fits what it holds (refresh), up to a cap.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(add_col, QHeaderView::Stretch);
     layout->addWidget(view_, 1);
     auto *buttons = new QHBoxLayout;
     detail_ = new QLabel(this);
     detail_->setObjectName("loader_detail");
     detail_->setWordWrap(true);
     detail_->setTextFormat(Qt::PlainText);
-    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse; Tab goes on past it to Copy line, so that
+    // the stop after the table is one that shows its focus.
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detail_->setFocusPolicy(Qt::NoFocus);
     detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     set_help(detail_, tr("The selected loader's line to add and the file it goes in"));
     buttons->addWidget(detail_, 1);
@@ -149,7 +159,8 @@ void loaders_page::copy_line() {
             ? tr("Copied the command that links %1 as %2.")
                   .arg(home_relative(state_.reach().session_file), to)
             : tr("Copied the line for %1: add it to %2.").arg(QString::fromStdString(l.name), to));
-    copy_->setText(tr("Copied"));
+    // Its letter stays while it reads "Copied": Alt+C copies again.
+    copy_->setText(tr("&Copied"));
     QTimer::singleShot(k_copied_ms, copy_, [this] { copy_->setText(tr("&Copy line")); });
 }
 
@@ -249,6 +260,11 @@ void loaders_page::refresh() {
         }
         model_->appendRow(row);
     }
+    QHeaderView *header = view_->horizontalHeader();
+    const int fits =
+        std::max(static_cast<QAbstractItemView *>(view_)->sizeHintForColumn(overrides_col),
+                 header->sectionSizeHint(overrides_col));
+    header->resizeSection(overrides_col, std::min(fits, k_overrides_cap));
     // The row in hand stays in hand when a start-up file changes under it.
     if (current >= 0 && current < model_->rowCount())
         view_->setCurrentIndex(model_->index(current, 0));

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -86,6 +87,35 @@ main_window::main_window(const char *scope, QWidget *parent)
     show_pending();
     // The keys start on the Variables table, on its first row.
     show_page(variables_tab);
+    qApp->installEventFilter(this);
+}
+
+main_window::~main_window() {
+    // The state goes before the dialogs still open would let go of it.
+    for (QObject *dialog : open_dialogs_) disconnect(dialog, nullptr, this, nullptr);
+}
+
+bool main_window::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous())
+        return QMainWindow::eventFilter(watched, event);
+    auto *dialog = qobject_cast<QDialog *>(watched);
+    bool mine = false;
+    for (QWidget *up = dialog != nullptr ? dialog->parentWidget() : nullptr; up != nullptr && !mine;
+         up = up->parentWidget())
+        mine = up == this;
+    if (!mine) return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::Show && !open_dialogs_.contains(dialog)) {
+        open_dialogs_.insert(dialog);
+        state_.hold_messages();
+        // A dialog that goes without being hidden lets go too.
+        connect(dialog, &QObject::destroyed, this, [this](QObject *gone) {
+            if (open_dialogs_.remove(gone)) state_.release_messages();
+        });
+    } else if (type == QEvent::Hide && open_dialogs_.remove(dialog)) {
+        state_.release_messages();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
@@ -115,14 +145,27 @@ void main_window::build_scope_row(QWidget *central, QVBoxLayout *layout) {
         const char *scope = index == 1 ? "system" : "user";
         if (std::strcmp(scope, state_.scope()) == 0) return;
         // Pending edits belong to the scope they were made in.
+        const size_t changes = state_.change_count();
+        const QString from = scope_name();
+        bool applied = false;
         if (!confirm_leave(tr("Apply the pending changes before switching the scope?"),
-                           tr("Switch &without applying"))) {
+                           tr("Switch &without applying"), &applied)) {
             const QSignalBlocker quiet(scope_box_);
             scope_box_->setCurrentIndex(std::strcmp(state_.scope(), "system") == 0 ? 1 : 0);
             return;
         }
         state_.set_scope(scope);
         history_.clear();
+        // The scope applied to is out of view now: the bar says it worked,
+        // before what the new scope's store has to say.
+        if (applied) {
+            QString said = changes == 1 ? tr("Applied 1 change to the %1 scope.").arg(from)
+                                        : tr("Applied %n changes to the %1 scope.", nullptr,
+                                             static_cast<int>(changes))
+                                              .arg(from);
+            if (!state_.message().isEmpty()) said += '\n' + state_.message();
+            state_.show_message(said);
+        }
     });
 }
 
@@ -369,6 +412,11 @@ void main_window::follow_page_actions() {
         const auto [v, which] = verbs[i];
         QAction *mine = action(which);
         disconnect(verb_links_[i]);
+        // Delete says what the page's own button says: PATH removes an
+        // entry, the Variables page deletes a variable.
+        if (which == act::remove)
+            mine->setText(pages_->currentIndex() == path_tab ? tr("Re&move\tDel")
+                                                             : tr("De&lete\tDel"));
         if (QAction *theirs = page_verb_action(v)) {
             mine->setEnabled(theirs->isEnabled());
             verb_links_[i] = connect(theirs, &QAction::changed, mine,
@@ -449,6 +497,12 @@ bool main_window::discard_pending() {
             QMessageBox::Discard | QMessageBox::Cancel, tr("&Discard")) != QMessageBox::Discard)
         return false;
     history_.discard();
+    // Dropped without a question: the bar says so, and how to get it back.
+    const size_t dropped = n > 0 ? n : 1;
+    state_.show_message(dropped == 1
+                            ? tr("Discarded 1 pending change. Undo (Ctrl+Z) brings it back.")
+                            : tr("Discarded %n pending changes. Undo (Ctrl+Z) brings them back.",
+                                 nullptr, static_cast<int>(dropped)));
     return true;
 }
 
@@ -465,13 +519,15 @@ QMessageBox::StandardButton main_window::ask(const QString &text,
     return box.standardButton(box.clickedButton());
 }
 
-bool main_window::confirm_leave(const QString &question, const QString &leave) {
+bool main_window::confirm_leave(const QString &question, const QString &leave, bool *applied) {
+    if (applied != nullptr) *applied = false;
     if (state_.change_count() == 0) return true;  // nothing Apply would write is lost
     switch (ask(question, QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, leave)) {
         case QMessageBox::Apply:
             // A refusal keeps the window where it is, with its message.
             if (!state_.apply()) return false;
             history_.clear();
+            if (applied != nullptr) *applied = true;
             return true;
         case QMessageBox::Discard:
             return true;

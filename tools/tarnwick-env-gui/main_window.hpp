@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QRect>
+#include <QSet>
 
 #include "edit_history.hpp"
 #include "scope_state.hpp"
@@ -38,11 +39,13 @@ public:
     // Opens on scope ("user" or "system"), at the size and place it was
     // closed at, inside the screen.
     explicit main_window(const char *scope = "user", QWidget *parent = nullptr);
+    ~main_window() override;
 
     // With pending edits, asks whether to apply them first (question is
     // the text asked, leave the button that goes on without them); true to
-    // go on: applied, dropped, or nothing pending.
-    bool confirm_leave(const QString &question, const QString &leave);
+    // go on: applied, dropped, or nothing pending.  applied, when given,
+    // says whether they were applied.
+    bool confirm_leave(const QString &question, const QString &leave, bool *applied = nullptr);
     // The Discard action: asks first when more than one edit is pending,
     // then drops them as a step that Undo takes back; true when dropped.
     bool discard_pending();
@@ -75,6 +78,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Holds the state's messages while a dialog of this window is open, so
+    // that a refusal the dialog shows does not outlive it in the bar.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum page { variables_tab, path_tab, loaders_tab, backups_tab };
@@ -125,4 +131,5 @@ private:
     QAction *actions_[static_cast<int>(act::about) + 1] = {};
     QAction *view_pages_[4] = {};  // View: Ctrl+1..4
     QMetaObject::Connection verb_links_[3];
+    QSet<QObject *> open_dialogs_;  // shown, holding the state's messages
 };

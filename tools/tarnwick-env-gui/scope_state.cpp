@@ -111,6 +111,19 @@ void scope_state::watch_data_dir() {
 void scope_state::set_message(const QString &text) {
     message_ = text;
     page_message_ = false;
+    refusal_held_ = false;
+    emit message_changed(message_);
+}
+
+void scope_state::hold_messages() {
+    ++held_;
+}
+
+void scope_state::release_messages() {
+    if (held_ == 0 || --held_ > 0 || !refusal_held_) return;
+    refusal_held_ = false;
+    message_ = held_message_;
+    page_message_ = held_page_message_;
     emit message_changed(message_);
 }
 
@@ -285,6 +298,16 @@ bool scope_state::pend(const std::vector<std::string> &replaced,
     QString message;
     const std::vector<host_edit> before = pending_.list();
     const bool kept = pending_.add(scope(), replaced, added, message);
+    if (!kept && held_ > 0) {
+        // The dialog that asked shows the refusal; the bar keeps its word.
+        if (!refusal_held_) {
+            held_message_ = message_;
+            held_page_message_ = page_message_;
+            refusal_held_ = true;
+        }
+        message_ = message;
+        return false;
+    }
     set_message(message);
     if (kept) {
         lay_over_pending();

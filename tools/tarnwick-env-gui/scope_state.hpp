@@ -114,6 +114,13 @@ public:
 
     // What the message bar shows; empty for nothing.
     const QString &message() const { return message_; }
+    // While a dialog is open (one hold_messages a dialog, one
+    // release_messages when it closes) a refused edit's message is the
+    // dialog's to show: message() has it for the dialog's check, the bar is
+    // not told, and once the last dialog closes the message is again what
+    // it was before the refusal.  Any other message set meanwhile stands.
+    void hold_messages();
+    void release_messages();
 
     // ---- PATH as the PATH page shows it ----
     // Parallel to path_entries(): whether each entry is one of the inherited
@@ -207,7 +214,7 @@ private:
     pending_edits pending_;
     std::vector<std::string> path_now_;  // PATH as the pending edits leave it
     QString message_;
-    bool page_message_ = false;  // message_ came from show_message
+    bool page_message_ = false;             // message_ came from show_message
     std::vector<bool> path_now_inherited_;  // parallel to path_now_
     std::vector<bool> listed_inherited_;    // parallel to listed_path_
     std::string path_reference_ = "$PATH";  // as the stored PATH spells it
@@ -228,4 +235,8 @@ private:
     void put_back_start_environ(const std::vector<std::string> &names);
     std::vector<backup_story> stories_;
     std::string kept_aside_;
+    int held_ = 0;               // dialogs open (hold_messages)
+    bool refusal_held_ = false;  // message_ is a refusal a dialog shows
+    QString held_message_;       // what message_ goes back to then
+    bool held_page_message_ = false;
 };
