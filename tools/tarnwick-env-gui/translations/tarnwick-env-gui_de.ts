@@ -210,10 +210,6 @@
         <translation>Sicherung wiederherstellen</translation>
     </message>
     <message>
-        <source>Restore the backup of %1 into the user store?</source>
-        <translation>Die Sicherung (%1) in den Benutzerspeicher wiederherstellen?</translation>
-    </message>
-    <message>
         <source>&amp;Restore</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
@@ -246,6 +242,10 @@
     <message>
         <source>%1  (cannot be restored here: only user backups can)</source>
         <translation>%1  (hier nicht wiederherstellbar: nur Sicherungen des Benutzerbereichs)</translation>
+    </message>
+    <message>
+        <source>Restore the variables as they were before the change of %1?</source>
+        <translation>Die Variablen so wiederherstellen, wie sie vor der Änderung von %1 waren?</translation>
     </message>
 </context>
 <context>
@@ -426,10 +426,6 @@
         <translation>Die Zeile für %1 wurde kopiert: Fügen Sie sie zu %2 hinzu.</translation>
     </message>
     <message>
-        <source>Copied</source>
-        <translation>Kopiert</translation>
-    </message>
-    <message>
         <source>Enable for the desktop session</source>
         <translation>Für die Desktop-Sitzung aktivieren</translation>
     </message>
@@ -512,6 +508,10 @@
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>&amp;Copied</source>
+        <translation>&amp;Kopiert</translation>
     </message>
 </context>
 <context>
@@ -841,6 +841,32 @@
         <source>Close &amp;without applying</source>
         <translation>&amp;Ohne Anwenden schließen</translation>
     </message>
+    <message>
+        <source>Applied 1 change to the %1 scope.</source>
+        <translation>1 Änderung auf den Bereich %1 angewendet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Applied %n changes to the %1 scope.</source>
+        <translation>
+            <numerusform>%n Änderung auf den Bereich %1 angewendet.</numerusform>
+            <numerusform>%n Änderungen auf den Bereich %1 angewendet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Re&amp;move	Del</source>
+        <translation>Ent&amp;fernen	Entf</translation>
+    </message>
+    <message>
+        <source>Discarded 1 pending change. Undo (Ctrl+Z) brings it back.</source>
+        <translation>1 ausstehende Änderung verworfen. Rückgängig (Strg+Z) holt sie zurück.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Discarded %n pending changes. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>%n ausstehende Änderung verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
+            <numerusform>%n ausstehende Änderungen verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>path_entry_dialog</name>
@@ -915,6 +941,14 @@
     <message>
         <source>Type a folder or choose one with Browse.</source>
         <translation>Geben Sie einen Ordner ein oder wählen Sie einen mit „Durchsuchen“.</translation>
+    </message>
+    <message>
+        <source>Place %1 stands among the inherited entries: adding there stores the whole PATH.</source>
+        <translation>Platz %1 liegt zwischen den geerbten Einträgen: Ein Hinzufügen dort speichert den ganzen PATH.</translation>
+    </message>
+    <message>
+        <source>Places %1 to %2 stand among the inherited entries: adding there stores the whole PATH.</source>
+        <translation>Die Plätze %1 bis %2 liegen zwischen den geerbten Einträgen: Ein Hinzufügen dort speichert den ganzen PATH.</translation>
     </message>
 </context>
 <context>
@@ -1118,6 +1152,14 @@
     <message>
         <source>  (inherited)</source>
         <translation>  (geerbt)</translation>
+    </message>
+    <message>
+        <source>%1 comes from ~/.bashrc, which interactive bash reads (at login only when ~/.profile sources it). It cannot be removed here: take it out of ~/.bashrc, and it is gone from the next bash started.</source>
+        <translation>%1 stammt aus ~/.bashrc, die die interaktive Bash liest (bei der Anmeldung nur, wenn ~/.profile sie einbindet). Der Eintrag lässt sich hier nicht entfernen: Nehmen Sie ihn aus ~/.bashrc heraus, dann fehlt er in der nächsten gestarteten Bash.</translation>
+    </message>
+    <message>
+        <source>%1 comes from ~/.bashrc, which interactive bash reads (at login only when ~/.profile sources it). It cannot be edited here: change it in ~/.bashrc, and the change takes effect in the next bash started.</source>
+        <translation>%1 stammt aus ~/.bashrc, die die interaktive Bash liest (bei der Anmeldung nur, wenn ~/.profile sie einbindet). Der Eintrag lässt sich hier nicht bearbeiten: Ändern Sie ihn in ~/.bashrc, dann gilt die Änderung in der nächsten gestarteten Bash.</translation>
     </message>
 </context>
 <context>
@@ -1508,6 +1550,18 @@
     <message>
         <source>The library refused this edit.</source>
         <translation>Die Bibliothek hat diese Änderung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>No variable matches the filter.</source>
+        <translation>Keine Variable passt zum Filter.</translation>
+    </message>
+    <message>
+        <source>%1 comes from the environment: it is not stored here</source>
+        <translation>%1 stammt aus der Umgebung: Die Variable ist hier nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>These variables come from the environment: they are not stored here</source>
+        <translation>Diese Variablen stammen aus der Umgebung: Sie sind hier nicht gespeichert</translation>
     </message>
 </context>
 </TS>

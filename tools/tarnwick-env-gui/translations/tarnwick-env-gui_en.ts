@@ -209,10 +209,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Restore the backup of %1 into the user store?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Restore</source>
         <translation type="unfinished"></translation>
     </message>
@@ -244,6 +240,10 @@
     </message>
     <message>
         <source>%1  (cannot be restored here: only user backups can)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the variables as they were before the change of %1?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -425,10 +425,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Copied</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Enable for the desktop session</source>
         <translation type="unfinished"></translation>
     </message>
@@ -510,6 +506,10 @@
     </message>
     <message>
         <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Copied</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -840,6 +840,32 @@
         <source>Close &amp;without applying</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Applied 1 change to the %1 scope.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Applied %n changes to the %1 scope.</source>
+        <translation>
+            <numerusform>Applied %n change to the %1 scope.</numerusform>
+            <numerusform>Applied %n changes to the %1 scope.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Re&amp;move	Del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discarded 1 pending change. Undo (Ctrl+Z) brings it back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Discarded %n pending changes. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>Discarded %n pending change. Undo (Ctrl+Z) brings it back.</numerusform>
+            <numerusform>Discarded %n pending changes. Undo (Ctrl+Z) brings them back.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>path_entry_dialog</name>
@@ -913,6 +939,14 @@
     </message>
     <message>
         <source>Type a folder or choose one with Browse.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Place %1 stands among the inherited entries: adding there stores the whole PATH.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Places %1 to %2 stand among the inherited entries: adding there stores the whole PATH.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1116,6 +1150,14 @@
     </message>
     <message>
         <source>  (inherited)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from ~/.bashrc, which interactive bash reads (at login only when ~/.profile sources it). It cannot be removed here: take it out of ~/.bashrc, and it is gone from the next bash started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from ~/.bashrc, which interactive bash reads (at login only when ~/.profile sources it). It cannot be edited here: change it in ~/.bashrc, and the change takes effect in the next bash started.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1505,6 +1547,18 @@
     </message>
     <message>
         <source>The library refused this edit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No variable matches the filter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 comes from the environment: it is not stored here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These variables come from the environment: they are not stored here</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
