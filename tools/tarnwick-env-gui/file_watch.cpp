@@ -29,7 +29,8 @@ void file_watch::watch_directory(const QString &dir) {
 void file_watch::watch_directory_files() {
     if (dir_.isEmpty()) return;
     const QDir dir(dir_);
-    const QStringList watched = watcher_->files();
+    const QStringList files = watcher_->files();
+    const QSet<QString> watched(files.begin(), files.end());
     for (const QString &name : dir.entryList(QDir::Files))
         if (!watched.contains(dir.filePath(name))) watcher_->addPath(dir.filePath(name));
 }

@@ -35,14 +35,24 @@ namespace {
 
 // What a preview says of one name ("change" and "new"), or nothing when it
 // leaves the name as it is.
-std::optional<std::string> change_of(const std::string &preview, const std::string &name) {
+// What a preview says of each name it changes ("change" and "new"), keyed
+// by the folded name: one parse however many names are asked about.
+std::unordered_map<std::string, std::string> changes_by_name(const std::string &preview) {
+    std::unordered_map<std::string, std::string> out;
     rapidjson::Document d;
     d.Parse(preview.c_str(), preview.size());
-    if (d.HasParseError() || !d.IsObject()) return std::nullopt;
+    if (d.HasParseError() || !d.IsObject()) return out;
     for (const auto &c : json_array(d, "changes").GetArray())
-        if (env_name_casecmp(json_string(c, "name").c_str(), name.c_str()) == 0)
-            return json_string(c, "change") + '\n' + json_string(c, "new");
-    return std::nullopt;
+        out.emplace(folded_name(json_string(c, "name")),
+                    json_string(c, "change") + '\n' + json_string(c, "new"));
+    return out;
+}
+
+std::optional<std::string> change_of(const std::unordered_map<std::string, std::string> &changes,
+                                     const std::string &name) {
+    const auto found = changes.find(folded_name(name));
+    if (found == changes.end()) return std::nullopt;
+    return found->second;
 }
 
 }  // namespace
@@ -76,7 +86,7 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
         edits_.resize(edits_.size() - added.size());
         message = added.size() == 1 && added[0].kind == host_edit::op::set
                       ? QObject::tr("Nothing changed: %1 already holds that value.")
-                            .arg(QString::fromUtf8(added[0].name.c_str()))
+                            .arg(shown(added[0].name))
                       : QObject::tr("Nothing changed.");
     }
     return true;
@@ -84,10 +94,15 @@ bool pending_edits::add(const char *scope, const std::vector<std::string> &repla
 
 bool pending_edits::changes_nothing(const std::vector<host_edit> &added,
                                     const std::string &before_preview) const {
+    const auto now = changes_by_name(preview_);
+    std::optional<std::unordered_map<std::string, std::string>> before;  // read when asked
     for (const host_edit &e : added) {
-        if (e.is_variable() ? change_of(preview_, e.name).has_value()
-                            : change_of(preview_, "PATH") != change_of(before_preview, "PATH"))
-            return false;
+        if (e.is_variable()) {
+            if (change_of(now, e.name)) return false;
+            continue;
+        }
+        if (!before) before = changes_by_name(before_preview);
+        if (change_of(now, "PATH") != change_of(*before, "PATH")) return false;
     }
     return !added.empty();
 }

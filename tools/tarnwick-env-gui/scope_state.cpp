@@ -100,9 +100,10 @@ void scope_state::watch_data_dir() {
     watch_ = new file_watch(this);
     watch_->watch_directory(QString::fromUtf8(dir));
     connect(watch_, &file_watch::settled, this, [this] {
-        check_outside_change();
-        // The start-up files, watched after each reach report, tell of an
-        // edit to them through the same settling look.
+        // A listing read anew reads the reach report with it; otherwise the
+        // start-up files, watched anew each time (a file replaced by a
+        // rename loses its watch), tell of an edit to them here.
+        if (check_outside_change()) return;
         watch_start_files();
         check_reach_change();
     });
@@ -496,10 +497,6 @@ std::string scope_state::path_value_of(const std::vector<std::string> &entries) 
         }
     }
     return join_path(entries);
-}
-
-bool scope_state::set_path_entries(const std::vector<std::string> &entries) {
-    return set_variable("PATH", path_value_of(entries));
 }
 
 QString scope_state::line_to_add(int row) const {

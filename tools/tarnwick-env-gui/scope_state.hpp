@@ -140,11 +140,9 @@ public:
     // Several PATH edits pending as one (one check, one pending_changed): an
     // entry edited is its removal and its addition at the same place.
     bool path_edits(const std::vector<host_edit> &edits);
-    // PATH set to entries, pending; the inherited entries, while they stand
-    // whole and in order among them, kept as the stored reference, so that
-    // the PATH goes on inheriting.
-    bool set_path_entries(const std::vector<std::string> &entries);
-    // The PATH value set_path_entries stores for entries.
+    // The PATH value that stores entries: the inherited entries, while they
+    // stand whole and in order among them, kept as the stored reference, so
+    // that the PATH goes on inheriting.
     std::string path_value_of(const std::vector<std::string> &entries) const;
     // A page's own word in the message bar (what it copied, what a restore
     // did).
