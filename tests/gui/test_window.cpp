@@ -489,8 +489,9 @@ private slots:
         QCOMPARE(env_set("system", "TW_GUI_S", "s"), 1);
         scope_state s;
         QCOMPARE(s.backup_paths().size(), size_t{3});
-        QVERIFY(s.backup_line(0).endsWith("system  0 variables"));
-        QVERIFY(s.backup_line(1).endsWith("user  1 variable"));
+        QCOMPARE(s.stories().size(), size_t{3});
+        QCOMPARE(s.stories()[0].scope, std::string("system"));
+        QCOMPARE(s.stories()[1].scope, std::string("user"));
         QCOMPARE(s.backup_diff_text(0), QString("restore is user-scope only"));
         QCOMPARE(s.backup_diff_text(1), QString("~ TW_GUI_A=1 (was 2)"));
         QVERIFY(!s.restore_backup(0));

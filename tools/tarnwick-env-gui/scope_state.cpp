@@ -13,7 +13,6 @@
 #include <unordered_set>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -206,39 +205,19 @@ void scope_state::read_login_prepends(const std::string &reach) {
 
 void scope_state::read_backups() {
     backup_paths_.clear();
-    backup_lines_.clear();
     stories_.clear();
     const std::string listing = take(env_backups());
     rapidjson::Document d;
     d.Parse(listing.c_str(), listing.size());
     if (d.HasParseError() || !d.IsArray()) return;
-    for (const auto &b : d.GetArray()) {
-        const std::string path = json_string(b, "path");
-        // The scope and the number of variables, from the file itself.
-        QFile file(QString::fromStdString(path));
-        rapidjson::Document backup;
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray text = file.readAll();
-            backup.Parse(text.constData(), static_cast<size_t>(text.size()));
-        }
-        const bool whole = !backup.HasParseError() && backup.IsObject();
-        const std::string scope = whole ? json_string(backup, "scope") : std::string();
-        const int vars = whole ? static_cast<int>(json_array(backup, "vars").Size()) : 0;
-        backup_paths_.push_back(path);
-        backup_lines_.push_back(
-            tr("%1  %2  %n variables", nullptr, vars)
-                .arg(shown(json_string(b, "ts")), scope.empty() ? QString("?") : shown(scope)));
-    }
+    // Each file is read once, by the stories, for its scope and variables.
+    for (const auto &b : d.GetArray()) backup_paths_.push_back(json_string(b, "path"));
     // The stories run up to each scope's store as it is now.
     const std::string user = scope_ == 0 ? listing_ : take(env_list("user"));
     const std::string system = scope_ == 1 ? listing_ : take(env_list("system"));
     stories_ =
         ::backup_stories(listing, {stored_vars_of_listing(user), stored_vars_of_listing(system)});
     if (stories_.size() != backup_paths_.size()) stories_.clear();
-}
-
-QString scope_state::backup_line(size_t i) const {
-    return i < backup_lines_.size() ? backup_lines_[i] : QString();
 }
 
 QString scope_state::backup_diff_text(size_t i) const {

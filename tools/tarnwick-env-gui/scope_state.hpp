@@ -46,10 +46,8 @@ public:
     const reach_report &reach() const { return reach_; }
     // The listing's PATH entries of one source ("path", "profile", "bashrc").
     std::vector<std::string> listed_path(const char *source) const;
-    // The backups, newest first: the paths, and each one's line ("TIME
-    // SCOPE N variables").
+    // The backups, newest first (what each one's change did: stories()).
     const std::vector<std::string> &backup_paths() const { return backup_paths_; }
-    QString backup_line(size_t i) const;
     // What restoring backup i would change, as Review shows changes; or the
     // library's message ("restore is user-scope only" for a system backup).
     QString backup_diff_text(size_t i) const;
@@ -207,7 +205,6 @@ private:
     std::vector<std::string> inherited_path_;  // what a stored "$PATH" stands for
     reach_report reach_;
     std::vector<std::string> backup_paths_;
-    std::vector<QString> backup_lines_;
     std::string data_dir_;
     pending_edits pending_;
     std::vector<std::string> path_now_;  // PATH as the pending edits leave it

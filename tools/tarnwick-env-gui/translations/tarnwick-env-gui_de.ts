@@ -1236,13 +1236,6 @@
         <translation>%1. Um zu einem gesicherten Stand zurückzukehren, stellen Sie auf der Seite „Sicherungen“ (Strg+4) eine Sicherung wieder her; die beschädigte Datei wird beiseitegelegt, nicht verworfen.</translation>
     </message>
     <message numerus="yes">
-        <source>%1  %2  %n variables</source>
-        <translation>
-            <numerusform>%1  %2  %n Variable</numerusform>
-            <numerusform>%1  %2  %n Variablen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Applied %n changes.</source>
         <translation>
             <numerusform>%n Änderung angewendet.</numerusform>

@@ -1235,13 +1235,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1  %2  %n variables</source>
-        <translation>
-            <numerusform>%1  %2  %n variable</numerusform>
-            <numerusform>%1  %2  %n variables</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Applied %n changes.</source>
         <translation>
             <numerusform>Applied %n change.</numerusform>
