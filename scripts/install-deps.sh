@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it prints the command to run.
 set -eu
 
-packages="cmake ninja-build build-essential g++ clang pkg-config binutils dpkg-dev python3 python3-dotenv libgtest-dev libgmock-dev googletest libbenchmark-dev rapidjson-dev systemd dash bash zsh mksh ksh busybox posh yash fish bash-completion debhelper lintian groff-base qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0 desktop-file-utils appstream"
+packages="cmake ninja-build build-essential g++ clang pkg-config binutils dpkg-dev python3 python3-dotenv libgtest-dev libgmock-dev googletest libbenchmark-dev rapidjson-dev libsystemd-dev python3-dbusmock systemd dash bash zsh mksh ksh busybox posh yash fish bash-completion debhelper lintian groff-base qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0 desktop-file-utils appstream"
 
 missing=""
 for p in $packages; do

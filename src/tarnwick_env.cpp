@@ -12,6 +12,7 @@
 #include "core/path_edit.hpp"
 #include "core/reach.hpp"
 #include "core/restore.hpp"
+#include "core/session_push.hpp"
 
 namespace {
 
@@ -140,6 +141,14 @@ char *env_apply_preview(const char *scope, const char *changes_json) {
 
 char *env_dotenv_changes(const char *text) {
     return run_text_op([&] { return dotenv_changes(text); });
+}
+
+char *env_session_apply(const char *scope) {
+    return run_text_op([&] { return report_of_scope(scope, build_session_apply); });
+}
+
+char *env_session_diff(const char *scope) {
+    return run_text_op([&] { return report_of_scope(scope, build_session_diff); });
 }
 
 }  // extern "C"

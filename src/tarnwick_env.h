@@ -441,6 +441,54 @@ TARNWICK_ENV_API char *env_apply_preview(const char *scope, const char *changes_
  *   regard to letter case", or "out of memory". */
 TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
 
+/* Pushes the scope's session-file variables to the running session now:
+ * the systemd user manager (org.freedesktop.systemd1, its
+ * UnsetAndSetEnvironment) and the session bus's activation environment
+ * (org.freedesktop.DBus UpdateActivationEnvironment).  Services and
+ * D-Bus-activated programs started from then on get them; programs started
+ * from the desktop's launcher or menus keep the launcher's environment until
+ * the next login.  The bus is found as sd_bus_open_user finds it
+ * (DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus), one connection a
+ * call, each call waiting a few seconds at most and never starting the
+ * manager.
+ * What is pushed is what the session file holds (one record a name, PATH's
+ * whole "$PATH" or "${PATH}" entries expanded against the manager's PATH,
+ * else the process's, less the entries the stored PATH names and those the
+ * previous push added), less names outside [A-Za-z_][A-Za-z0-9_]*, values
+ * holding control characters or not valid UTF-8, and the login session's
+ * own NOTIFY_SOCKET, XDG_SEAT, XDG_SESSION_ID and XDG_VTNR.  The names
+ * pushed to the manager and the PATH entries added are remembered in
+ * "exports/<scope>-env.pushed.json" with the bus's id, so that the next push
+ * on the same bus unsets in the manager what is no longer pushed (the
+ * activation environment cannot unset); a PATH pushed before and no longer
+ * stored goes back to the manager's PATH without what that push added.
+ * One compact JSON object:
+ *   {"scope", "systemd": {"state", "message"}, "activation": {"state",
+ *   "message"}, "pushed": [names], "unset": [names], "skipped": [{"name",
+ *   "reason"}], "message"}
+ * where "state" is "applied" (message ""), "absent" (no bus, or no manager
+ * on it: the change takes effect at the next login) or "failed" (the
+ * message says why); "pushed" lists what reached either side (empty when
+ * neither took it), "unset" what the manager unset, "skipped" what stays
+ * out, with its reason (the session file's own reasons among them); the last
+ * "message" is "" or says that the push could not be remembered.  Release it
+ * with env_free_string; null only when the scope is invalid (the message of
+ * env_list), the store cannot be read (its message) or with "out of
+ * memory". */
+TARNWICK_ENV_API char *env_session_apply(const char *scope);
+
+/* What the running systemd user manager holds differently from what
+ * env_session_apply would push now: {"scope", "changes": [{"name", "change",
+ * "old", "new"}], "systemd"} in the shape of env_backup_diff, "old" the
+ * running value (null: absent) and "new" the pushed one; "added" when the
+ * manager lacks the name, "changed" when its value differs, "removed" for a
+ * name the last push on this bus set that is no longer pushed and the
+ * manager still has.  Names never pushed are not listed.  "systemd" is
+ * "present", "absent" (no bus or no manager; no changes) or "failed" (the
+ * manager could not be read; no changes).  Release it with
+ * env_free_string; null as env_session_apply. */
+TARNWICK_ENV_API char *env_session_diff(const char *scope);
+
 #ifdef __cplusplus
 }
 #endif

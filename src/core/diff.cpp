@@ -5,9 +5,6 @@
 
 #include "store.hpp"
 
-namespace {
-
-// One change of a diff: the name and the value on each side (null: absent).
 void write_change(json_writer &w, const char *name, const char *change, const char *old_value,
                   const char *new_value) noexcept {
     w.begin_object();
@@ -27,6 +24,8 @@ void write_change(json_writer &w, const char *name, const char *change, const ch
         w.null();
     w.end_object();
 }
+
+namespace {
 
 // Each index holds the first record of every name of its list.
 bool index_all(string_index &index, const kv_list &list) noexcept {

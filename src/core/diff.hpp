@@ -6,6 +6,10 @@
 #include "internal.hpp"
 #include "json.hpp"
 
+// Writes one change {"name", "change", "old", "new"} (a null value: absent).
+void write_change(json_writer &w, const char *name, const char *change, const char *old_value,
+                  const char *new_value) noexcept;
+
 // Writes the array (the caller has written its key).  Each side counts as
 // the listing shows it: one record a name, the first spelling with the last
 // value; added and changed names come in after's order, then the removed

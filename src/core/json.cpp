@@ -619,3 +619,90 @@ status json_read_changes(const char *text, changes_document &out) noexcept {
         return status::out_of_memory;
     }
 }
+
+namespace {
+
+// Builds the records of a flat document from the parser's events.
+struct flat_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, flat_handler> {
+    kv_list &out;
+    bool root_is_object = false;
+    bool out_of_memory = false;
+    size_t depth = 0;
+    bool in_array = false;  // inside an array that is a root member's value
+    owned_str key;          // the root member being read
+
+    explicit flat_handler(kv_list &o) : out(o) {}
+
+    bool take(const char *s, size_t len) {
+        char *name = env_strdup(key.get());
+        char *value = static_cast<char *>(std::malloc(len + 1));
+        if (name == nullptr || value == nullptr) {
+            std::free(name);
+            std::free(value);
+            return out_of_memory = true, false;
+        }
+        std::memcpy(value, s, len);
+        value[len] = '\0';
+        if (out.push_owned(name, value, k_overlay_label) != 0) return out_of_memory = true, false;
+        return true;
+    }
+    bool other() { return true; }
+    bool Null() { return other(); }
+    bool Bool(bool) { return other(); }
+    bool RawNumber(const char *, rapidjson::SizeType, bool) { return other(); }
+    bool String(const char *s, rapidjson::SizeType len, bool) {
+        if (key != nullptr && (depth == 1 || (depth == 2 && in_array))) return take(s, len);
+        return true;
+    }
+    bool Key(const char *s, rapidjson::SizeType len, bool) {
+        if (depth != 1) return true;
+        key.reset(static_cast<char *>(std::malloc(len + 1)));
+        if (key == nullptr) return out_of_memory = true, false;
+        std::memcpy(key.get(), s, len);
+        key.get()[len] = '\0';
+        return true;
+    }
+    bool StartObject() {
+        if (depth == 0) root_is_object = true;
+        ++depth;
+        return true;
+    }
+    bool StartArray() {
+        if (depth == 1) in_array = true;
+        ++depth;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) { return --depth, true; }
+    bool EndArray(rapidjson::SizeType) {
+        if (--depth == 1) in_array = false;
+        return true;
+    }
+};
+
+}  // namespace
+
+status json_read_flat(char *text, kv_list &out) noexcept {
+    out.clear();
+    if (text == nullptr) return status::damaged;
+    try {
+        flat_handler handler(out);
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, throwing_allocator> reader;
+        rapidjson::InsituStringStream in(text);
+        constexpr unsigned flags = rapidjson::kParseIterativeFlag |
+                                   rapidjson::kParseNumbersAsStringsFlag |
+                                   rapidjson::kParseInsituFlag;
+        const bool ok = static_cast<bool>(reader.Parse<flags>(in, handler));
+        if (handler.out_of_memory) {
+            out.clear();
+            return status::out_of_memory;
+        }
+        if (!ok || !handler.root_is_object) {
+            out.clear();
+            return status::damaged;
+        }
+        return status::ok;
+    } catch (...) {
+        out.clear();
+        return status::out_of_memory;
+    }
+}

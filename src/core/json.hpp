@@ -117,3 +117,11 @@ status json_read_changes(const char *text, changes_document &out) noexcept;
 // a null source no records are collected (a reader that wants only "ts").
 // The text is parsed in place: its bytes are not kept as they were.
 status json_read_vars_document(char *text, const char *source, vars_document &out) noexcept;
+
+// Parses a flat document strictly, as json_read_vars_document does: a root
+// object whose members are strings or arrays of strings.  Each string
+// becomes a record (the member's key, the string; source the static
+// overlay label), an array's in order; members of any other kind are passed over.  ok, damaged (not
+// JSON, or the root is no object) or out_of_memory; out holds records only
+// on ok.  The text is parsed in place.
+status json_read_flat(char *text, kv_list &out) noexcept;

@@ -182,6 +182,30 @@ int main(int argc, char **argv) {
                     CHECK(strcmp(p_env_last_error(), "line 2: expected NAME=VALUE: 'B 2'") == 0);
                 }
                 {
+                    /* No bus at all, so that the test can never reach the
+                     * session bus of whoever runs it: both sides absent. */
+                    RESOLVE(env_session_apply);
+                    RESOLVE(env_session_diff);
+                    char nowhere[8300];
+                    snprintf(nowhere, sizeof nowhere, "unix:path=%s/no-bus", tmpl);
+                    setenv("DBUS_SESSION_BUS_ADDRESS", nowhere, 1);
+                    setenv("XDG_RUNTIME_DIR", tmpl, 1);
+                    text = p_env_session_apply("user");
+                    CHECK(text != NULL &&
+                          strstr(text, "\"systemd\":{\"state\":\"absent\",") != NULL &&
+                          strstr(text, "\"activation\":{\"state\":\"absent\",") != NULL);
+                    p_env_free_string(text);
+                    text = p_env_session_diff("System");
+                    CHECK(text != NULL &&
+                          strcmp(text,
+                                 "{\"scope\":\"system\",\"changes\":[],\"systemd\":\"absent\"}") ==
+                              0);
+                    p_env_free_string(text);
+                    CHECK(p_env_session_apply("nope") == NULL);
+                    CHECK(strcmp(p_env_last_error(), "scope must be 'user' or 'system'") == 0);
+                    CHECK(p_env_session_diff(NULL) == NULL);
+                }
+                {
                     RESOLVE(env_regenerate);
                     RESOLVE(env_apply);
                     RESOLVE(env_apply_preview);

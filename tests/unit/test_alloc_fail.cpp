@@ -8,6 +8,7 @@
 #include <string>
 
 #include "alloc_fail.hpp"
+#include "common/session_bus_fixture.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
 #include "test_support.hpp"
@@ -203,6 +204,16 @@ TEST_F(AllocFail, ListingIsWholeOrOutOfMemory) {
 
 // The reach report is whole or null with "out of memory": never a report
 // that lacks a loader, a file, an assignment or an override.
+TEST_F(AllocFail, SessionReportsWithoutABusAreWholeOrOutOfMemory) {
+    no_session_bus none;
+    saved_env path("PATH");  // a user-scope PATH edit changes the process's
+    ASSERT_EQ(env_set("user", "FOO", "stored"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "XDG_SEAT", "seat0"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "PATH", "/opt/x:$PATH"), 1) << env_last_error();
+    for_each_failing_report("apply", [] { return env_session_apply("user"); });
+    for_each_failing_report("diff", [] { return env_session_diff("user"); });
+}
+
 TEST_F(AllocFail, ReachIsWholeOrOutOfMemory) {
     ASSERT_EQ(env_set("user", "FOO", "stored"), 1) << env_last_error();
     ASSERT_EQ(env_set("user", "EMPTY", ""), 1) << env_last_error();

@@ -1,0 +1,440 @@
+// Pushing a scope's session file to the running session.  The variables are
+// those the session file holds (its own rules first), less what the running
+// session cannot take; a whole "$PATH" entry is expanded here as systemd's
+// generator would at login, against the PATH the manager has now.  What was
+// pushed is remembered beside the session file, per scope and per bus, so
+// that the next push unsets what the store no longer holds.
+#include "session_push.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "../platform/os.hpp"
+#include "../platform/session_bus.hpp"
+#include "context.hpp"
+#include "diff.hpp"
+#include "export_script.hpp"
+#include "json.hpp"
+#include "path_edit.hpp"
+#include "session_file.hpp"
+#include "store.hpp"
+
+namespace {
+
+// The login session's own variables: the manager and the bus hold them for
+// the session that started them, never from a store.
+constexpr const char *k_login_session_names[] = {"NOTIFY_SOCKET", "XDG_SEAT", "XDG_SESSION_ID",
+                                                 "XDG_VTNR"};
+
+bool is_ascii_letter(unsigned char c) noexcept {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// [A-Za-z_][A-Za-z0-9_]*: the names the manager and the bus take.
+bool is_session_name(const char *name) noexcept {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
+    if (!is_ascii_letter(*p) && *p != '_') return false;
+    for (++p; *p != '\0'; ++p)
+        if (!is_ascii_letter(*p) && *p != '_' && !(*p >= '0' && *p <= '9')) return false;
+    return true;
+}
+
+bool has_control_bytes(const char *value) noexcept {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(value); *p != '\0'; ++p)
+        if (*p < 0x20 || *p == 0x7F) return true;
+    return false;
+}
+
+// An index of every item of a list under key (the first of equal keys).
+template <typename List>
+bool index_all(string_index &index, const List &list) noexcept {
+    if (!index.reserve(list.count)) return false;
+    for (size_t i = 0; i < list.count; ++i)
+        if (!index.add(list.items, i)) return false;
+    return true;
+}
+
+// What the previous push of this scope left with the manager, when it was
+// made on this same bus (memory from an earlier login means nothing now).
+struct push_memory {
+    kv_list names;       // name: a variable pushed to the manager
+    kv_list path_added;  // name: a PATH entry that push added to the base
+};
+
+// "<exports>/<scope>-env.pushed.json" into out; false when it does not fit.
+bool memory_path(const op_context &ctx, char (&out)[k_path_buf]) noexcept {
+    char file[64];
+    std::snprintf(file, sizeof file, "%s-env.pushed.json", scope_info(ctx.scope).name);
+    return env_join_path(out, sizeof out, ctx.exports_dir.get(), file) == 0;
+}
+
+// Reads the memory into mem when it was written on bus_id; a file that is
+// missing, unreadable or damaged is no memory.  0, or -1 with "out of memory".
+int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noexcept {
+    char path[k_path_buf];
+    if (bus_id[0] == '\0' || !memory_path(ctx, path)) return 0;
+    file_contents file = read_whole_file(path);
+    if (file.outcome == status::out_of_memory) return fail_oom();
+    if (file.outcome != status::ok) return 0;
+    kv_list flat;
+    const status st = json_read_flat(file.text.get(), flat);
+    if (st == status::out_of_memory) return fail_oom();
+    if (st != status::ok) return 0;
+    size_t bus_at = flat.count;
+    for (size_t i = 0; i < flat.count && bus_at == flat.count; ++i)
+        if (std::strcmp(flat.items[i].name, "bus") == 0) bus_at = i;
+    if (bus_at == flat.count || std::strcmp(flat.items[bus_at].value, bus_id) != 0) return 0;
+    for (size_t i = 0; i < flat.count; ++i) {
+        env_kv &rec = flat.items[i];
+        kv_list *to = std::strcmp(rec.name, "pushed") == 0       ? &mem.names
+                      : std::strcmp(rec.name, "path_added") == 0 ? &mem.path_added
+                                                                 : nullptr;
+        if (to == nullptr) continue;
+        // The item becomes the record's name; the record leaves flat.
+        env_kv moved{rec.value, rec.name, rec.source};
+        rec = env_kv{nullptr, nullptr, nullptr};
+        if (to->adopt(moved) != 0) return fail_oom();
+    }
+    return 0;
+}
+
+// Writes the memory of a push the manager took.  0, or -1 (errno set; no
+// message).
+int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set,
+                 const path_list &added) noexcept {
+    char path[k_path_buf];
+    if (ensure_exports_dir(ctx) != 0 || !memory_path(ctx, path)) return -1;
+    json_writer w(json_writer::style::pretty);
+    w.begin_object();
+    w.key("bus");
+    w.string(bus_id);
+    w.key("pushed");
+    w.begin_array();
+    for (size_t i = 0; i < set.count; ++i) w.string(set.items[i].name);
+    w.end_array();
+    w.key("path_added");
+    w.begin_array();
+    for (size_t i = 0; i < added.count; ++i) w.string(added.items[i].entry);
+    w.end_array();
+    w.end_object();
+    size_t len = 0;
+    owned_str text(w.take(&len));
+    if (text == nullptr) return -1;
+    return write_file_atomic(path, text.get(), len, write_mode::replace);
+}
+
+// What the push holds: the variables it sends, the names it leaves out and
+// why, and the PATH entries it adds to the running PATH.
+struct push_plan {
+    kv_list set;      // in the session file's order, one record a name
+    kv_list skipped;  // name, reason (static text copied)
+    path_list added;  // PATH entries that are the store's, not the base's
+};
+
+// The value of a stored PATH that names the inherited PATH: each such
+// entry becomes the base, less the entries the store names itself and less
+// those the previous push added (they are the store's, old or new, not the
+// session's).  The store's entries that the base did not have before that
+// push go to added.  A malloc'd text, or null when memory runs out.
+char *expand_path(const char *value, const char *base, const push_memory &mem,
+                  path_list &added) noexcept {
+    path_list literals, base_entries;
+    if (path_split(value, ':', literals) != 0 || path_split(base, ':', base_entries) != 0)
+        return nullptr;
+    string_index stored(path_entry_key, false), old_added(kv_name_key, false),
+        origin(path_entry_key, false), seen(path_entry_key, false);
+    if (!index_all(stored, literals) || !index_all(old_added, mem.path_added) ||
+        !origin.reserve(base_entries.count) || !seen.reserve(added.count + literals.count))
+        return nullptr;
+    for (size_t i = 0; i < added.count; ++i)
+        if (!seen.add(added.items, i)) return nullptr;
+    text_buf kept;
+    for (size_t i = 0; i < base_entries.count; ++i) {
+        const char *e = base_entries.items[i].entry;
+        if (e[0] == '\0') continue;
+        const bool pushed_before = old_added.find(mem.path_added.items, e) != string_index::npos;
+        if (!pushed_before && !origin.add(base_entries.items, i)) return nullptr;
+        if (pushed_before || stored.find(literals.items, e) != string_index::npos) continue;
+        if (kept.len != 0) kept.append(':');
+        kept.append(e);
+    }
+    for (size_t i = 0; i < literals.count; ++i) {
+        const char *e = literals.items[i].entry;
+        if (e[0] == '\0' || is_path_reference(e, std::strlen(e)) ||
+            origin.find(base_entries.items, e) != string_index::npos ||
+            seen.find(added.items, e) != string_index::npos)
+            continue;
+        if (added.push(e, std::strlen(e), "path") != 0 || !seen.add(added.items, added.count - 1))
+            return nullptr;
+    }
+    if (kept.failed()) return nullptr;
+    text_buf out;
+    const bool walked = walk_path_references(
+        value, [&](const char *text, size_t len) { return out.append(text, len); },
+        [&](path_ref_form form) {
+            if (kept.len == 0) return !out.failed();
+            if (form == path_ref_form::sep_before) out.append(':');
+            out.append(kept.data, kept.len);
+            if (form == path_ref_form::sep_after) out.append(':');
+            return !out.failed();
+        });
+    if (!walked && !out.failed()) out.append(value);  // no reference: as it stands
+    if (out.failed()) return nullptr;
+    if (out.data == nullptr) return env_strdup("");
+    char *text = out.data;
+    out.data = nullptr;
+    return text;
+}
+
+// Builds the plan from the store: base is the running PATH that "$PATH"
+// stands for.  0, or -1 with "out of memory".
+int plan_push(const kv_list &store, const char *base, const push_memory &mem,
+              push_plan &plan) noexcept {
+    string_index by_name(kv_name_key, false);
+    if (!by_name.reserve(store.count + 1)) return fail_oom();
+    for (size_t i = 0; i < store.count; ++i) {
+        const env_kv &rec = store.items[i];
+        if (const char *reason = push_skip_reason(rec)) {
+            if (plan.skipped.push(rec.name, reason, k_overlay_label) != 0) return fail_oom();
+            continue;
+        }
+        const size_t at = by_name.find_or_add(plan.set.items, rec.name, plan.set.count);
+        if (at == string_index::npos) return fail_oom();
+        if (at < plan.set.count) {  // the same name again: its later value counts
+            char *value = env_strdup(rec.value);
+            if (value == nullptr) return fail_oom();
+            std::free(plan.set.items[at].value);
+            plan.set.items[at].value = value;
+        } else if (plan.set.push(rec.name, rec.value, k_overlay_label) != 0) {
+            return fail_oom();
+        }
+    }
+    // A PATH pushed before and no longer stored goes back to the running
+    // PATH without what that push added, rather than leaving the manager
+    // without any PATH.
+    if (by_name.find(plan.set.items, "PATH") == string_index::npos && mem.names.count != 0) {
+        string_index remembered(kv_name_key, false);
+        if (!index_all(remembered, mem.names)) return fail_oom();
+        if (remembered.find(mem.names.items, "PATH") != string_index::npos &&
+            plan.set.push("PATH", "$PATH", k_overlay_label) != 0)
+            return fail_oom();
+    }
+    for (size_t i = 0; i < plan.set.count; ++i) {
+        env_kv &rec = plan.set.items[i];
+        if (!env_name_is_path(rec.name)) continue;
+        char *value = expand_path(rec.value, base, mem, plan.added);
+        if (value == nullptr) return fail_oom();
+        std::free(rec.value);
+        rec.value = value;
+    }
+    return 0;
+}
+
+// The value of name in a list, or null.
+const char *value_in(const kv_list &list, const string_index &index, const char *name) noexcept {
+    const size_t at = index.find(list.items, name);
+    return at == string_index::npos ? nullptr : list.items[at].value;
+}
+
+// What a push or a diff starts from: the store, the bus, its memory and the
+// manager's environment.
+struct session_view {
+    op_context ctx;
+    kv_list store;
+    session_bus bus;
+    bus_reply opened;  // absent: no bus at all
+    char bus_id[33] = "";
+    push_memory memory;
+    kv_list running;    // the manager's environment
+    bus_reply manager;  // how reading it went
+    push_plan plan;
+};
+
+// Fills view for scope.  0; or -1 with the store's message or "out of
+// memory".
+int open_view(session_view &v, scope_id scope) noexcept {
+    const status opened = open_context(v.ctx, scope);
+    if (opened != status::ok) return -1;
+    const status st = store_load(v.ctx, v.store);
+    if (st != status::ok && st != status::missing) return -1;
+    v.opened = v.bus.open();
+    if (v.opened.state == bus_state::out_of_memory) return fail_oom();
+    if (v.opened.state == bus_state::ok) {
+        v.bus.bus_id(v.bus_id);
+        if (read_memory(v.ctx, v.bus_id, v.memory) != 0) return -1;
+        v.manager = v.bus.manager_environment(v.running);
+        if (v.manager.state == bus_state::out_of_memory) return fail_oom();
+    } else {
+        v.manager = v.opened;
+    }
+    const char *base = nullptr;
+    if (v.manager.state == bus_state::ok) {
+        string_index index(kv_name_key, false);
+        if (!index_all(index, v.running)) return fail_oom();
+        base = value_in(v.running, index, "PATH");
+    }
+    if (base == nullptr) base = env_value("PATH");
+    return plan_push(v.store, base != nullptr ? base : "", v.memory, v.plan);
+}
+
+void write_names(json_writer &w, const kv_list &list) noexcept {
+    w.begin_array();
+    for (size_t i = 0; i < list.count; ++i) w.string(list.items[i].name);
+    w.end_array();
+}
+
+// {"state", "message"} of one side of a push.
+void write_side(json_writer &w, const char *key, const char *state, const char *message) noexcept {
+    w.key(key);
+    w.begin_object();
+    w.key("state");
+    w.string(state);
+    w.key("message");
+    w.string(message);
+    w.end_object();
+}
+
+// The state of a side and its message for users, into message.
+const char *side_state(const bus_reply &reply, bool bus_present, const char *who,
+                       char (&message)[384]) noexcept {
+    message[0] = '\0';
+    switch (reply.state) {
+        case bus_state::ok:
+            return "applied";
+        case bus_state::absent:
+            std::snprintf(
+                message, sizeof message, "%s",
+                bus_present ? "no systemd user manager on the session bus" : "no session bus");
+            return "absent";
+        default:
+            std::snprintf(message, sizeof message, "%s refused the change: %s", who, reply.detail);
+            return "failed";
+    }
+}
+
+}  // namespace
+
+const char *push_skip_reason(const env_kv &rec) noexcept {
+    if (const char *reason = session_skip_reason(rec)) return reason;
+    if (!is_session_name(rec.name)) return "not a name the running session takes";
+    for (const char *own : k_login_session_names)
+        if (std::strcmp(rec.name, own) == 0) return "the login session's own variable";
+    if (has_control_bytes(rec.value)) return "the value holds control characters";
+    if (!is_session_utf8(rec.value)) return "the value is not valid UTF-8";
+    return nullptr;
+}
+
+char *build_session_apply(scope_id scope) noexcept {
+    session_view v;
+    if (open_view(v, scope) != 0) return nullptr;
+    const bool bus_present = v.opened.state == bus_state::ok;
+    const push_plan &plan = v.plan;
+
+    kv_list unset;
+    bus_reply systemd = v.manager, activation = v.opened;
+    if (bus_present) {
+        if (v.manager.state != bus_state::absent) {
+            string_index in_set(kv_name_key, false);
+            if (!index_all(in_set, plan.set)) return fail_oom(), nullptr;
+            for (size_t i = 0; i < v.memory.names.count; ++i) {
+                const char *name = v.memory.names.items[i].name;
+                if (in_set.find(plan.set.items, name) == string_index::npos &&
+                    unset.push(name, "", k_overlay_label) != 0)
+                    return fail_oom(), nullptr;
+            }
+            const char **names =
+                static_cast<const char **>(std::malloc((unset.count + 1) * sizeof(const char *)));
+            if (names == nullptr) return fail_oom(), nullptr;
+            for (size_t i = 0; i < unset.count; ++i) names[i] = unset.items[i].name;
+            systemd =
+                v.bus.manager_unset_and_set(names, unset.count, plan.set.items, plan.set.count);
+            std::free(names);
+        }
+        activation = v.bus.update_activation_environment(plan.set.items, plan.set.count);
+    }
+    if (systemd.state == bus_state::out_of_memory || activation.state == bus_state::out_of_memory)
+        return fail_oom(), nullptr;
+    const bool manager_took = systemd.state == bus_state::ok;
+    char message[k_path_buf + 128] = "";
+    if (manager_took && write_memory(v.ctx, v.bus_id, plan.set, plan.added) != 0) {
+        char path[k_path_buf];
+        if (!memory_path(v.ctx, path)) std::snprintf(path, sizeof path, "%s", "(path too long)");
+        std::snprintf(message, sizeof message,
+                      "the push is not remembered: failed to write %s; the next push cannot "
+                      "unset what it set",
+                      path);
+    }
+    if (!manager_took) unset.clear();
+
+    char systemd_message[384], activation_message[384];
+    const char *systemd_state =
+        side_state(systemd, bus_present, "the systemd user manager", systemd_message);
+    const char *activation_state =
+        side_state(activation, false, "the session bus", activation_message);
+    json_writer w(json_writer::style::compact);
+    w.begin_object();
+    w.key("scope");
+    w.string(scope_info(scope).name);
+    write_side(w, "systemd", systemd_state, systemd_message);
+    write_side(w, "activation", activation_state, activation_message);
+    w.key("pushed");
+    if (manager_took || activation.state == bus_state::ok)
+        write_names(w, plan.set);
+    else
+        w.begin_array(), w.end_array();
+    w.key("unset");
+    write_names(w, unset);
+    w.key("skipped");
+    w.begin_array();
+    for (size_t i = 0; i < plan.skipped.count; ++i) {
+        w.begin_object();
+        w.key("name");
+        w.string(plan.skipped.items[i].name);
+        w.key("reason");
+        w.string(plan.skipped.items[i].value);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("message");
+    w.string(message);
+    w.end_object();
+    return w.finish(nullptr, "failed to serialize session JSON");
+}
+
+char *build_session_diff(scope_id scope) noexcept {
+    session_view v;
+    if (open_view(v, scope) != 0) return nullptr;
+    json_writer w(json_writer::style::compact);
+    w.begin_object();
+    w.key("scope");
+    w.string(scope_info(scope).name);
+    w.key("changes");
+    w.begin_array();
+    const char *state = v.manager.state == bus_state::ok       ? "present"
+                        : v.manager.state == bus_state::absent ? "absent"
+                                                               : "failed";
+    if (v.manager.state == bus_state::ok) {
+        string_index running(kv_name_key, false), in_set(kv_name_key, false);
+        if (!index_all(running, v.running) || !index_all(in_set, v.plan.set))
+            return fail_oom(), nullptr;
+        for (size_t i = 0; i < v.plan.set.count; ++i) {
+            const env_kv &rec = v.plan.set.items[i];
+            const char *now = value_in(v.running, running, rec.name);
+            if (now == nullptr)
+                write_change(w, rec.name, "added", nullptr, rec.value);
+            else if (std::strcmp(now, rec.value) != 0)
+                write_change(w, rec.name, "changed", now, rec.value);
+        }
+        for (size_t i = 0; i < v.memory.names.count; ++i) {
+            const char *name = v.memory.names.items[i].name;
+            const char *now = value_in(v.running, running, name);
+            if (now != nullptr && in_set.find(v.plan.set.items, name) == string_index::npos)
+                write_change(w, name, "removed", now, nullptr);
+        }
+    }
+    w.end_array();
+    w.key("systemd");
+    w.string(state);
+    w.end_object();
+    return w.finish(nullptr, "failed to serialize session JSON");
+}

@@ -1,0 +1,60 @@
+'''A python3-dbusmock template standing in for the systemd user manager.
+
+Run as /usr/bin/python3 -m dbusmock --session --template <this file>
+--parameters '{"dir": D, "environment": ["NAME=value", ...]}'.  It offers
+org.freedesktop.systemd1.Manager's UnsetAndSetEnvironment and keeps the
+Environment property as the real manager would; after each call it appends
+the call to D/manager-calls.jsonl and writes the environment to
+D/manager-env (NUL-separated NAME=value), so tests can read both without a bus client.
+'''
+
+import os
+
+import dbus
+
+BUS_NAME = 'org.freedesktop.systemd1'
+MAIN_OBJ = '/org/freedesktop/systemd1'
+MAIN_IFACE = 'org.freedesktop.systemd1.Manager'
+SYSTEM_BUS = False
+
+UNSET_AND_SET = '''
+import json, os
+# Plain loops: the code runs through exec, where a comprehension cannot see
+# the names assigned here.
+drop = set()
+for n in args[0]:
+    drop.add(str(n))
+for a in args[1]:
+    drop.add(str(a).split('=', 1)[0])
+env = []
+for e in self.props[IFACE]['Environment']:
+    if str(e).split('=', 1)[0] not in drop:
+        env.append(str(e))
+for a in args[1]:
+    env.append(str(a))
+self.props[IFACE]['Environment'] = dbus.Array(env, signature='s')
+call = {'unset': [], 'set': []}
+for n in args[0]:
+    call['unset'].append(str(n))
+for a in args[1]:
+    call['set'].append(str(a))
+with open(os.path.join(STATE_DIR, 'manager-calls.jsonl'), 'a') as f:
+    f.write(json.dumps(call) + '\\n')
+data = b''
+for e in env:
+    data += os.fsencode(e) + b'\\0'
+tmp = os.path.join(STATE_DIR, 'manager-env.tmp')
+with open(tmp, 'wb') as f:
+    f.write(data)
+os.rename(tmp, os.path.join(STATE_DIR, 'manager-env'))
+'''
+
+
+def load(mock, parameters):
+    state_dir = parameters['dir']
+    environment = parameters.get('environment', [])
+    code = 'IFACE = %r\nSTATE_DIR = %r\n' % (MAIN_IFACE, state_dir) + UNSET_AND_SET
+    mock.AddMethods(MAIN_IFACE, [('UnsetAndSetEnvironment', 'asas', '', code)])
+    mock.AddProperty(MAIN_IFACE, 'Environment', dbus.Array(environment, signature='s'))
+    with open(os.path.join(state_dir, 'manager-env'), 'wb') as f:
+        f.write(b''.join(os.fsencode(e) + b'\0' for e in environment))

@@ -1,0 +1,255 @@
+// Pushing a scope to the running session, against a dbus-daemon of the
+// test's own with the systemd stand-in and an activated probe: what the
+// manager and an activated program get, what is unset and skipped, the
+// memory between pushes, and the diff of the running manager.
+#include <rapidjson/document.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/session_bus_fixture.hpp"
+#include "platform/test_hooks.hpp"
+#include "tarnwick_env.h"
+#include "test_support.hpp"
+
+namespace {
+
+struct owned_text {
+    char *p;
+    explicit owned_text(char *text) : p(text) {}
+    ~owned_text() { env_free_string(p); }
+    std::string str() const { return p != nullptr ? p : ""; }
+};
+
+// A report parsed, with the error slot when the call gave null.
+rapidjson::Document call(char *(*op)(const char *), const char *scope = "user") {
+    owned_text text(op(scope));
+    rapidjson::Document d;
+    if (text.p == nullptr) {
+        ADD_FAILURE() << "null: " << env_last_error();
+        d.SetObject();
+        return d;
+    }
+    d.Parse(text.p);
+    EXPECT_FALSE(d.HasParseError()) << text.p;
+    return d;
+}
+
+std::vector<std::string> strings(const rapidjson::Value &array) {
+    std::vector<std::string> out;
+    for (const auto &v : array.GetArray()) out.emplace_back(v.GetString());
+    return out;
+}
+
+// The changes of a diff as "name change old new" lines ("-" for null).
+std::vector<std::string> changes(const rapidjson::Document &d) {
+    std::vector<std::string> out;
+    for (const auto &c : d["changes"].GetArray()) {
+        auto side = [&](const char *k) {
+            return c[k].IsNull() ? std::string("-") : std::string(c[k].GetString());
+        };
+        out.push_back(std::string(c["name"].GetString()) + " " + c["change"].GetString() + " " +
+                      side("old") + " " + side("new"));
+    }
+    return out;
+}
+
+class SessionPush : public isolated_env_test {
+protected:
+    saved_env path_{"PATH"};  // a user-scope PATH edit changes the process's
+    std::string memory_file() const { return data_dir() + "/exports/user-env.pushed.json"; }
+};
+
+#define ASSERT_BUS(fixture) ASSERT_EQ((fixture).error(), "")
+
+TEST_F(SessionPush, PushSetsTheSessionFileAndExpandsPathOnce) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "bar baz"), 1) << env_last_error();
+    // /usr/bin stands in the store itself: it must not appear twice.
+    ASSERT_EQ(env_set("user", "PATH", "/opt/tool/bin:$PATH:/usr/bin"), 1) << env_last_error();
+
+    rapidjson::Document before = call(env_session_diff);
+    EXPECT_EQ(changes(before),
+              (std::vector<std::string>{"FOO added - bar baz",
+                                        "PATH changed /usr/local/bin:/usr/bin:/bin "
+                                        "/opt/tool/bin:/usr/local/bin:/bin:/usr/bin"}));
+    EXPECT_STREQ(before["systemd"].GetString(), "present");
+
+    const std::string expected_path = "/opt/tool/bin:/usr/local/bin:/bin:/usr/bin";
+    for (int round = 0; round < 2; ++round) {  // a second push changes nothing
+        rapidjson::Document d = call(env_session_apply);
+        EXPECT_STREQ(d["systemd"]["state"].GetString(), "applied");
+        EXPECT_STREQ(d["systemd"]["message"].GetString(), "");
+        EXPECT_STREQ(d["activation"]["state"].GetString(), "applied");
+        EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"FOO", "PATH"}));
+        EXPECT_TRUE(d["unset"].Empty());
+        EXPECT_STREQ(d["message"].GetString(), "");
+        auto manager = bus.manager_environment();
+        EXPECT_EQ(manager["FOO"], "bar baz");
+        EXPECT_EQ(manager["PATH"], expected_path) << "round " << round;
+        EXPECT_EQ(manager["LANG"], "C.UTF-8");  // what the push does not name stays
+    }
+    for (const std::string &c : bus.manager_calls())
+        EXPECT_EQ(c.find("$PATH"), std::string::npos) << c;
+    auto activated = bus.activated_environment();
+    EXPECT_EQ(activated["FOO"], "bar baz");
+    EXPECT_EQ(activated["PATH"], expected_path);
+
+    EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+    struct stat st;
+    ASSERT_EQ(stat(memory_file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SessionPush, NextPushUnsetsWhatWasDeletedAndDropsWhatItAddedToPath) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    ASSERT_EQ(env_set("user", "KEEP", "2"), 1);
+    ASSERT_EQ(env_set("user", "PATH", "$PATH:/opt/x"), 1);
+    call(env_session_apply);
+    ASSERT_EQ(bus.manager_environment()["PATH"], "/usr/local/bin:/usr/bin:/bin:/opt/x");
+    ASSERT_EQ(env_del("user", "FOO"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "PATH", "/opt/y:$PATH"), 1) << env_last_error();
+
+    EXPECT_EQ(changes(call(env_session_diff)),
+              (std::vector<std::string>{"PATH changed /usr/local/bin:/usr/bin:/bin:/opt/x "
+                                        "/opt/y:/usr/local/bin:/usr/bin:/bin",
+                                        "FOO removed 1 -"}));
+    rapidjson::Document d = call(env_session_apply);
+    EXPECT_EQ(strings(d["unset"]), (std::vector<std::string>{"FOO"}));
+    auto manager = bus.manager_environment();
+    EXPECT_EQ(manager.count("FOO"), 0u);
+    EXPECT_EQ(manager["KEEP"], "2");
+    EXPECT_EQ(manager["PATH"], "/opt/y:/usr/local/bin:/usr/bin:/bin");
+    EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+
+    // A store without PATH (a restore can leave one): the manager keeps a
+    // PATH, without what the pushes added.
+    write_text(store_file(), "{\"vars\": [{\"name\": \"KEEP\", \"value\": \"2\"}]}");
+    d = call(env_session_apply);
+    EXPECT_TRUE(d["unset"].Empty());
+    EXPECT_EQ(bus.manager_environment()["PATH"], "/usr/local/bin:/usr/bin:/bin");
+}
+
+TEST_F(SessionPush, SkipsWhatTheSessionCannotTakeWithItsReason) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"OK", "fine"},     {"XDG_SEAT", "seat9"}, {"NOTIFY_SOCKET", "/run/x"},
+        {"TABBED", "a\tb"}, {"NEWLINE", "a\nb"},   {"BAD_UTF8", "\xff\xfe"},
+        {"EMPTY", ""},      {"my-var", "x"},
+    };
+    for (const auto &[name, value] : rows)
+        ASSERT_EQ(env_set("user", name.c_str(), value.c_str()), 1) << name << env_last_error();
+    rapidjson::Document d = call(env_session_apply);
+    std::map<std::string, std::string> skipped;
+    for (const auto &s : d["skipped"].GetArray())
+        skipped[s["name"].GetString()] = s["reason"].GetString();
+    EXPECT_EQ(skipped, (std::map<std::string, std::string>{
+                           {"XDG_SEAT", "the login session's own variable"},
+                           {"NOTIFY_SOCKET", "the login session's own variable"},
+                           {"TABBED", "the value holds control characters"},
+                           {"NEWLINE", "the value holds control characters"},
+                           {"BAD_UTF8", "not valid UTF-8"},
+                           {"EMPTY", "empty value"},
+                           {"my-var", "not a shell name"},
+                       }));
+    EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"OK"}));
+    auto manager = bus.manager_environment();
+    for (const auto &[name, value] : rows)
+        EXPECT_EQ(manager.count(name), name == "OK" ? 1u : 0u) << name;
+    EXPECT_EQ(bus.activated_environment().count("TABBED"), 0u);
+}
+
+TEST_F(SessionPush, MemoryFromAnotherBusIsIgnored) {
+    session_bus_fixture bus(true, {"PATH=/usr/bin", "FOO=from the login"});
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    call(env_session_apply);
+    bus.restart();  // a new login: a new bus, whose manager has FOO of its own
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_del("user", "FOO"), 1);
+    EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+    rapidjson::Document d = call(env_session_apply);
+    EXPECT_TRUE(d["unset"].Empty());
+    EXPECT_EQ(bus.manager_environment()["FOO"], "from the login");
+}
+
+TEST_F(SessionPush, WithoutManagerTheBusStillGetsIt) {
+    session_bus_fixture bus(false);
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    rapidjson::Document d = call(env_session_apply);
+    EXPECT_STREQ(d["systemd"]["state"].GetString(), "absent");
+    EXPECT_STREQ(d["systemd"]["message"].GetString(), "no systemd user manager on the session bus");
+    EXPECT_STREQ(d["activation"]["state"].GetString(), "applied");
+    EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"FOO"}));
+    EXPECT_EQ(bus.activated_environment()["FOO"], "1");
+    EXPECT_FALSE(read_text(memory_file()).has_value());  // nothing the manager must unset
+    EXPECT_STREQ(call(env_session_diff)["systemd"].GetString(), "absent");
+}
+
+TEST_F(SessionPush, NoBusAtAllIsNoError) {
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    for (bool with_address : {true, false}) {
+        no_session_bus none;
+        if (!with_address) unsetenv("DBUS_SESSION_BUS_ADDRESS");  // then $XDG_RUNTIME_DIR/bus
+        owned_text apply(env_session_apply("user"));
+        EXPECT_EQ(apply.str(),
+                  "{\"scope\":\"user\",\"systemd\":{\"state\":\"absent\",\"message\":\"no session "
+                  "bus\"},\"activation\":{\"state\":\"absent\",\"message\":\"no session bus\"},"
+                  "\"pushed\":[],\"unset\":[],\"skipped\":[],\"message\":\"\"}");
+        owned_text diff(env_session_diff("user"));
+        EXPECT_EQ(diff.str(), "{\"scope\":\"user\",\"changes\":[],\"systemd\":\"absent\"}");
+    }
+}
+
+TEST_F(SessionPush, FindsTheBusInTheRuntimeDirectory) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    EXPECT_STREQ(call(env_session_apply)["systemd"]["state"].GetString(), "applied");
+}
+
+int fail_memory_write(write_step step, const char *target) {
+    return step == write_step::publish && std::strstr(target, "pushed.json") != nullptr ? EIO : 0;
+}
+
+TEST_F(SessionPush, AFailedMemoryWriteKeepsThePushResult) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    g_write_fault = fail_memory_write;
+    rapidjson::Document d = call(env_session_apply);
+    g_write_fault = nullptr;
+    EXPECT_STREQ(d["systemd"]["state"].GetString(), "applied");
+    EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"FOO"}));
+    EXPECT_NE(std::string(d["message"].GetString()).find("failed to write " + memory_file()),
+              std::string::npos)
+        << d["message"].GetString();
+    EXPECT_EQ(bus.manager_environment()["FOO"], "1");
+    EXPECT_FALSE(read_text(memory_file()).has_value());
+}
+
+TEST_F(SessionPush, NullOnlyForABadScopeOrAnUnreadableStore) {
+    no_session_bus none;
+    for (auto op : {env_session_apply, env_session_diff}) {
+        EXPECT_EQ(op("nope"), nullptr);
+        EXPECT_STREQ(env_last_error(), "scope must be 'user' or 'system'");
+    }
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    write_text(store_file(), "{not json");
+    for (auto op : {env_session_apply, env_session_diff}) {
+        EXPECT_EQ(op("user"), nullptr);
+        EXPECT_NE(std::string(env_last_error()).find("cannot be parsed"), std::string::npos)
+            << env_last_error();
+    }
+}
+
+}  // namespace
