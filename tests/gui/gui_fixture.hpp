@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -20,9 +22,13 @@
 
 // A fresh temporary HOME, the data home under it as dir/xdg, no ZDOTDIR,
 // and no XDG_CONFIG_HOME unless the test keeps the one its process set up.
-// HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, ZDOTDIR, PATH and the variables the
-// test names in also (what it sets, or what the library sets in this
-// process for it) are put back when it ends, before the directory goes.
+// No session bus either: DBUS_SESSION_BUS_ADDRESS names a socket that is
+// not there and XDG_RUNTIME_DIR an empty dir/run, so that the window never
+// reaches the machine's own session (a test that wants a bus starts a
+// session_bus_fixture after this).  HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
+// ZDOTDIR, PATH, the bus's two and the variables the test names in also
+// (what it sets, or what the library sets in this process for it) are put
+// back when it ends, before the directory goes.
 struct gui_home {
     enum class config_home { unset, kept };
 
@@ -35,6 +41,9 @@ struct gui_home {
         setenv("XDG_DATA_HOME", dir.sub("xdg").c_str(), 1);
         if (config == config_home::unset) unsetenv("XDG_CONFIG_HOME");
         unsetenv("ZDOTDIR");
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.sub("no-session-bus")).c_str(), 1);
+        mkdir(dir.sub("run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", dir.sub("run").c_str(), 1);
     }
 
     std::string data() const { return dir.sub("xdg") + "/Quillmere"; }
@@ -62,7 +71,7 @@ struct gui_home {
 
 private:
     saved_env home_{"HOME"}, xdg_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"}, zdotdir_{"ZDOTDIR"},
-        path_{"PATH"};
+        path_{"PATH"}, bus_{"DBUS_SESSION_BUS_ADDRESS"}, runtime_{"XDG_RUNTIME_DIR"};
     std::vector<std::unique_ptr<saved_env>> also_;
 };
 
