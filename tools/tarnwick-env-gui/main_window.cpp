@@ -197,11 +197,36 @@ void main_window::build_message_bar(QWidget *central, QVBoxLayout *layout) {
         w->setSizePolicy(keep);
         w->hide();
     }
+    // What an Apply offers: the running session told now, not at the next
+    // login.  Its own letter (Alt+Y), clashing with no menu and no page.
+    session_apply_ = new QToolButton(central);
+    session_apply_->setObjectName(QStringLiteral("session_apply"));
+    session_apply_->setText(tr("Appl&y to this session"));
+    session_apply_->setAccessibleName(tr("Apply to this session"));
+    session_apply_->setFocusPolicy(Qt::StrongFocus);
+    describe(session_apply_,
+             tr("Tell the systemd user manager and the session bus now: services and programs "
+                "started by D-Bus from then on get the change. Programs started from your "
+                "launcher or menus keep the old environment until you log in again."));
+    session_apply_->setFixedHeight(high);
+    session_apply_->hide();
     row->addWidget(message_, 1);
+    row->addWidget(session_apply_);
     row->addWidget(message_details_);
     layout->addLayout(row);
     connect(message_details_, &QToolButton::clicked, this,
             [this] { show_text_dialog(this, tr("Message"), state_.message()); });
+    connect(session_apply_, &QToolButton::clicked, this, &main_window::apply_to_session);
+}
+
+void main_window::apply_to_session() {
+    // A bus call waits a few seconds at most; the window says it is busy.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool had_focus = session_apply_->hasFocus();
+    state_.apply_to_session();
+    QApplication::restoreOverrideCursor();
+    // The button goes with its message: the keys go back to the page.
+    if (had_focus) show_page(pages_->currentIndex());
 }
 
 void main_window::build_pages(QWidget *central, QVBoxLayout *layout) {
@@ -454,6 +479,7 @@ void main_window::show_message(const QString &text) {
     set_label_text(message_, first);
     message_->setToolTip(text);
     message_->setVisible(!text.isEmpty());
+    session_apply_->setVisible(state_.session_offered());
     const bool more = first != text || message_->fontMetrics().horizontalAdvance(first) >
                                            message_->contentsRect().width();
     message_details_->setVisible(!text.isEmpty() && more);

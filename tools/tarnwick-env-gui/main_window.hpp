@@ -100,6 +100,7 @@ private:
     void show_help();
     void show_about();
     void apply_pending();
+    void apply_to_session();
     QString pending_text() const;  // "N pending changes"
     QString scope_name() const;    // "User" or "System"
     // A question of the window: a short title, the buttons' letters, and
@@ -124,6 +125,7 @@ private:
     backups_page *backups_ = nullptr;
     QLabel *message_ = nullptr;
     QToolButton *message_details_ = nullptr;
+    QToolButton *session_apply_ = nullptr;  // "Apply to this session", after an Apply
     QLabel *pending_label_ = nullptr;
     QPushButton *apply_ = nullptr;
     QPushButton *discard_ = nullptr;

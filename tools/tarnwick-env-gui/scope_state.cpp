@@ -67,6 +67,7 @@ void scope_state::show_listing(char *listing, const QString &problem) {
     model_.load_listing(listing_);
     read_listed_path();
     read_reach();
+    read_session_diff();
     read_backups();
     lay_over_pending();
     emit listing_changed();
@@ -108,10 +109,11 @@ void scope_state::watch_data_dir() {
     });
 }
 
-void scope_state::set_message(const QString &text) {
+void scope_state::set_message(const QString &text, bool offer_session) {
     message_ = text;
     page_message_ = false;
     refusal_held_ = false;
+    session_offer_ = offer_session;
     emit message_changed(message_);
 }
 
@@ -124,6 +126,7 @@ void scope_state::release_messages() {
     refusal_held_ = false;
     message_ = held_message_;
     page_message_ = held_page_message_;
+    session_offer_ = held_session_offer_;
     emit message_changed(message_);
 }
 
@@ -283,6 +286,7 @@ bool scope_state::pend(const std::vector<std::string> &replaced,
         if (!refusal_held_) {
             held_message_ = message_;
             held_page_message_ = page_message_;
+            held_session_offer_ = session_offer_;
             refusal_held_ = true;
         }
         message_ = message;
@@ -423,11 +427,41 @@ bool scope_state::apply() {
     // What a new user trips on: the change is stored, but nothing loads it.
     const bool loaded = std::any_of(reach_.loaders.begin(), reach_.loaders.end(),
                                     [](const reach_loader &l) { return l.loads; });
+    // The running session is told only when asked; nothing to tell when its
+    // manager already holds every value a push would set.
+    const bool in_step =
+        session_.systemd == session_diff::manager::present && session_.changes.empty();
     set_message(loaded ? applied
                        : applied + ' ' +
                              tr("No shell or session loads the exports yet: Loaded by (Ctrl+3) "
-                                "shows the line to add."));
+                                "shows the line to add."),
+                !in_step);
     return true;
+}
+
+void scope_state::apply_to_session() {
+    env_clear_error();
+    char *result = env_session_apply(scope());
+    if (result == nullptr) {
+        set_message(last_error());
+        return;
+    }
+    const session_push_outcome said = read_session_push(take(result));
+    // A push that found a manager lets the diff be read again.
+    session_absent_ = said.manager_absent;
+    read_session_diff();
+    set_message(said.text.isEmpty() ? last_error() : said.text);
+}
+
+void scope_state::read_session_diff() {
+    // Every reload would otherwise try a bus that is not there.
+    if (!session_absent_) {
+        const std::string text = take(env_session_diff(scope()));
+        if (text.empty() || !session_.parse(text)) session_ = session_diff{};
+        session_absent_ = session_.systemd == session_diff::manager::absent;
+    }
+    if (session_absent_) session_ = session_diff{};
+    model_.set_session(&session_);
 }
 
 void scope_state::discard() {

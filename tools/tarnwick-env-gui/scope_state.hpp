@@ -15,6 +15,7 @@
 #include "login_path.hpp"
 #include "pending_edits.hpp"
 #include "reach_report.hpp"
+#include "session_report.hpp"
 #include "variables_model.hpp"
 
 class file_watch;
@@ -112,6 +113,18 @@ public:
 
     // What the message bar shows; empty for nothing.
     const QString &message() const { return message_; }
+    // Whether the message offers "Apply to this session": it says that an
+    // Apply succeeded and the running session may lack what it wrote (not
+    // when the running manager already holds every pushed value).  Any
+    // other message, and another scope, take the offer away.
+    bool session_offered() const { return session_offer_; }
+    // Pushes the scope's session file to the running session
+    // (env_session_apply); the message says what happened, and the running
+    // session's differences are read again.
+    void apply_to_session();
+    // What the running systemd user manager holds otherwise, read with the
+    // listing (the Variables page marks those names).
+    const session_diff &session() const { return session_; }
     // While a dialog is open (one hold_messages a dialog, one
     // release_messages when it closes) a refused edit's message is the
     // dialog's to show: message() has it for the dialog's check, the bar is
@@ -181,7 +194,12 @@ private:
     // Takes a listing env_list returned (null when there is none) with the
     // message it left: everything read again, the edits laid over it.
     void show_listing(char *listing, const QString &problem);
-    void set_message(const QString &text);
+    // offer_session: the message is the one an Apply leaves, offering the
+    // push to the running session.
+    void set_message(const QString &text, bool offer_session = false);
+    // One env_session_diff: once a reload, none while the last one found no
+    // manager (until a push finds one).
+    void read_session_diff();
     // The one road of every edit: pending_edits::add, its message set, and
     // one pending_changed when it is kept.
     bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
@@ -234,4 +252,8 @@ private:
     bool refusal_held_ = false;  // message_ is a refusal a dialog shows
     QString held_message_;       // what message_ goes back to then
     bool held_page_message_ = false;
+    bool held_session_offer_ = false;
+    bool session_offer_ = false;   // message_ offers "Apply to this session"
+    session_diff session_;         // the running manager's differences
+    bool session_absent_ = false;  // the last diff or push found no manager
 };

@@ -11,6 +11,7 @@
 
 #include "library_text.hpp"
 #include "reach_report.hpp"
+#include "session_report.hpp"
 #include "tarnwick_env.h"
 #include "text.hpp"
 
@@ -42,6 +43,11 @@ bool variables_model::load_listing(const std::string &json) {
 
 void variables_model::set_reach(const reach_report *reach) {
     reach_ = reach;
+    if (!rows_.empty()) emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
+}
+
+void variables_model::set_session(const session_diff *session) {
+    session_ = session;
     if (!rows_.empty()) emit dataChanged(index(0, reach_col), index(rowCount() - 1, reach_col));
 }
 
@@ -140,9 +146,38 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
             }
             return QString::fromStdString(r.source);
         case reach_col:
-            return r.pending == row::state::as_listed && reach_ != nullptr
-                       ? reach_->reach_of(r.name)
-                       : QVariant();
+            return r.pending == row::state::as_listed ? QVariant(reach_text(r)) : QVariant();
+    }
+    return {};
+}
+
+QString variables_model::reach_text(const row &r) const {
+    const QString reach = reach_ != nullptr ? reach_->reach_of(r.name) : QString();
+    if (session_tip(r).isEmpty()) return reach;
+    const QString mark =
+        tr("the running session has the old value until you apply it or log in again");
+    return reach.isEmpty() ? mark : QStringLiteral("%1; %2").arg(reach, mark);
+}
+
+QString variables_model::session_tip(const row &r) const {
+    // A stored row only: the mark is of what the store's push would change.
+    const session_change *change =
+        session_ != nullptr && r.source == "overlay" ? session_->change_of(r.name) : nullptr;
+    if (change == nullptr) return {};
+    switch (*change) {
+        case session_change::added:
+            return tr(
+                "The running session does not have it yet: services and programs "
+                "started by D-Bus get it after Apply to this session or the next login");
+        case session_change::changed:
+            return tr(
+                "The running session still has the old value: services and programs "
+                "started by D-Bus get this one after Apply to this session or the next "
+                "login");
+        case session_change::removed:
+            return tr(
+                "The running session still has it: services and programs started by "
+                "D-Bus lose it after Apply to this session or the next login");
     }
     return {};
 }
@@ -216,8 +251,13 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
                     "Which shells and sessions get it is known once the changes are "
                     "applied");
             const QString reach = reach_ != nullptr ? reach_->reach_of(r.name) : QString();
-            if (reach.isEmpty()) return tr("Not stored: no shell or session gets it from here");
-            return tr("Which shells and the desktop session get the stored value: %1").arg(reach);
+            const QString session = session_tip(r);
+            if (reach.isEmpty())
+                return session.isEmpty() ? tr("Not stored: no shell or session gets it from here")
+                                         : session;
+            const QString tip =
+                tr("Which shells and the desktop session get the stored value: %1").arg(reach);
+            return session.isEmpty() ? tip : tip + '\n' + session;
         }
     }
     return {};

@@ -13,6 +13,7 @@
 #include "pending_edits.hpp"
 
 struct reach_report;
+struct session_diff;
 
 class variables_model : public QAbstractTableModel {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
     // What the Reach column says of each stored name; the report outlives
     // the model's use of it.
     void set_reach(const reach_report *reach);
+    // The names whose value in the running session differs from the stored
+    // one (env_session_diff), marked in the Reach column of their stored
+    // rows; the diff outlives the model's use of it.  Null marks nothing.
+    void set_session(const session_diff *session);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -63,6 +68,11 @@ private:
     // mark mean, the reach explained, a long value cut to a few lines.
     QVariant tool_tip(const row &r, int column) const;
     static QString source_tip(const std::string &source);
+    // The Reach column's text of a row as listed: its reach, and the mark
+    // of a running value that differs.
+    QString reach_text(const row &r) const;
+    // What the running session holds of r, when it differs; empty else.
+    QString session_tip(const row &r) const;
     static QString cut_to_lines(const QString &text);
     void rebuild();
 
@@ -77,4 +87,5 @@ private:
     std::optional<std::string> pending_path_;
     std::vector<row> rows_;  // listed_ with pending_ laid over it
     const reach_report *reach_ = nullptr;
+    const session_diff *session_ = nullptr;
 };

@@ -119,6 +119,29 @@
         <source>&amp;Apply</source>
         <translation>&amp;Anwenden</translation>
     </message>
+    <message>
+        <source>Applied to the running session: services and programs started by D-Bus from now on get it; programs started from your launcher or menus get it after you log in again.</source>
+        <translation>Auf die laufende Sitzung angewendet: Dienste und Programme, die D-Bus ab jetzt startet, erhalten die Änderung; Programme, die Sie aus Ihrem Starter oder den Menüs starten, erst nach der nächsten Anmeldung.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out: %1 and %n more.</source>
+        <translation>
+            <numerusform>Ausgelassen: %1 und %n weiterer.</numerusform>
+            <numerusform>Ausgelassen: %1 und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Left out: %1.</source>
+        <translation>Ausgelassen: %1.</translation>
+    </message>
+    <message>
+        <source>No systemd user manager or session bus here: the change takes effect at the next login.</source>
+        <translation>Hier gibt es keinen systemd-Benutzerdienst-Manager und keinen Sitzungsbus: Die Änderung wirkt ab der nächsten Anmeldung.</translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -867,6 +890,18 @@
             <numerusform>%n ausstehende Änderungen verworfen. Rückgängig (Strg+Z) holt sie zurück.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Appl&amp;y to this session</source>
+        <translation>Au&amp;f diese Sitzung anwenden</translation>
+    </message>
+    <message>
+        <source>Apply to this session</source>
+        <translation>Auf diese Sitzung anwenden</translation>
+    </message>
+    <message>
+        <source>Tell the systemd user manager and the session bus now: services and programs started by D-Bus from then on get the change. Programs started from your launcher or menus keep the old environment until you log in again.</source>
+        <translation>Dem systemd-Benutzerdienst-Manager und dem Sitzungsbus jetzt Bescheid geben: Dienste und Programme, die D-Bus danach startet, erhalten die Änderung. Programme, die Sie aus Ihrem Starter oder den Menüs starten, behalten die alte Umgebung bis zur nächsten Anmeldung.</translation>
+    </message>
 </context>
 <context>
     <name>path_entry_dialog</name>
@@ -1436,6 +1471,22 @@
     <message>
         <source>Reach</source>
         <translation>Reichweite</translation>
+    </message>
+    <message>
+        <source>the running session has the old value until you apply it or log in again</source>
+        <translation>die laufende Sitzung hat den alten Wert, bis Sie ihn anwenden oder sich neu anmelden</translation>
+    </message>
+    <message>
+        <source>The running session does not have it yet: services and programs started by D-Bus get it after Apply to this session or the next login</source>
+        <translation>Die laufende Sitzung hat sie noch nicht: Dienste und von D-Bus gestartete Programme erhalten sie nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
+    </message>
+    <message>
+        <source>The running session still has the old value: services and programs started by D-Bus get this one after Apply to this session or the next login</source>
+        <translation>Die laufende Sitzung hat noch den alten Wert: Dienste und von D-Bus gestartete Programme erhalten diesen nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
+    </message>
+    <message>
+        <source>The running session still has it: services and programs started by D-Bus lose it after Apply to this session or the next login</source>
+        <translation>Die laufende Sitzung hat sie noch: Dienste und von D-Bus gestartete Programme verlieren sie nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
     </message>
 </context>
 <context>

@@ -119,6 +119,29 @@
         <source>&amp;Apply</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Applied to the running session: services and programs started by D-Bus from now on get it; programs started from your launcher or menus get it after you log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out: %1 and %n more.</source>
+        <translation>
+            <numerusform>Left out: %1 and %n more.</numerusform>
+            <numerusform>Left out: %1 and %n more.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Left out: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No systemd user manager or session bus here: the change takes effect at the next login.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -866,6 +889,18 @@
             <numerusform>Discarded %n pending changes. Undo (Ctrl+Z) brings them back.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Appl&amp;y to this session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply to this session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tell the systemd user manager and the session bus now: services and programs started by D-Bus from then on get the change. Programs started from your launcher or menus keep the old environment until you log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>path_entry_dialog</name>
@@ -1433,6 +1468,22 @@
     </message>
     <message>
         <source>Reach</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the running session has the old value until you apply it or log in again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session does not have it yet: services and programs started by D-Bus get it after Apply to this session or the next login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session still has the old value: services and programs started by D-Bus get this one after Apply to this session or the next login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session still has it: services and programs started by D-Bus lose it after Apply to this session or the next login</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,303 @@
+// The window and the running session, through the real library and a bus of
+// the test's own (tests/common/session_bus_fixture: dbus-daemon and the
+// systemd user manager's stand-in): after Apply the message bar offers
+// "Apply to this session", which pushes the change and says what happened;
+// the Reach column marks the names whose running value differs until then.
+// With no bus, the bar says the change waits for the next login and nothing
+// is marked.
+#include <QApplication>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/session_bus_fixture.hpp"
+#include "gui_fixture.hpp"
+#include "main_window.hpp"
+#include "session_report.hpp"
+#include "tarnwick_env.h"
+#include "translations.hpp"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString k_applied = QStringLiteral(
+    "Applied to the running session: services and programs started by D-Bus from now on get "
+    "it; programs started from your launcher or menus get it after you log in again.");
+const QString k_absent = QStringLiteral(
+    "No systemd user manager or session bus here: the change takes effect at the next login.");
+const QString k_mark =
+    QStringLiteral("the running session has the old value until you apply it or log in again");
+
+}  // namespace
+
+class SessionTest : public QObject {
+    Q_OBJECT
+
+    struct home : gui_home {
+        home() : gui_home({"TW_SESSION_A", "TW_SESSION_B", "TW_SESSION_C", "TW_SESSION_D"}) {}
+    };
+
+    static QToolButton *session_button(main_window &w) {
+        return w.findChild<QToolButton *>(QStringLiteral("session_apply"));
+    }
+
+    // What the Reach column shows of name; a null string for no row.
+    static QString reach(main_window &w, const std::string &name) {
+        variables_model &m = w.state().model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.name_at(r) == name)
+                return m.index(r, variables_model::reach_col).data().toString();
+        return {};
+    }
+
+    static void push_now() {
+        char *result = env_session_apply("user");
+        QVERIFY2(result != nullptr, env_last_error());
+        env_free_string(result);
+    }
+
+    // One edit made and applied in the window.
+    static void apply_in_window(main_window &w, const std::string &name, const std::string &value) {
+        QVERIFY(w.state().set_variable(name, value));
+        w.action(main_window::act::apply)->trigger();
+        QCOMPARE(w.state().pending_count(), size_t{0});
+    }
+
+private slots:
+    // Apply offers the button; the button pushes what was applied to the
+    // manager and the activation environment, says so with what it left out,
+    // and goes.
+    void applyThenTheButtonPushesTheChange() {
+        home h;
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        main_window w;
+        QToolButton *button = session_button(w);
+        QVERIFY(button != nullptr);
+        QVERIFY(button->isHidden());
+        QCOMPARE(button->accessibleName(), QString("Apply to this session"));
+        QVERIFY(button->toolTip().contains("launcher"));
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        QVERIFY(w.state().set_variable("TW_SESSION_B", ""));  // the session leaves it out
+        apply_in_window(w, "TW_SESSION_A", "new");
+        QVERIFY(w.state().message().startsWith("Applied 2 changes."));
+        QVERIFY(!button->isHidden());
+        QVERIFY(bus.manager_calls().empty());  // nothing is pushed before the click
+        button->click();
+        const std::vector<std::string> calls = bus.manager_calls();
+        QCOMPARE(calls.size(), size_t{1});
+        QVERIFY2(calls[0].find("\"TW_SESSION_A=new\"") != std::string::npos, calls[0].c_str());
+        QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("new"));
+        QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
+                 QString("new"));
+        QCOMPARE(w.state().message(), k_applied + " Left out: TW_SESSION_B (empty value).");
+        QVERIFY(button->isHidden());
+    }
+
+    // The button's letter is its own: Alt+Y clicks it, and no other button
+    // of the window, on any page, nor a menu, has that letter.
+    void theButtonHasALetterOfItsOwn() {
+        home h;
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        main_window w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        apply_in_window(w, "TW_SESSION_A", "1");
+        QToolButton *button = session_button(w);
+        const QKeySequence letter = QKeySequence::mnemonic(button->text());
+        QCOMPARE(letter, QKeySequence(Qt::ALT | Qt::Key_Y));
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>())
+            if (b != button)
+                QVERIFY2(QKeySequence::mnemonic(b->text()) != letter, qPrintable(b->text()));
+        for (QAction *m : w.menuBar()->actions())
+            QVERIFY(QKeySequence::mnemonic(m->text()) != letter);
+        QTest::keyClick(&w, Qt::Key_Y, Qt::AltModifier);
+        QTRY_COMPARE(w.state().message(), k_applied);  // a mnemonic's click comes a moment later
+        QCOMPARE(bus.manager_calls().size(), size_t{1});
+    }
+
+    // A name changed, added or emptied since the last push is marked; one
+    // pushed as it is, and one that went from the store, are not (the one
+    // gone is no row); the button's push clears the marks.
+    void reachMarksWhatTheRunningSessionHoldsOtherwise() {
+        home h;
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        for (const char *name : {"TW_SESSION_A", "TW_SESSION_C", "TW_SESSION_D", "TW_SESSION_E"})
+            QCOMPARE(env_set("user", name, "old"), 1);
+        push_now();
+        QCOMPARE(env_set("user", "TW_SESSION_A", "new"), 1);  // changed
+        QCOMPARE(env_set("user", "TW_SESSION_B", "b"), 1);    // added
+        QCOMPARE(env_set("user", "TW_SESSION_D", ""), 1);     // removed: the session leaves it out
+        QCOMPARE(env_del("user", "TW_SESSION_E"), 1);         // removed, and no longer stored
+        main_window w;
+        for (const char *name : {"TW_SESSION_A", "TW_SESSION_B", "TW_SESSION_D"})
+            QVERIFY2(reach(w, name).endsWith("; " + k_mark), qPrintable(reach(w, name)));
+        const QString unchanged = reach(w, "TW_SESSION_C");
+        QVERIFY2(!unchanged.isEmpty() && !unchanged.contains(k_mark), qPrintable(unchanged));
+        QVERIFY(reach(w, "TW_SESSION_E").isNull());
+        // The tooltip says which of the three it is.
+        const auto tip = [&w](const std::string &name) {
+            variables_model &m = w.state().model();
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.name_at(r) == name)
+                    return m.index(r, variables_model::reach_col).data(Qt::ToolTipRole).toString();
+            return QString();
+        };
+        QVERIFY2(tip("TW_SESSION_A").contains("old"), qPrintable(tip("TW_SESSION_A")));
+        QVERIFY2(tip("TW_SESSION_B").contains("does not have it"), qPrintable(tip("TW_SESSION_B")));
+        QVERIFY2(tip("TW_SESSION_D").contains("still has it"), qPrintable(tip("TW_SESSION_D")));
+
+        apply_in_window(w, "TW_SESSION_C", "2");
+        QVERIFY2(reach(w, "TW_SESSION_C").endsWith(k_mark), qPrintable(reach(w, "TW_SESSION_C")));
+        session_button(w)->click();
+        QCOMPARE(w.state().message(), k_applied + " Left out: TW_SESSION_D (empty value).");
+        for (const char *name : {"TW_SESSION_A", "TW_SESSION_B", "TW_SESSION_C", "TW_SESSION_D"})
+            QVERIFY2(!reach(w, name).contains(k_mark), qPrintable(reach(w, name)));
+        QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("new"));
+        QCOMPARE(bus.manager_environment().count("TW_SESSION_D"), size_t{0});
+    }
+
+    // No bus at all, and a bus without a manager: nothing is marked, and
+    // the button says what happens instead.
+    void withoutAManagerTheChangeWaitsForTheNextLogin() {
+        {
+            home h;
+            no_session_bus none;
+            QCOMPARE(env_set("user", "TW_SESSION_A", "old"), 1);
+            main_window w;
+            apply_in_window(w, "TW_SESSION_A", "new");
+            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+            QVERIFY(!session_button(w)->isHidden());
+            session_button(w)->click();
+            QCOMPARE(w.state().message(), k_absent);
+            QVERIFY(session_button(w)->isHidden());
+            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        }
+        {
+            // The activation environment still takes it: D-Bus programs get it.
+            home h;
+            session_bus_fixture bus(false);
+            QVERIFY2(bus.error().empty(), bus.error().c_str());
+            main_window w;
+            apply_in_window(w, "TW_SESSION_A", "new");
+            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+            session_button(w)->click();
+            QCOMPARE(w.state().message(), k_applied);
+            QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
+                     QString("new"));
+        }
+    }
+
+    // The offer goes with the message it came with: another message, the
+    // other scope, and an Apply that gives the running session nothing new.
+    void theButtonGoesWithItsMessage() {
+        struct step {
+            const char *what;
+            std::function<void(main_window &)> after_apply;
+        };
+        const step steps[] = {
+            {"an edit",
+             [](main_window &w) { QVERIFY(w.state().set_variable("TW_SESSION_B", "1")); }},
+            {"a refused edit", [](main_window &w) { QVERIFY(!w.state().set_variable("", "1")); }},
+            {"a page's word", [](main_window &w) { w.state().show_message("Copied"); }},
+            {"the other scope",
+             [](main_window &w) { w.findChild<QComboBox *>()->setCurrentIndex(1); }},
+        };
+        for (const step &s : steps) {
+            home h;
+            session_bus_fixture bus;
+            QVERIFY2(bus.error().empty(), bus.error().c_str());
+            main_window w;
+            apply_in_window(w, "TW_SESSION_A", "1");
+            QVERIFY2(!session_button(w)->isHidden(), s.what);
+            s.after_apply(w);
+            QVERIFY2(session_button(w)->isHidden(), s.what);
+        }
+        home h;
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        main_window w;
+        apply_in_window(w, "TW_SESSION_A", "");  // the session leaves it out
+        QVERIFY(w.state().message().startsWith("Applied 1 change."));
+        QVERIFY(session_button(w)->isHidden());
+    }
+
+    // What the bar says of each result of a push.
+    void whatTheBarSaysOfAPush() {
+        const auto side = [](const char *state, const char *message = "") {
+            return std::string("{\"state\":\"") + state + "\",\"message\":\"" + message + "\"}";
+        };
+        const auto doc = [](const std::string &systemd, const std::string &activation,
+                            const char *skipped = "[]", const char *message = "") {
+            return "{\"scope\":\"user\",\"systemd\":" + systemd + ",\"activation\":" + activation +
+                   ",\"pushed\":[],\"unset\":[],\"skipped\":" + skipped + ",\"message\":\"" +
+                   message + "\"}";
+        };
+        struct row {
+            std::string document;
+            QString said;
+            bool absent;
+        };
+        const row rows[] = {
+            {doc(side("applied"), side("applied")), k_applied, false},
+            {doc(side("absent", "no session bus"), side("absent", "no session bus")), k_absent,
+             true},
+            {doc(side("absent", "no systemd user manager on the session bus"), side("applied")),
+             k_applied, true},
+            {doc(side("failed", "the systemd user manager refused the change: Access denied"),
+                 side("applied")),
+             "the systemd user manager refused the change: Access denied", false},
+            {doc(side("applied"), side("failed", "the session bus refused the change: x")),
+             "the session bus refused the change: x", false},
+            {doc(side("failed", "the systemd user manager refused the change: a"),
+                 side("failed", "the session bus refused the change: b")),
+             "the systemd user manager refused the change: a; the session bus refused the "
+             "change: b",
+             false},
+            {doc(side("applied"), side("applied"),
+                 "[{\"name\":\"XDG_SEAT\",\"reason\":\"the login session's own variable\"}]"),
+             k_applied + " Left out: XDG_SEAT (the login session's own variable).", false},
+            {doc(side("applied"), side("applied"),
+                 "[{\"name\":\"A\",\"reason\":\"r\"},{\"name\":\"B\",\"reason\":\"r\"},"
+                 "{\"name\":\"C\",\"reason\":\"r\"},{\"name\":\"D\",\"reason\":\"r\"},"
+                 "{\"name\":\"E\",\"reason\":\"r\"}]"),
+             k_applied + " Left out: A (r), B (r), C (r) and 2 more.", false},
+            {doc(side("applied"), side("applied"), "[{\"name\":\"A\\nB\",\"reason\":\"r\"}]"),
+             k_applied + " Left out: A\\nB (r).", false},
+            {doc(side("applied"), side("applied"), "[]", "the push is not remembered: x"),
+             k_applied + " the push is not remembered: x", false},
+            {"not json", "", false},
+        };
+        for (const row &r : rows) {
+            const session_push_outcome got = read_session_push(r.document);
+            QCOMPARE(got.text, r.said);
+            QCOMPARE(got.manager_absent, r.absent);
+        }
+    }
+};
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    // The English plural forms ("Applied 2 changes.") come from a catalog.
+    if (!install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)}))
+        return 1;
+    temp_dir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(config.path()));
+    SessionTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_session.moc"

@@ -1,0 +1,101 @@
+// Reading env_session_apply and env_session_diff.  The library's own
+// messages and reasons are shown as they stand.
+#include "session_report.hpp"
+
+#include <rapidjson/document.h>
+
+#include <QObject>
+#include <QStringList>
+
+#include "library_text.hpp"
+#include "text.hpp"
+
+namespace {
+
+// The skipped names the bar names before it counts the rest.
+constexpr int k_skipped_named = 3;
+
+const rapidjson::Value &member_object(const rapidjson::Value &v, const char *key) {
+    static const rapidjson::Value k_none(rapidjson::kObjectType);
+    if (!v.IsObject()) return k_none;
+    const auto found = v.FindMember(key);
+    return found != v.MemberEnd() && found->value.IsObject() ? found->value : k_none;
+}
+
+}  // namespace
+
+session_push_outcome read_session_push(const std::string &document) {
+    session_push_outcome out;
+    rapidjson::Document d;
+    d.Parse(document.c_str(), document.size());
+    if (d.HasParseError() || !d.IsObject()) return out;
+    const rapidjson::Value &systemd = member_object(d, "systemd");
+    const rapidjson::Value &activation = member_object(d, "activation");
+    const std::string systemd_state = json_string(systemd, "state");
+    const std::string activation_state = json_string(activation, "state");
+    out.manager_absent = systemd_state == "absent";
+    // A side that failed is what matters most: its message alone.
+    QStringList failed;
+    for (const rapidjson::Value *side : {&systemd, &activation})
+        if (json_string(*side, "state") == "failed") {
+            const QString why = QString::fromStdString(json_string(*side, "message"));
+            if (!failed.contains(why)) failed << why;
+        }
+    if (!failed.isEmpty()) {
+        out.text = failed.join(QStringLiteral("; "));
+    } else if (systemd_state == "applied" || activation_state == "applied") {
+        out.text = QObject::tr(
+            "Applied to the running session: services and programs started by D-Bus from now "
+            "on get it; programs started from your launcher or menus get it after you log in "
+            "again.");
+        QStringList named;
+        const auto &skipped = json_array(d, "skipped").GetArray();
+        for (const auto &s : skipped) {
+            if (named.size() == k_skipped_named) break;
+            named << QObject::tr("%1 (%2)").arg(shown(json_string(s, "name")),
+                                                QString::fromStdString(json_string(s, "reason")));
+        }
+        const int more = static_cast<int>(skipped.Size()) - static_cast<int>(named.size());
+        if (more > 0)
+            out.text += ' ' + QObject::tr("Left out: %1 and %n more.", nullptr, more)
+                                  .arg(named.join(QStringLiteral(", ")));
+        else if (!named.isEmpty())
+            out.text += ' ' + QObject::tr("Left out: %1.").arg(named.join(QStringLiteral(", ")));
+    } else {
+        out.text = QObject::tr(
+            "No systemd user manager or session bus here: the change takes effect at the next "
+            "login.");
+    }
+    // The push could not be remembered: the push stands, the library says
+    // what that means for the next one.
+    const std::string remembered = json_string(d, "message");
+    if (!remembered.empty()) out.text += ' ' + QString::fromStdString(remembered);
+    return out;
+}
+
+bool session_diff::parse(const std::string &document) {
+    systemd = manager::absent;
+    changes.clear();
+    rapidjson::Document d;
+    d.Parse(document.c_str(), document.size());
+    if (d.HasParseError() || !d.IsObject()) return false;
+    const std::string state = json_string(d, "systemd");
+    systemd = state == "present"  ? manager::present
+              : state == "failed" ? manager::failed
+                                  : manager::absent;
+    if (systemd != manager::present) return true;
+    for (const auto &c : json_array(d, "changes").GetArray()) {
+        const std::string change = json_string(c, "change");
+        const session_change kind = change == "added"     ? session_change::added
+                                    : change == "removed" ? session_change::removed
+                                                          : session_change::changed;
+        changes.emplace(folded_name(json_string(c, "name")), kind);
+    }
+    return true;
+}
+
+const session_change *session_diff::change_of(const std::string &name) const {
+    if (changes.empty()) return nullptr;
+    const auto found = changes.find(folded_name(name));
+    return found != changes.end() ? &found->second : nullptr;
+}

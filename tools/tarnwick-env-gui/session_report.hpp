@@ -1,0 +1,38 @@
+// What the window reads of the running session: the result of
+// env_session_apply as the message bar's words, and env_session_diff as the
+// names whose running value differs from what the next push would set.
+// No library call here: scope_state makes them.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <unordered_map>
+
+struct session_push_outcome {
+    // One or two sentences: applied (with what was left out, and why, when
+    // anything was), no manager and no bus (the next login), or the
+    // library's message of what failed; empty when the document does not
+    // parse.
+    QString text;
+    bool manager_absent = false;  // no bus, or no systemd user manager on it
+};
+
+// Takes the document of env_session_apply.
+session_push_outcome read_session_push(const std::string &document);
+
+// How the running manager's value of a name differs from the one a push
+// would set.
+enum class session_change { added, changed, removed };
+
+struct session_diff {
+    enum class manager { present, absent, failed };
+    manager systemd = manager::absent;
+    // By folded name; empty unless the manager is present.
+    std::unordered_map<std::string, session_change> changes;
+
+    // Takes the document of env_session_diff; false (nothing marked) when it
+    // does not parse.
+    bool parse(const std::string &document);
+    // The change of name (in any letter case), null when there is none.
+    const session_change *change_of(const std::string &name) const;
+};
