@@ -224,6 +224,20 @@ private slots:
             s.after_apply(w);
             QVERIFY2(session_button(w)->isHidden(), s.what);
         }
+        {
+            // A refusal a dialog shows leaves the bar, and its offer, as
+            // they were once the dialog is gone.
+            home h;
+            session_bus_fixture bus;
+            QVERIFY2(bus.error().empty(), bus.error().c_str());
+            main_window w;
+            apply_in_window(w, "TW_SESSION_A", "1");
+            w.state().hold_messages();
+            QVERIFY(!w.state().set_variable("", "1"));
+            w.state().release_messages();
+            QVERIFY(w.state().message().startsWith("Applied 1 change."));
+            QVERIFY(!session_button(w)->isHidden());
+        }
         home h;
         session_bus_fixture bus;
         QVERIFY2(bus.error().empty(), bus.error().c_str());
