@@ -47,11 +47,11 @@ bool say_push(invocation &inv, const std::string &text) {
             "login.\n";
     }
     if (systemd == "failed") {
-        warn(inv, "the systemd user manager was not told: " + json_string(d["systemd"], "message"));
+        warn(inv, json_string(d["systemd"], "message"));
         ok = false;
     }
     if (activation == "failed") {
-        warn(inv, "the session bus was not told: " + json_string(d["activation"], "message"));
+        warn(inv, json_string(d["activation"], "message"));
         ok = false;
     }
     std::string unset;
