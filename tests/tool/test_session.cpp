@@ -58,7 +58,9 @@ TEST_F(Tool, ChangesWithNowReachTheRunningSession) {
     EXPECT_TRUE(contains(r.out, "Unset in the running session: TW_N\n")) << r.out;
     EXPECT_EQ(bus.manager_environment().count("TW_N"), 0u);
 
-    EXPECT_EQ(run({"path", "add", "user", "/opt/tw", "--now"}).rc, 0);
+    r = run({"-q", "path", "add", "user", "/opt/tw", "--now"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "");
     EXPECT_TRUE(contains(bus.manager_environment()["PATH"], "/opt/tw")) << "PATH pushed";
 
     // A dry run changes nothing and tells nobody.

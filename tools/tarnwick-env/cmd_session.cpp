@@ -29,7 +29,9 @@ bool say_push(invocation &inv, const std::string &text) {
     }
     const std::string systemd = json_string(d["systemd"], "state");
     const std::string activation = json_string(d["activation"], "state");
-    std::string &out = inv.io->out;
+    // -q: the lines on what got the change go; warnings stay on stderr.
+    std::string said;
+    std::string &out = inv.quiet ? said : inv.io->out;
     bool ok = true;
     if (systemd == "applied") {
         out += std::string(
