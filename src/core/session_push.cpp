@@ -307,7 +307,7 @@ const char *side_state(const bus_reply &reply, bool bus_present, const char *who
                 bus_present ? "no systemd user manager on the session bus" : "no session bus");
             return "absent";
         default:
-            std::snprintf(message, sizeof message, "%s refused the change: %s", who, reply.detail);
+            std::snprintf(message, sizeof message, "cannot tell %s: %s", who, reply.detail);
             return "failed";
     }
 }

@@ -10,12 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "../util/text_buf.hpp"
 
 namespace {
 
-constexpr uint64_t k_call_timeout_usec = 5 * 1000 * 1000;
+constexpr uint64_t k_call_timeout_usec = 3 * 1000 * 1000;
 
 constexpr const char *k_manager_name = "org.freedesktop.systemd1";
 constexpr const char *k_manager_path = "/org/freedesktop/systemd1";
@@ -73,14 +74,6 @@ int new_call(sd_bus *bus, message_ref &out, const char *dest, const char *path, 
     return sd_bus_message_set_auto_start(out.m, 0);
 }
 
-// Sends a built call and waits for its reply (into reply when given).
-bus_reply send_call(sd_bus *bus, message_ref &call, message_ref *reply) noexcept {
-    error_ref error;
-    int r = sd_bus_call(bus, call.m, 0, &error.e, reply != nullptr ? &reply->m : nullptr);
-    if (r < 0) return failure(r, &error.e);
-    return bus_reply{};
-}
-
 // Appends "name=value" as one string of an array being built.
 int append_assignment(sd_bus_message *m, text_buf &buf, const env_kv &kv) noexcept {
     buf.clear();
@@ -93,8 +86,23 @@ int append_assignment(sd_bus_message *m, text_buf &buf, const env_kv &kv) noexce
 
 }  // namespace
 
+// Every call waited for its reply, so nothing is left to flush (and a flush
+// would wait out sd-bus's own 90 seconds for a bus that never answered).
 session_bus::~session_bus() {
-    sd_bus_flush_close_unref(as_bus(bus_));
+    sd_bus_close_unref(as_bus(bus_));
+}
+
+// Sends a built call and waits for its reply (into reply when given).
+bus_reply session_bus::send(void *call, void **reply) noexcept {
+    if (timed_out_) return failure(-ETIMEDOUT, nullptr);
+    error_ref error;
+    const int r = sd_bus_call(as_bus(bus_), static_cast<sd_bus_message *>(call), 0, &error.e,
+                              reinterpret_cast<sd_bus_message **>(reply));
+    if (r == -ETIMEDOUT || sd_bus_error_has_name(&error.e, SD_BUS_ERROR_TIMEOUT) ||
+        sd_bus_error_has_name(&error.e, SD_BUS_ERROR_NO_REPLY))
+        timed_out_ = true;
+    if (r < 0) return failure(r, &error.e);
+    return bus_reply{};
 }
 
 bus_reply session_bus::open() noexcept {
@@ -108,13 +116,41 @@ bus_reply session_bus::open() noexcept {
     bus_ = bus;
     r = sd_bus_set_method_call_timeout(bus, k_call_timeout_usec);
     if (r < 0) return failure(r, nullptr);
+    // sd-bus would wait for a peer that takes the connection and never
+    // answers as long as its own authentication timeout (90 seconds): the
+    // bus must be ready within the call timeout instead.
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while ((r = sd_bus_is_ready(bus)) == 0) {
+        r = sd_bus_process(bus, nullptr);
+        if (r < 0) break;
+        if (r > 0) continue;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint64_t spent = static_cast<uint64_t>(now.tv_sec - start.tv_sec) * 1000000u +
+                               static_cast<uint64_t>(now.tv_nsec / 1000) -
+                               static_cast<uint64_t>(start.tv_nsec / 1000);
+        if (spent >= k_call_timeout_usec) {
+            timed_out_ = true;
+            bus_reply reply;
+            reply.state = bus_state::failed;
+            set_detail(reply, "the session bus does not answer");
+            return reply;
+        }
+        r = sd_bus_wait(bus, k_call_timeout_usec - spent);
+        if (r < 0) break;
+    }
+    if (r < 0) return failure(r, nullptr);
     return bus_reply{};
 }
 
 void session_bus::bus_id(char (&out)[33]) noexcept {
     out[0] = '\0';
     sd_id128_t id;
-    if (bus_ == nullptr || sd_bus_get_bus_id(as_bus(bus_), &id) < 0) return;
+    if (bus_ == nullptr || timed_out_) return;
+    const int r = sd_bus_get_bus_id(as_bus(bus_), &id);
+    if (r == -ETIMEDOUT) timed_out_ = true;
+    if (r < 0) return;
     sd_id128_to_string(id, out);
 }
 
@@ -126,7 +162,7 @@ bus_reply session_bus::manager_environment(kv_list &out) noexcept {
                      "Get");
     if (r >= 0) r = sd_bus_message_append(call.m, "ss", k_manager_iface, "Environment");
     if (r < 0) return failure(r, nullptr);
-    bus_reply sent = send_call(bus, call, &reply);
+    bus_reply sent = send(call.m, reinterpret_cast<void **>(&reply.m));
     if (sent.state != bus_state::ok) return sent;
     r = sd_bus_message_enter_container(reply.m, 'v', "as");
     if (r >= 0) r = sd_bus_message_enter_container(reply.m, 'a', "s");
@@ -168,7 +204,7 @@ bus_reply session_bus::manager_unset_and_set(const char *const *unset, size_t un
     for (size_t i = 0; r >= 0 && i < set_count; ++i) r = append_assignment(call.m, buf, set[i]);
     if (r >= 0) r = sd_bus_message_close_container(call.m);
     if (r < 0) return failure(r, nullptr);
-    return send_call(bus, call, nullptr);
+    return send(call.m, nullptr);
 }
 
 bus_reply session_bus::update_activation_environment(const env_kv *set, size_t set_count) noexcept {
@@ -181,5 +217,5 @@ bus_reply session_bus::update_activation_environment(const env_kv *set, size_t s
         r = sd_bus_message_append(call.m, "{ss}", set[i].name, set[i].value);
     if (r >= 0) r = sd_bus_message_close_container(call.m);
     if (r < 0) return failure(r, nullptr);
-    return send_call(bus, call, nullptr);
+    return send(call.m, nullptr);
 }

@@ -31,7 +31,9 @@ public:
 
     // Connects to the session bus: DBUS_SESSION_BUS_ADDRESS, else
     // $XDG_RUNTIME_DIR/bus.  absent when there is none to reach.  Every
-    // method call after it times out after a few seconds.
+    // method call after it times out after a few seconds, and once one has
+    // timed out the later ones fail at once with the same detail, so that a
+    // hung bus costs one timeout, not one a call.
     bus_reply open() noexcept;
 
     // The bus's own id (32 hex digits) into out; "" on any failure.
@@ -52,5 +54,8 @@ public:
     bus_reply update_activation_environment(const env_kv *set, size_t set_count) noexcept;
 
 private:
+    bus_reply send(void *call, void **reply) noexcept;
+
     void *bus_ = nullptr;  // sd_bus *
+    bool timed_out_ = false;
 };

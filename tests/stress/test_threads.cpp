@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../unit/test_support.hpp"
+#include "common/session_bus_fixture.hpp"
 #include "core/internal.hpp"
 #include "core/store.hpp"
 
@@ -205,4 +206,35 @@ TEST_F(Threads, RestoresAgainstListingsAndChanges) {
     EXPECT_EQ(store_load(open_context("user"), store), status::ok);
     unsetenv("RESTORED");
     unsetenv("CHANGING");
+}
+
+// Pushes and diffs of the running session against changes, on a bus of the
+// test's own: each report whole, no race inside the library or sd-bus, and
+// the manager left with the last value set once the last push is done.
+TEST_F(Threads, SessionPushesAgainstChanges) {
+    session_bus_fixture bus;
+    ASSERT_EQ(bus.error(), "");
+    ASSERT_EQ(env_mkdir_p(data_dir().c_str()), 0);
+    const auto until = clock_type::now() + std::chrono::duration_cast<clock_type::duration>(
+                                               std::chrono::duration<double>(stress_seconds() / 2));
+    std::atomic<long> failures{0}, sets{0};
+    auto loop = [&](auto body) {
+        return std::thread([&, body] {
+            while (clock_type::now() < until)
+                if (!body()) ++failures;
+        });
+    };
+    std::vector<std::thread> threads;
+    threads.push_back(
+        loop([&] { return env_set("user", "PUSHED", std::to_string(++sets).c_str()) == 1; }));
+    threads.push_back(loop([] { return parses_as(env_session_apply("user"), true); }));
+    threads.push_back(loop([] { return parses_as(env_session_apply("system"), true); }));
+    threads.push_back(loop([] { return parses_as(env_session_diff("user"), true); }));
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    char *last = env_session_apply("user");
+    EXPECT_NE(last, nullptr) << env_last_error();
+    env_free_string(last);
+    EXPECT_EQ(bus.manager_environment()["PUSHED"], std::to_string(sets.load()));
+    unsetenv("PUSHED");
 }

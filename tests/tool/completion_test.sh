@@ -30,7 +30,10 @@ mapfile -t backups < <(tarnwick-env __complete backups)
 # value, $dir how it gives the directory tw-dir.
 cases() {
   check 'tarnwick-env ' = list get set del edit import export path backups diff restore reach \
-    hook enable
+    hook enable session
+  check 'tarnwick-env session ' = apply status
+  check 'tarnwick-env session status ' = user system
+  check 'tarnwick-env set --n' = --now
   check 'tarnwick-env -q --color=never ' + list set path restore - __complete
   check 'tarnwick-env path ' = add del move clean
   check 'tarnwick-env edit ' = user system

@@ -388,7 +388,7 @@ TEST_F(Tool, ManPageMatchesTheProgram) {
         std::string first, second;
         words >> first >> second;
         if (in_commands) {
-            const bool two = first == "path" || first == "enable";
+            const bool two = first == "path" || first == "enable" || first == "session";
             const std::string name = two ? first + " " + second : first;
             EXPECT_TRUE(contains(man, ".B tarnwick-env " + name + "\n") ||
                         contains(man, ".B " + name + "\n"))

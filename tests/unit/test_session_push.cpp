@@ -3,7 +3,13 @@
 // manager and an activated program get, what is unset and skipped, the
 // memory between pushes, and the diff of the running manager.
 #include <rapidjson/document.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include <cstring>
 #include <map>
@@ -215,6 +221,29 @@ TEST_F(SessionPush, FindsTheBusInTheRuntimeDirectory) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_EQ(env_set("user", "FOO", "1"), 1);
     EXPECT_STREQ(call(env_session_apply)["systemd"]["state"].GetString(), "applied");
+}
+
+// A peer that takes the connection and never answers: one short timeout,
+// both sides failed (not absent: something is there), nothing frozen.
+TEST_F(SessionPush, AHungBusCostsOneShortTimeout) {
+    bus_env_guard guard;
+    const std::string path = tmp().sub("hung-bus");
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 8), 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    rapidjson::Document d = call(env_session_apply);
+    EXPECT_STREQ(d["systemd"]["state"].GetString(), "failed");
+    EXPECT_STREQ(d["activation"]["message"].GetString(),
+                 "cannot tell the session bus: the session bus does not answer");
+    EXPECT_TRUE(d["pushed"].Empty());
+    EXPECT_STREQ(call(env_session_diff)["systemd"].GetString(), "failed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    close(fd);
 }
 
 int fail_memory_write(write_step step, const char *target) {

@@ -50,9 +50,9 @@ std::string did_you_mean(const std::string &word, const std::vector<const char *
 }
 
 // The words a command line may start with.
-const std::vector<const char *> k_first_words = {"list",    "get",    "set",     "del",    "path",
-                                                 "backups", "diff",   "restore", "reach",  "edit",
-                                                 "import",  "export", "hook",    "enable", "help"};
+const std::vector<const char *> k_first_words = {
+    "list",  "get",  "set",    "del",    "path", "backups", "diff",    "restore",
+    "reach", "edit", "import", "export", "hook", "enable",  "session", "help"};
 
 // word with its ASCII capitals in lower case.
 std::string lowered(const std::string &word) {
@@ -101,7 +101,7 @@ outcome take_word(parsed &p, const std::string &word, output &io) {
     if (const command *c = find_command(name)) {
         p.cmd = c;
         io.usage = c->usage;
-    } else if (p.words.size() == 2 || (name != "path" && name != "enable")) {
+    } else if (p.words.size() == 2 || (name != "path" && name != "enable" && name != "session")) {
         return unknown_command(io, p.words);
     }
     return std::nullopt;
@@ -120,6 +120,7 @@ const struct {
     {"-y", "--yes", &parsed::yes},
     {"-f", "--missing-ok", &parsed::missing_ok},
     {nullptr, "--all", &parsed::all},
+    {nullptr, "--now", &parsed::now},
     {"-h", "--help", &parsed::help},
     {nullptr, "--version", &parsed::version},
 };
@@ -201,6 +202,8 @@ int unknown_command(output &io, const std::vector<std::string> &words) {
     std::string hint;
     if (words.size() == 2 && words[0] == "path")
         hint = did_you_mean(words[1], {"add", "del", "move", "clean"}, "path ");
+    else if (words.size() == 2 && words[0] == "session")
+        hint = did_you_mean(words[1], {"apply", "status"}, "session ");
     else if (words.size() == 2)
         hint = did_you_mean(words[1], {"session"}, "enable ");
     else if (const char *ours = command_for(words[0]))
@@ -246,7 +249,8 @@ outcome check_arguments(const command &cmd, const parsed &p, output &io) {
                    {p.yes, k_takes_yes, "--yes"},
                    {!p.format.empty(), k_takes_format, "--format"},
                    {p.missing_ok, k_takes_missing_ok, "--missing-ok"},
-                   {p.all, k_takes_all, "--all"}};
+                   {p.all, k_takes_all, "--all"},
+                   {p.now, k_takes_now, "--now"}};
     for (const auto &o : k_given)
         if (o.given && !cmd.has(o.taken))
             return usage_error(io, std::string("option '") + o.option + "' does not apply here");

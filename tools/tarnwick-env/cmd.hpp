@@ -33,6 +33,15 @@ int cmd_reach(invocation &inv);
 int cmd_hook(invocation &inv);
 int cmd_enable_session(invocation &inv);
 
+// cmd_session.cpp: the running session told now, and what it holds
+// differently.
+int cmd_session_apply(invocation &inv);
+int cmd_session_status(invocation &inv);
+// After a change with --now: the change pushed to the running session and
+// said as session apply says it.  A push that fails is said, with the
+// change standing; the change's status stays (k_ok).
+int apply_now(invocation &inv);
+
 // cmd_edit.cpp: the stored variables in the user's editor.
 int cmd_edit(invocation &inv);
 

@@ -36,6 +36,7 @@ void print_tool_help(std::string &out) {
         "      --stored        list: only the variables the store sets\n"
         "      --format=F      export: dotenv (the default), sh or json (or --format F)\n"
         "  -y, --yes           edit: apply without asking\n"
+        "      --now           a change: also tell the running session (as session apply)\n"
         "  -h, --help          show this help, or a command's help after it\n"
         "      --version       show the version\n"
         "  --                  end of options: every later word is an argument (a value\n"
@@ -63,6 +64,8 @@ void print_command_help(std::string &out, const command &c) {
         options += "  -f, --missing-ok  skip the names the store does not hold\n";
     if (c.has(k_takes_all))
         options += "      --all      inherited entries too: stores the whole PATH\n";
+    if (c.has(k_takes_now))
+        options += "      --now      also tell the running session, as session apply does\n";
     if (!options.empty()) out += "\n" + options;
 }
 

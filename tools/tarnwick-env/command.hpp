@@ -25,6 +25,7 @@ enum command_flag : unsigned {
     k_takes_yes = 1u << 9,          // -y, --yes
     k_takes_missing_ok = 1u << 10,  // -f, --missing-ok
     k_takes_all = 1u << 11,         // --all
+    k_takes_now = 1u << 12,         // --now: a change also pushed to the running session
 };
 
 struct command {

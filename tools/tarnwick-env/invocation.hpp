@@ -36,6 +36,7 @@ struct options {
     bool all = false;          // path clean --all: inherited entries too
     std::string format;        // export --format=, "" when not given
     bool yes = false;          // edit -y: apply without asking
+    bool now = false;          // --now: a change pushed to the running session too
 };
 
 // Everything a command is run with.

@@ -30,38 +30,45 @@ const command k_commands[] = {
     {"get", "get SCOPE NAME", "Print NAME's effective value in the scope.", cmd_get, 2, 2,
      k_scope_first | k_name_second, std::nullopt},
     {"set", "set SCOPE NAME VALUE|-", "Set NAME in the store; - reads VALUE from stdin.", cmd_set,
-     3, 3, k_scope_first | k_name_second | k_takes_dry_run, 2},
+     3, 3, k_scope_first | k_name_second | k_takes_dry_run | k_takes_now, 2},
     // The form of set that the word after SCOPE chooses when it holds '='.
     {"set", "set SCOPE NAME=VALUE...", "Set each NAME to its VALUE, as one change.", cmd_set_many,
-     2, SIZE_MAX, k_scope_first | k_assignments | k_takes_dry_run, 2},
+     2, SIZE_MAX, k_scope_first | k_assignments | k_takes_dry_run | k_takes_now, 2},
     {"del", "del SCOPE NAME...", "Delete each NAME from the store, as one change.", cmd_del, 2,
-     SIZE_MAX, k_scope_first | k_names_rest | k_takes_dry_run | k_takes_missing_ok, std::nullopt},
+     SIZE_MAX, k_scope_first | k_names_rest | k_takes_dry_run | k_takes_missing_ok | k_takes_now,
+     std::nullopt},
     {"path add", "path add SCOPE ENTRY [INDEX]", "Insert ENTRY into PATH (default: at the end).",
-     cmd_path_add, 2, 3, k_scope_first | k_takes_dry_run, 1},
+     cmd_path_add, 2, 3, k_scope_first | k_takes_dry_run | k_takes_now, 1},
     {"path del", "path del SCOPE ENTRY", "Remove every occurrence of ENTRY from PATH.",
-     cmd_path_del, 2, 2, k_scope_first | k_takes_dry_run, 1},
+     cmd_path_del, 2, 2, k_scope_first | k_takes_dry_run | k_takes_now, 1},
     {"path move", "path move SCOPE ENTRY INDEX", "Move ENTRY to position INDEX of PATH.",
-     cmd_path_move, 3, 3, k_scope_first | k_takes_dry_run, 1},
-    {"path clean", "path clean SCOPE [--all] [--dry-run]", "Remove missing and repeated PATH entries.",
-     cmd_path_clean, 1, 1, k_scope_first | k_takes_dry_run | k_takes_all, std::nullopt},
+     cmd_path_move, 3, 3, k_scope_first | k_takes_dry_run | k_takes_now, 1},
+    {"path clean", "path clean SCOPE [--all] [--dry-run]",
+     "Remove missing and repeated PATH entries.", cmd_path_clean, 1, 1,
+     k_scope_first | k_takes_dry_run | k_takes_all | k_takes_now, std::nullopt},
     {"backups", "backups [-j]", "List the backups, newest first.", cmd_backups, 0, 0, k_takes_json,
      std::nullopt},
     {"diff", "diff BACKUP [-j]", "Show what restoring BACKUP would change.", cmd_diff, 1, 1,
      k_takes_json, std::nullopt},
     {"restore", "restore [--dry-run [-j]] BACKUP", "Restore the user store from BACKUP.",
-     cmd_restore, 1, 1, k_takes_json | k_takes_dry_run, std::nullopt},
+     cmd_restore, 1, 1, k_takes_json | k_takes_dry_run | k_takes_now, std::nullopt},
     {"reach", "reach [SCOPE] [-j]", "Show who loads the exports and overrides them.", cmd_reach, 0,
      1, k_takes_json | k_scope_first, std::nullopt},
     {"edit", "edit [SCOPE] [-y]", "Edit the stored variables in $VISUAL or $EDITOR.", cmd_edit, 0,
-     1, k_scope_first | k_takes_yes, std::nullopt},
+     1, k_scope_first | k_takes_yes | k_takes_now, std::nullopt},
     {"import", "import [SCOPE] FILE|- [--dry-run]", "Set a .env file's variables, as one change.",
-     cmd_import, 1, 2, k_scope_before | k_takes_dry_run, std::nullopt},
+     cmd_import, 1, 2, k_scope_before | k_takes_dry_run | k_takes_now, std::nullopt},
     {"export", "export [SCOPE] [--format=F]", "Print the stored variables: dotenv, sh or json.",
      cmd_export, 0, 1, k_scope_first | k_takes_format, std::nullopt},
     {"hook", "hook [sh|bash|zsh]", "Print the line that loads the user exports.", cmd_hook, 0, 1, 0,
      std::nullopt},
     {"enable session", "enable session [SCOPE]", "Link the session file for the desktop session.",
      cmd_enable_session, 0, 1, k_scope_first, std::nullopt},
+    {"session apply", "session apply [SCOPE] [-j]", "Tell the running session the variables now.",
+     cmd_session_apply, 0, 1, k_takes_json | k_scope_first, std::nullopt},
+    {"session status", "session status [SCOPE] [-j]",
+     "Show what the running session holds differently.", cmd_session_status, 0, 1,
+     k_takes_json | k_scope_first, std::nullopt},
     {"__complete", "__complete names|entries SCOPE | __complete backups", nullptr, cmd_complete, 1,
      2, 0, std::nullopt},
 };
@@ -99,8 +106,8 @@ namespace {
     ::_exit(128 + SIGPIPE);  // what a shell reports for it, should the signal not end us
 }
 
-// What to do when the words name no whole command: "path" or "enable"
-// alone, or no word at all.
+// What to do when the words name no whole command: "path", "enable" or
+// "session" alone, or no word at all.
 int without_command(const parsed &p, output &io) {
     if (p.words.empty()) {
         if (!p.help) return usage_error(io, "no command given");
@@ -117,15 +124,19 @@ int without_command(const parsed &p, output &io) {
         print_command_help(io.out, *c);
         return k_ok;
     }
-    if (p.help && p.words[0] == "path") {
-        for (const char *sub : {"path add", "path del", "path move", "path clean"}) {
+    if (p.help && (p.words[0] == "path" || p.words[0] == "session")) {
+        for (const char *sub : {"path add", "path del", "path move", "path clean", "session apply",
+                                "session status"}) {
+            if (std::strncmp(sub, p.words[0].c_str(), p.words[0].size()) != 0) continue;
             print_command_help(io.out, *find_command(sub));
             io.out += "\n";
         }
         return k_ok;
     }
     return usage_error(io, "'" + p.words[0] + "' needs " +
-                               (p.words[0] == "path" ? "add, del, move or clean" : "session"));
+                               (p.words[0] == "path"      ? "add, del, move or clean"
+                                : p.words[0] == "session" ? "apply or status"
+                                                          : "session"));
 }
 
 // Settles what runs: the version, a help text, a usage error, or (none)
@@ -155,7 +166,10 @@ int run(const std::vector<std::string> &args, output &io) {
     if (const outcome done = resolve_command(p, io)) return *done;
     if (const outcome done = check_arguments(*p.cmd, p, io)) return *done;
     invocation inv = invocation_of(*p.cmd, p, io);
-    return p.cmd->run(inv);
+    const int rc = p.cmd->run(inv);
+    // A change saved, and not only shown: pushed to the running session too.
+    if (rc == k_ok && inv.now && !inv.dry_run) apply_now(inv);
+    return rc;
 }
 
 }  // namespace

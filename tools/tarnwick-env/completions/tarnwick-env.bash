@@ -41,7 +41,7 @@ _tarnwick_env_args()
             dashdash=1
         elif [[ -z $dashdash && $w == --format ]]; then
             value=1
-        elif [[ -z $dashdash && $w == --@(json|quiet|dry-run|stored|yes|help|version|color|format|all|missing-ok)?(=*) ]]; then
+        elif [[ -z $dashdash && $w == --@(json|quiet|dry-run|stored|yes|help|version|color|format|all|missing-ok|now)?(=*) ]]; then
             continue
         elif [[ -z $dashdash$literal && $w == -?* ]]; then
             continue
@@ -61,11 +61,12 @@ _tarnwick_env_argument()
     case $1:$2 in
         :-1)
             COMPREPLY=($(compgen -W 'list get set del edit import export path
-                backups diff restore reach hook enable' -- "$cur"))
+                backups diff restore reach hook enable session' -- "$cur"))
             ;;
         path:0) COMPREPLY=($(compgen -W 'add del move clean' -- "$cur")) ;;
         enable:0) COMPREPLY=($(compgen -W 'session' -- "$cur")) ;;
-        @(list|get|set|del|edit|export|reach|path add|path del|path move|path clean|enable session):0)
+        session:0) COMPREPLY=($(compgen -W 'apply status' -- "$cur")) ;;
+        @(list|get|set|del|edit|export|reach|path add|path del|path move|path clean|enable session|session apply|session status):0)
             COMPREPLY=($(compgen -W 'user system' -- "$cur"))
             ;;
         @(get|set):1 | del:+([0-9])) _tarnwick_env_dynamic names "$scope" ;;
@@ -104,7 +105,7 @@ _tarnwick_env()
     fi
     if [[ -z $dashdash$literal && $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-j --json -q --quiet --color= --dry-run --stored
-            --format= --format -f --missing-ok --all -y --yes -h --help --version --' -- "$cur"))
+            --format= --format -f --missing-ok --all --now -y --yes -h --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi
@@ -112,7 +113,7 @@ _tarnwick_env()
     # The command, its scope argument, and which of its arguments is being
     # completed.
     local command=${args[0]-} scope=${args[1]-} n=$((${#args[@]} - 1))
-    if [[ $command == @(path|enable) && ${#args[@]} -ge 2 ]]; then
+    if [[ $command == @(path|enable|session) && ${#args[@]} -ge 2 ]]; then
         command+=" ${args[1]}" scope=${args[2]-} n=$((n - 1))
     fi
     _tarnwick_env_argument "$command" "$n" "$scope"

@@ -22,7 +22,7 @@ function __tarnwick_env_state
             set dashdash 1
         else if test -z "$dashdash"; and test "$word" = --format
             set value 1
-        else if test -z "$dashdash"; and string match -qr -- '^--(json|quiet|dry-run|stored|yes|help|version|color|format|all|missing-ok)(=.*)?$' $word
+        else if test -z "$dashdash"; and string match -qr -- '^--(json|quiet|dry-run|stored|yes|help|version|color|format|all|missing-ok|now)(=.*)?$' $word
             continue
         else if test -z "$dashdash$literal"; and string match -qr -- '^-.' $word
             continue
@@ -42,7 +42,7 @@ function __tarnwick_env_state
     set -l command $args[1]
     set -l scope $args[2]
     set -l n (math (count $args) - 1)
-    if contains -- "$command" path enable; and test (count $args) -ge 2
+    if contains -- "$command" path enable session; and test (count $args) -ge 2
         set command "$command $args[2]"
         set scope $args[3]
         set n (math $n - 1)
@@ -94,6 +94,7 @@ $c -n __tarnwick_env_options_allowed -l color -a 'auto always never' -d 'Colour 
 $c -n __tarnwick_env_options_allowed -l dry-run -d 'Show the changes, change nothing'
 $c -n __tarnwick_env_options_allowed -s f -l missing-ok -d 'del: skip names not stored'
 $c -n __tarnwick_env_options_allowed -l all -d 'path clean: inherited entries too'
+$c -n __tarnwick_env_options_allowed -l now -d 'A change: tell the running session too'
 $c -n __tarnwick_env_options_allowed -l stored -d 'list: only the stored variables'
 $c -n __tarnwick_env_options_allowed -l format -x -a 'dotenv sh json' -d 'export: the format'
 $c -n __tarnwick_env_options_allowed -s y -l yes -d 'edit: apply without asking'
@@ -114,10 +115,12 @@ $c -n '__tarnwick_env_at :-1' -a restore -d 'Restore the user store from a backu
 $c -n '__tarnwick_env_at :-1' -a reach -d 'Show who loads the exports'
 $c -n '__tarnwick_env_at :-1' -a hook -d 'Print the line that loads the user exports'
 $c -n '__tarnwick_env_at :-1' -a enable -d 'Link the session file'
+$c -n '__tarnwick_env_at :-1' -a session -d 'Tell the running session, or compare with it'
 
 $c -n '__tarnwick_env_at path:0' -a 'add del move clean'
 $c -n '__tarnwick_env_at enable:0' -a session
-$c -n '__tarnwick_env_at list:0 get:0 set:0 del:0 edit:0 import:0 export:0 reach:0 "path add:0" "path del:0" "path move:0" "path clean:0" "enable session:0"' \
+$c -n '__tarnwick_env_at session:0' -a 'apply status'
+$c -n '__tarnwick_env_at list:0 get:0 set:0 del:0 edit:0 import:0 export:0 reach:0 "path add:0" "path del:0" "path move:0" "path clean:0" "enable session:0" "session apply:0" "session status:0"' \
     -a 'user system'
 $c -n '__tarnwick_env_at get:1 set:1; or __tarnwick_env_at_or_after del 1' \
     -a '(__tarnwick_env_candidates names)'
