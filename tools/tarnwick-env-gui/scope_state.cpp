@@ -454,11 +454,19 @@ void scope_state::apply_to_session() {
 }
 
 void scope_state::read_session_diff() {
-    // Every reload would otherwise try a bus that is not there.
+    // Every reload would otherwise try a bus that is not there.  Only the
+    // diff's own word says so: a diff the library could not give (its
+    // message is the listing's, shown already) marks nothing this time.
     if (!session_absent_) {
         const std::string text = take(env_session_diff(scope()));
-        if (text.empty() || !session_.parse(text)) session_ = session_diff{};
-        session_absent_ = session_.systemd == session_diff::manager::absent;
+        session_diff read;
+        if (!text.empty() && read.parse(text)) {
+            session_ = std::move(read);
+            session_absent_ = session_.systemd == session_diff::manager::absent;
+        } else {
+            session_ = session_diff{};
+            session_.systemd = session_diff::manager::failed;
+        }
     }
     if (session_absent_) session_ = session_diff{};
     model_.set_session(&session_);
