@@ -1,5 +1,5 @@
 // The reach report.  For each program family that reads start-up files (the
-// login shell, bash, zsh, the systemd session) it lists the files in reading
+// login shell, bash, zsh, X sessions, the systemd session) it lists the files in reading
 // order (with the files they source), finds the line that loads the scope's
 // export script (or the environment.d entry that is the session file), and
 // collects every simple assignment, so that the host can say "loaded here,
@@ -7,8 +7,8 @@
 // shell runs it counts only for that shell's loaders.  Each file's text goes
 // through the start-up file scanner (startup_scan.cpp); this file finds the
 // files, follows the loaders through the scanned steps and writes the
-// report.  Nothing is run, and nothing written but the exports directory
-// the paths may create.
+// report, with the desktop (desktop.cpp) and what it reads.  Nothing is run, and nothing written
+// but the exports directory the paths may create.
 #include "reach.hpp"
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 
 #include "../platform/os.hpp"
 #include "../util/shell_scan.hpp"
+#include "desktop.hpp"
 #include "export_script.hpp"
 #include "internal.hpp"
 #include "json.hpp"
@@ -101,6 +102,9 @@ constexpr loader_row k_loaders[] = {
     {k_user, "login-bash", k_bash, at_home, true, {"/.bash_profile", "/.bash_login", "/.profile"}},
     {k_user, "bash", k_bash, at_home, false, {"/.bashrc"}},
     {k_user, "zsh", k_zsh, at_zdotdir, false, {"/.zshenv", "/.zprofile", "/.zshrc"}},
+    // Debian's /etc/X11/Xsession sources it with sh for X sessions: LightDM,
+    // startx, GDM on X11.
+    {k_user, "xsession", k_sh, at_home, false, {"/.xsessionrc"}},
     {k_user, "session", k_any, at_session_dir, false, {"/*.conf"}},
     {k_system, "login-sh", k_sh, at_etc, false, {"/profile", "/profile.d/*.sh"}},
     {k_system, "bash", k_bash, at_etc, false, {"/bash.bashrc"}},
@@ -219,6 +223,7 @@ private:
             session_link_ = session_dir_ + "/" + scope_info(scope_).session_link;
         }
         private_ = script_private();
+        desktop_ = find_desktop();
     }
 
     // Whether other users cannot read the export script: it is not readable
@@ -465,6 +470,7 @@ private:
         json_writer w(json_writer::style::compact);
         w.begin_object();
         write_scope(w);
+        write_desktop(w);
         w.key("loaders");
         w.begin_array();
         for (const loader &l : loaders_) write_loader(w, l);
@@ -488,6 +494,56 @@ private:
         path_or_null(w, session_file_);
         w.key("private");
         w.integer(private_ ? 1 : 0);
+    }
+
+    const loader *loader_named(const char *name) const {
+        for (const loader &l : loaders_)
+            if (std::strcmp(l.name, name) == 0) return &l;
+        return nullptr;
+    }
+
+    // The desktop as found, what its session reads at login, and what to do
+    // so that its programs get the exports.
+    void write_desktop(json_writer &w) const {
+        desktop_loaders in;
+        in.scope = scope_;
+        in.home = target_.home;
+        in.export_file = export_file_;
+        in.session_file = session_file_;
+        in.session_link = session_link_;
+        if (!target_.script.empty()) in.add_line = shell_add_line();
+        if (const loader *l = loader_named("session")) in.session_loads = l->first_load != 0;
+        if (const loader *l = loader_named("xsession")) in.xsessionrc_loads = l->first_load != 0;
+        if (const loader *l = loader_named("login-sh")) {
+            in.profile_loads = l->first_load != 0;
+            // Its first file is the profile, whether it exists or not.
+            if (!l->files.empty()) in.profile_file = files_[l->files.front()].path;
+        }
+        if (in.profile_file.empty())
+            in.profile_file = scope_ == scope_id::system
+                                  ? std::string(system_root()) + "/etc/profile"
+                                  : std::string("~/.profile");
+        w.key("desktop");
+        w.begin_object();
+        w.key("display_manager");
+        path_or_null(w, desktop_.display_manager);
+        w.key("session_type");
+        path_or_null(w, desktop_.session_type);
+        w.key("current_desktop");
+        path_or_null(w, desktop_.current_desktop);
+        w.key("reads");
+        w.begin_object();
+        w.key("session_file");
+        w.integer(desktop_.reads.session_file);
+        w.key("profile");
+        w.integer(desktop_.reads.profile);
+        w.key("xsessionrc");
+        w.integer(desktop_.reads.xsessionrc);
+        w.end_object();
+        w.key("advice");
+        const std::string advice = desktop_advice(desktop_, in);
+        w.string(advice.data(), advice.size());
+        w.end_object();
     }
 
     // One loader: its files, where it first loads the exports, the line to
@@ -582,6 +638,7 @@ private:
     load_target target_;
     op_context ctx_;
     bool private_ = true;
+    desktop_facts desktop_;
     std::string export_file_, session_file_, session_dir_, session_link_;
     std::string zdotdir_;  // ZDOTDIR, empty when unset
     std::vector<scanned_file> files_;
