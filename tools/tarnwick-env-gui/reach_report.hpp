@@ -28,8 +28,17 @@ struct reach_loader {
     std::string add_to() const;
 };
 
+// The desktop the library told apart and what its session reads at login.
+struct reach_desktop {
+    std::string display_manager, session_type, current_desktop;  // empty when not found
+    int session_file = -1, profile = -1, xsessionrc = -1;        // 1 yes, 0 no, -1 unknown
+    std::string advice;    // the library's sentence; empty when nothing is to be done
+    bool present = false;  // the report has a desktop (a library that writes none: false)
+};
+
 struct reach_report {
     std::string export_file, session_file;
+    reach_desktop desktop;
     bool is_private = true;  // other users cannot read the generated files
     std::vector<reach_loader> loaders;
 
