@@ -327,8 +327,10 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *         the loaders below); else what to enable or which line to add to
  *         which file; never "" for a desktop not told apart;
  *   - "loaders": one object each for "login-sh", "login-bash" (user scope),
- *     "bash", "zsh", "xsession" (user scope: ~/.xsessionrc, read with sh by
- *     Debian's /etc/X11/Xsession) and "session", in that order:
+ *     "bash", "zsh", "xsession" (~/.xsessionrc, read with sh by Debian's
+ *     /etc/X11/Xsession; for the system scope the files of
+ *     /etc/X11/Xsession.d that run-parts runs, in byte order, with "add"
+ *     null) and "session", in that order:
  *       - "loader": the name;
  *       - "files": the start-up files, existing or not, in reading order,
  *         each followed by the existing files it sources with "." or
@@ -343,6 +345,7 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *       - "add": the line that would load the script ("if [ -r '<path>' ];
  *         then . '<path>'; fi", which does nothing while the script cannot
  *         be read), or for the session the path to link the session file as;
+ *         null for the system "xsession" and when the path is unknown;
  *       - "path_dropped": the PATH entries that assignments extending $PATH
  *         add before the last loading line and the stored PATH lacks (the
  *         generated file sets PATH whole, so loading it takes them away;

@@ -45,7 +45,7 @@ struct desktop_loaders {
     std::string add_line;      // the guarded loading line; empty when unknown
     bool session_loads = false;
     bool profile_loads = false;
-    bool xsessionrc_loads = false;  // user scope only
+    bool xsessionrc_loads = false;  // ~/.xsessionrc loads them; system: a file of Xsession.d
 };
 
 // One sentence for the user: what to enable, or which line to add to which

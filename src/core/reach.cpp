@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../platform/os.hpp"
+#include "../util/ascii.hpp"
 #include "../util/shell_scan.hpp"
 #include "desktop.hpp"
 #include "export_script.hpp"
@@ -59,6 +60,7 @@ struct scanned_file {
 struct loader {
     const char *name;
     bool session;
+    bool read_only;             // "add" is null
     unsigned shell;             // k_sh, k_bash or k_zsh; k_any for the session
     std::vector<size_t> files;  // indices into the scanned files, in reading order, each once
     struct event {
@@ -90,7 +92,8 @@ struct loader_row {
     loader_base base;
     bool first_existing;   // reads only the first of its files that exists; the last when none does
     const char *files[4];  // under base, in reading order; "dir/*.ext": the names in dir ending
-                           // in .ext, in byte order
+                           // in .ext, in byte order; "dir/*": the names run-parts runs
+    bool read_only = false;  // no line to add: its files are the system's, one per package
 };
 
 constexpr scope_id k_user = scope_id::user, k_system = scope_id::system;
@@ -109,6 +112,8 @@ constexpr loader_row k_loaders[] = {
     {k_system, "login-sh", k_sh, at_etc, false, {"/profile", "/profile.d/*.sh"}},
     {k_system, "bash", k_bash, at_etc, false, {"/bash.bashrc"}},
     {k_system, "zsh", k_zsh, at_etc, false, {"/zsh/zshenv", "/zsh/zprofile", "/zsh/zshrc"}},
+    // /etc/X11/Xsession runs them with "run-parts --list" and sources each.
+    {k_system, "xsession", k_sh, at_etc, false, {"/X11/Xsession.d/*"}, true},
     {k_system, "session", k_any, at_session_dir, false, {"/*.conf"}},
 };
 
@@ -145,8 +150,18 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
     file.steps = static_cast<std::vector<scan_step> &&>(scanned.steps);
 }
 
-// The names in dir ending in suffix, in byte order; none when dir cannot
-// be read.  Hidden names are skipped, as the session does.
+// A name run-parts runs: ASCII letters, digits, "_" and "-" only, so that
+// "foo.dpkg-old", "foo~" and hidden names are skipped.
+bool run_parts_name(const char *name) noexcept {
+    if (*name == '\0') return false;
+    for (; *name != '\0'; ++name)
+        if (!is_name_char(*name) && *name != '-') return false;
+    return true;
+}
+
+// The names in dir ending in suffix, in byte order, or with no suffix the
+// names run-parts runs; none when dir cannot be read.  Hidden names are
+// skipped, as the session does.
 std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
     std::vector<std::string> names;
     const size_t suffix_len = std::strlen(suffix);
@@ -154,8 +169,9 @@ std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
     // Nothing may throw through the scan: running out of memory stops it.
     auto add = [&](const char *name) noexcept {
         size_t len = std::strlen(name);
-        if (name[0] == '.' || len <= suffix_len ||
-            std::strcmp(name + len - suffix_len, suffix) != 0)
+        if (suffix_len == 0 ? !run_parts_name(name)
+                            : name[0] == '.' || len <= suffix_len ||
+                                  std::strcmp(name + len - suffix_len, suffix) != 0)
             return true;
         try {
             names.push_back(dir + "/" + name);
@@ -261,9 +277,9 @@ private:
         return it->second;
     }
 
-    void add_loader(const char *name, unsigned shell, const std::vector<std::string> &paths) {
-        const bool session = shell == k_any;  // no shell: every line of its files counts
-        loaders_.push_back(loader{name, session, shell, {}, {}, 0, 0, {}});
+    void add_loader(const loader_row &row, const std::vector<std::string> &paths) {
+        const bool session = row.shell == k_any;  // no shell: every line of its files counts
+        loaders_.push_back(loader{row.name, session, row.read_only, row.shell, {}, {}, 0, 0, {}});
         loader &l = loaders_.back();
         std::unordered_set<size_t> seen;
         for (const std::string &p : paths) {
@@ -311,7 +327,7 @@ private:
 
     void add_loaders() {
         for (const loader_row &row : k_loaders)
-            if (row.scope == scope_) add_loader(row.name, row.shell, loader_files(row));
+            if (row.scope == scope_) add_loader(row, loader_files(row));
     }
 
     // The directory a row's files lie under; empty when there is none.
@@ -566,7 +582,9 @@ private:
         w.key("line");
         w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line) : 0);
         w.key("add");
-        if (l.session)
+        if (l.read_only)
+            w.null();
+        else if (l.session)
             path_or_null(w, session_link_);
         else if (target_.script.empty())
             w.null();

@@ -394,6 +394,17 @@ private slots:
         QVERIFY(!QFileInfo(QString::fromStdString(link)).exists());
         QVERIFY2(s.message().contains("you can write"), qPrintable(s.message()));
         forget_questions();
+
+        // /etc/X11/Xsession.d is read, never written to: no line, no place.
+        const int xsession = row_of_loader(view, "xsession");
+        QVERIFY(xsession >= 0);
+        QCOMPARE(cell(view, xsession, where_col), QString());
+        QCOMPARE(cell(view, xsession, add_col), QString());
+        select(view, xsession);
+        QVERIFY(!page.findChild<QPushButton *>("copy_line")->isEnabled());
+        QCOMPARE(page.findChild<QLabel *>("loader_detail")->text(),
+                 QString("xsession (read by X sessions: LightDM, startx, GDM on X11): no line to "
+                         "add here."));
     }
 
     // Each backup row: its local time, its scope, what the change after it

@@ -753,6 +753,8 @@ TEST_F(Reach, WholeSystemDocument) {
             r + "/etc/zsh/zshenv\",\"" + r + "/etc/zsh/zprofile\",\"" + r +
             "/etc/zsh/zshrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
             "]},"
+            "{\"loader\":\"xsession\",\"files\":[],\"loads\":0,\"file\":null,"
+            "\"line\":0,\"add\":null,\"path_dropped\":[]},"
             "{\"loader\":\"session\",\"files\":[\"" +
             r +
             "/etc/environment.d/10-x.conf\"],\"loads\":0,\"file\":null,\"line\":0,"
@@ -1209,8 +1211,30 @@ TEST_F(Reach, SystemDesktopAdvice) {
                           "/etc/profile nor environment.d: add a file there holding this line: "
                           "if [ -r " +
                           q + " ]; then . " + q + "; fi");
-    // GDM: the system session link, named.
+    // A file of Xsession.d that loads them is what LightDM's X session
+    // reads: nothing to do.  Only names run-parts accepts count, in byte
+    // order, and the loader has no line of its own to add.
+    const std::string load = ". " + q + "\n";
+    put("root/etc/X11/Xsession.d/90tarnwick", load);
+    put("root/etc/X11/Xsession.d/40x11-common_xsessionrc",
+        "if [ -r \"$USERXSESSIONRC\" ]; then\n"
+        "  . \"$USERXSESSIONRC\"\nfi\n");
+    put("root/etc/X11/Xsession.d/README-x", "export TW_SEEN=1\n");
+    for (const char *skipped : {"50a.sh", "60b.dpkg-old", ".70hidden", "80c~"})
+        put(std::string("root/etc/X11/Xsession.d/") + skipped, load);
+    rapidjson::Document d = report("system");
+    EXPECT_EQ(files(d, "xsession"),
+              "root/etc/X11/Xsession.d/40x11-common_xsessionrc root/etc/X11/Xsession.d/90tarnwick "
+              "root/etc/X11/Xsession.d/README-x");
+    EXPECT_EQ(loads(d, "xsession"), "root/etc/X11/Xsession.d/90tarnwick:1");
+    EXPECT_TRUE(loader_of(d, "xsession")["add"].IsNull());
+    EXPECT_EQ(std::string(d["desktop"]["advice"].GetString()), "");
+
+    // GDM on X11 runs Xsession.d too; on Wayland it does not: the system
+    // session link, named.
     put("root/etc/X11/default-display-manager", "/usr/sbin/gdm3\n");
+    EXPECT_EQ(std::string(report("system")["desktop"]["advice"].GetString()), "");
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
     advice = report("system")["desktop"]["advice"].GetString();
     EXPECT_EQ(advice, "Enable the system session file for the desktop session: link it as " +
                           system_root_dir() +

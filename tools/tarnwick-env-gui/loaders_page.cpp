@@ -87,7 +87,8 @@ QString desktop_text(const reach_desktop &d, bool system) {
         if (!part->empty()) found << shown_as(*part);
     QStringList yes, no;
     const std::pair<int, QString> files[] = {
-        {d.xsessionrc, QStringLiteral("~/.xsessionrc")},
+        {d.xsessionrc,
+         system ? QStringLiteral("/etc/X11/Xsession.d") : QStringLiteral("~/.xsessionrc")},
         {d.profile, system ? QStringLiteral("/etc/profile") : QStringLiteral("~/.profile")},
         {d.session_file, QStringLiteral("environment.d")},
     };
@@ -295,6 +296,12 @@ void loaders_page::current_changed() {
                loaders[static_cast<size_t>(row)].loads) {
         detail = tr("%1 loads them: nothing to add.")
                      .arg(QString::fromStdString(loaders[static_cast<size_t>(row)].name));
+    } else if (row >= 0 && static_cast<size_t>(row) < loaders.size()) {
+        // The system's Xsession.d: its files are the packages'; or no path.
+        const reach_loader &l = loaders[static_cast<size_t>(row)];
+        QString name = QString::fromStdString(l.name);
+        if (!read_by(l).isEmpty()) name = tr("%1 (%2)").arg(name, read_by(l));
+        detail = tr("%1: no line to add here.").arg(name);
     } else {
         detail = tr("Select a loader to see its line to add and where it goes.");
     }

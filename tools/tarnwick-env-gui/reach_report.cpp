@@ -32,7 +32,8 @@ QString home_relative(const std::string &path) {
 }
 
 std::string reach_loader::add_to() const {
-    if (name == "session") return add;
+    // No line to add (the system's Xsession.d, or no script path): nowhere.
+    if (name == "session" || add.empty()) return add;
     // The start-up files come first in reading order; the line loads the
     // exports for every later line of the loader once it stands in the first.
     return files.empty() ? std::string() : files.front();

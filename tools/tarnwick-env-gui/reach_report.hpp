@@ -24,7 +24,7 @@ struct reach_loader {
     // Where its line to add goes: the first start-up file it reads (for
     // login-bash the one of its files bash picks, ~/.profile when none is
     // there), or for the session the path to link the session file as;
-    // empty when there is none (no HOME).
+    // empty when there is none (no HOME, or a loader with no line to add).
     std::string add_to() const;
 };
 

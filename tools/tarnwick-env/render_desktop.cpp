@@ -1,6 +1,7 @@
 // The "Desktop:" section of reach: the desktop the library told apart, which
-// of the files that carry the exports its session reads at login, and the
-// library's advice, as the report words it.
+// of the files that carry the exports its session reads at login (for the
+// system scope /etc/profile and Xsession.d, which reads ~/.xsessionrc), and
+// the library's advice, as the report words it.
 #include "render_desktop.hpp"
 
 #include "escape.hpp"
@@ -38,7 +39,8 @@ std::string render_desktop(const rapidjson::Value &report) {
                       "\n";
     out += std::string("  reads at login: the session file ") + answer(reads, "session_file") +
            (system ? ", /etc/profile " : ", ~/.profile ") + answer(reads, "profile") +
-           ", ~/.xsessionrc " + answer(reads, "xsessionrc") + "\n";
+           (system ? ", /etc/X11/Xsession.d " : ", ~/.xsessionrc ") + answer(reads, "xsessionrc") +
+           "\n";
     const std::string advice = json_string(desktop, "advice");
     out += "  " +
            (advice.empty() ? std::string("Its programs get the exports at the next login.")

@@ -565,6 +565,10 @@
         <source>does not read %1</source>
         <translation>liest %1 nicht</translation>
     </message>
+    <message>
+        <source>%1: no line to add here.</source>
+        <translation>%1: hier ist keine Zeile hinzuzufügen.</translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>

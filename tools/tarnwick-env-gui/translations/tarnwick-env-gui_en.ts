@@ -564,6 +564,10 @@
         <source>does not read %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1: no line to add here.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>
