@@ -307,8 +307,30 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *     not readable by others, or a directory on its way is not searchable
  *     by them; a script not written yet is, as it will be created 0600),
  *     else 0;
+ *   - "desktop": the desktop the user logs in to and what its session reads
+ *     at login:
+ *       - "display_manager": the last path component of the program that
+ *         <system root>/etc/X11/default-display-manager names ("gdm3",
+ *         "lightdm", "sddm"), trailing blanks trimmed; null when the file is
+ *         missing, empty or unreadable;
+ *       - "session_type", "current_desktop": XDG_SESSION_TYPE and
+ *         XDG_CURRENT_DESKTOP, null when unset or empty;
+ *       - "reads": {"session_file", "profile", "xsessionrc"}, each 1, 0 or -1
+ *         (not known): whether the session reads the environment.d entry,
+ *         ~/.profile (/etc/profile for the system scope) and ~/.xsessionrc.
+ *         GDM: 1, 1, and 1 on X11, 0 on Wayland; LightDM, and an X session
+ *         without a known display manager (startx): 0, 0, 1; SDDM: -1, 1,
+ *         and 1 on X11, 0 on Wayland; Plasma ("KDE" in XDG_CURRENT_DESKTOP)
+ *         makes session_file 1 under any of them; nothing known: -1, -1, -1;
+ *       - "advice": one sentence, "" when the desktop's programs get the
+ *         exports at the next login (a file it reads loads them, judged from
+ *         the loaders below); else what to enable or which line to add to
+ *         which file; never "" for a desktop not told apart;
  *   - "loaders": one object each for "login-sh", "login-bash" (user scope),
- *     "bash", "zsh" and "session", in that order:
+ *     "bash", "zsh", "xsession" (~/.xsessionrc, read with sh by Debian's
+ *     /etc/X11/Xsession; for the system scope the files of
+ *     /etc/X11/Xsession.d that run-parts runs, in byte order, with "add"
+ *     null) and "session", in that order:
  *       - "loader": the name;
  *       - "files": the start-up files, existing or not, in reading order,
  *         each followed by the existing files it sources with "." or
@@ -323,6 +345,7 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *       - "add": the line that would load the script ("if [ -r '<path>' ];
  *         then . '<path>'; fi", which does nothing while the script cannot
  *         be read), or for the session the path to link the session file as;
+ *         null for the system "xsession" and when the path is unknown;
  *       - "path_dropped": the PATH entries that assignments extending $PATH
  *         add before the last loading line and the stored PATH lacks (the
  *         generated file sets PATH whole, so loading it takes them away;

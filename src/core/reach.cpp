@@ -1,5 +1,5 @@
 // The reach report.  For each program family that reads start-up files (the
-// login shell, bash, zsh, the systemd session) it lists the files in reading
+// login shell, bash, zsh, X sessions, the systemd session) it lists the files in reading
 // order (with the files they source), finds the line that loads the scope's
 // export script (or the environment.d entry that is the session file), and
 // collects every simple assignment, so that the host can say "loaded here,
@@ -7,8 +7,8 @@
 // shell runs it counts only for that shell's loaders.  Each file's text goes
 // through the start-up file scanner (startup_scan.cpp); this file finds the
 // files, follows the loaders through the scanned steps and writes the
-// report.  Nothing is run, and nothing written but the exports directory
-// the paths may create.
+// report, with the desktop (desktop.cpp) and what it reads.  Nothing is run, and nothing written
+// but the exports directory the paths may create.
 #include "reach.hpp"
 
 #include <algorithm>
@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "../platform/os.hpp"
+#include "../util/ascii.hpp"
 #include "../util/shell_scan.hpp"
+#include "desktop.hpp"
 #include "export_script.hpp"
 #include "internal.hpp"
 #include "json.hpp"
@@ -58,6 +60,7 @@ struct scanned_file {
 struct loader {
     const char *name;
     bool session;
+    bool read_only;             // "add" is null
     unsigned shell;             // k_sh, k_bash or k_zsh; k_any for the session
     std::vector<size_t> files;  // indices into the scanned files, in reading order, each once
     struct event {
@@ -89,7 +92,8 @@ struct loader_row {
     loader_base base;
     bool first_existing;   // reads only the first of its files that exists; the last when none does
     const char *files[4];  // under base, in reading order; "dir/*.ext": the names in dir ending
-                           // in .ext, in byte order
+                           // in .ext, in byte order; "dir/*": the names run-parts runs
+    bool read_only = false;  // no line to add: its files are the system's, one per package
 };
 
 constexpr scope_id k_user = scope_id::user, k_system = scope_id::system;
@@ -101,10 +105,15 @@ constexpr loader_row k_loaders[] = {
     {k_user, "login-bash", k_bash, at_home, true, {"/.bash_profile", "/.bash_login", "/.profile"}},
     {k_user, "bash", k_bash, at_home, false, {"/.bashrc"}},
     {k_user, "zsh", k_zsh, at_zdotdir, false, {"/.zshenv", "/.zprofile", "/.zshrc"}},
+    // Debian's /etc/X11/Xsession sources it with sh for X sessions: LightDM,
+    // startx, GDM on X11.
+    {k_user, "xsession", k_sh, at_home, false, {"/.xsessionrc"}},
     {k_user, "session", k_any, at_session_dir, false, {"/*.conf"}},
     {k_system, "login-sh", k_sh, at_etc, false, {"/profile", "/profile.d/*.sh"}},
     {k_system, "bash", k_bash, at_etc, false, {"/bash.bashrc"}},
     {k_system, "zsh", k_zsh, at_etc, false, {"/zsh/zshenv", "/zsh/zprofile", "/zsh/zshrc"}},
+    // /etc/X11/Xsession runs them with "run-parts --list" and sources each.
+    {k_system, "xsession", k_sh, at_etc, false, {"/X11/Xsession.d/*"}, true},
     {k_system, "session", k_any, at_session_dir, false, {"/*.conf"}},
 };
 
@@ -141,8 +150,18 @@ void scan_file(scanned_file &file, bool shell, const load_target &target) {
     file.steps = static_cast<std::vector<scan_step> &&>(scanned.steps);
 }
 
-// The names in dir ending in suffix, in byte order; none when dir cannot
-// be read.  Hidden names are skipped, as the session does.
+// A name run-parts runs: ASCII letters, digits, "_" and "-" only, so that
+// "foo.dpkg-old", "foo~" and hidden names are skipped.
+bool run_parts_name(const char *name) noexcept {
+    if (*name == '\0') return false;
+    for (; *name != '\0'; ++name)
+        if (!is_name_char(*name) && *name != '-') return false;
+    return true;
+}
+
+// The names in dir ending in suffix, in byte order, or with no suffix the
+// names run-parts runs; none when dir cannot be read.  Hidden names are
+// skipped, as the session does.
 std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
     std::vector<std::string> names;
     const size_t suffix_len = std::strlen(suffix);
@@ -150,8 +169,9 @@ std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
     // Nothing may throw through the scan: running out of memory stops it.
     auto add = [&](const char *name) noexcept {
         size_t len = std::strlen(name);
-        if (name[0] == '.' || len <= suffix_len ||
-            std::strcmp(name + len - suffix_len, suffix) != 0)
+        if (suffix_len == 0 ? !run_parts_name(name)
+                            : name[0] == '.' || len <= suffix_len ||
+                                  std::strcmp(name + len - suffix_len, suffix) != 0)
             return true;
         try {
             names.push_back(dir + "/" + name);
@@ -219,6 +239,7 @@ private:
             session_link_ = session_dir_ + "/" + scope_info(scope_).session_link;
         }
         private_ = script_private();
+        desktop_ = find_desktop();
     }
 
     // Whether other users cannot read the export script: it is not readable
@@ -256,9 +277,9 @@ private:
         return it->second;
     }
 
-    void add_loader(const char *name, unsigned shell, const std::vector<std::string> &paths) {
-        const bool session = shell == k_any;  // no shell: every line of its files counts
-        loaders_.push_back(loader{name, session, shell, {}, {}, 0, 0, {}});
+    void add_loader(const loader_row &row, const std::vector<std::string> &paths) {
+        const bool session = row.shell == k_any;  // no shell: every line of its files counts
+        loaders_.push_back(loader{row.name, session, row.read_only, row.shell, {}, {}, 0, 0, {}});
         loader &l = loaders_.back();
         std::unordered_set<size_t> seen;
         for (const std::string &p : paths) {
@@ -306,7 +327,7 @@ private:
 
     void add_loaders() {
         for (const loader_row &row : k_loaders)
-            if (row.scope == scope_) add_loader(row.name, row.shell, loader_files(row));
+            if (row.scope == scope_) add_loader(row, loader_files(row));
     }
 
     // The directory a row's files lie under; empty when there is none.
@@ -465,6 +486,7 @@ private:
         json_writer w(json_writer::style::compact);
         w.begin_object();
         write_scope(w);
+        write_desktop(w);
         w.key("loaders");
         w.begin_array();
         for (const loader &l : loaders_) write_loader(w, l);
@@ -490,6 +512,56 @@ private:
         w.integer(private_ ? 1 : 0);
     }
 
+    const loader *loader_named(const char *name) const {
+        for (const loader &l : loaders_)
+            if (std::strcmp(l.name, name) == 0) return &l;
+        return nullptr;
+    }
+
+    // The desktop as found, what its session reads at login, and what to do
+    // so that its programs get the exports.
+    void write_desktop(json_writer &w) const {
+        desktop_loaders in;
+        in.scope = scope_;
+        in.home = target_.home;
+        in.export_file = export_file_;
+        in.session_file = session_file_;
+        in.session_link = session_link_;
+        if (!target_.script.empty()) in.add_line = shell_add_line();
+        if (const loader *l = loader_named("session")) in.session_loads = l->first_load != 0;
+        if (const loader *l = loader_named("xsession")) in.xsessionrc_loads = l->first_load != 0;
+        if (const loader *l = loader_named("login-sh")) {
+            in.profile_loads = l->first_load != 0;
+            // Its first file is the profile, whether it exists or not.
+            if (!l->files.empty()) in.profile_file = files_[l->files.front()].path;
+        }
+        if (in.profile_file.empty())
+            in.profile_file = scope_ == scope_id::system
+                                  ? std::string(system_root()) + "/etc/profile"
+                                  : std::string("~/.profile");
+        w.key("desktop");
+        w.begin_object();
+        w.key("display_manager");
+        path_or_null(w, desktop_.display_manager);
+        w.key("session_type");
+        path_or_null(w, desktop_.session_type);
+        w.key("current_desktop");
+        path_or_null(w, desktop_.current_desktop);
+        w.key("reads");
+        w.begin_object();
+        w.key("session_file");
+        w.integer(desktop_.reads.session_file);
+        w.key("profile");
+        w.integer(desktop_.reads.profile);
+        w.key("xsessionrc");
+        w.integer(desktop_.reads.xsessionrc);
+        w.end_object();
+        w.key("advice");
+        const std::string advice = desktop_advice(desktop_, in);
+        w.string(advice.data(), advice.size());
+        w.end_object();
+    }
+
     // One loader: its files, where it first loads the exports, the line to
     // add and the PATH entries that loading takes away.
     void write_loader(json_writer &w, const loader &l) const {
@@ -510,7 +582,9 @@ private:
         w.key("line");
         w.integer(l.first_load != 0 ? static_cast<int64_t>(l.events[l.first_load - 1].line) : 0);
         w.key("add");
-        if (l.session)
+        if (l.read_only)
+            w.null();
+        else if (l.session)
             path_or_null(w, session_link_);
         else if (target_.script.empty())
             w.null();
@@ -582,6 +656,7 @@ private:
     load_target target_;
     op_context ctx_;
     bool private_ = true;
+    desktop_facts desktop_;
     std::string export_file_, session_file_, session_dir_, session_link_;
     std::string zdotdir_;  // ZDOTDIR, empty when unset
     std::vector<scanned_file> files_;

@@ -51,6 +51,9 @@ void make_home(const std::string &home) {
     setenv("USER", "ada", 1);
     setenv("SHELL", "/bin/bash", 1);
     setenv("LANG", "C.UTF-8", 1);
+    // An Xfce desktop in an X session: Loaded by tells it apart.
+    setenv("XDG_SESSION_TYPE", "x11", 1);
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
     setenv("PATH", (home + "/bin:/usr/local/bin:/usr/bin:/bin:/opt/gone/bin:/usr/bin").c_str(), 1);
 }
 

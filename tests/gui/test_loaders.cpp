@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -107,6 +108,7 @@ private slots:
             {"login-bash", "add to ~/.bash_login"},
             {"bash", "add to ~/.bashrc"},
             {"zsh", "add to ~/.zshenv"},
+            {"xsession", "add to ~/.xsessionrc"},
             {"session", "link as ~/.config/environment.d/tarnwick-user-env.conf"},
         };
         for (const auto &c : cases) {
@@ -128,6 +130,56 @@ private slots:
         s.reload();
         QCOMPARE(cell(view, row_of_loader(view, "zsh"), where_col),
                  QString("add to ~/zsh/.zshenv"));
+    }
+
+    // The desktop comes first: what it is, what it reads at login, and the
+    // library's advice, selectable and read out whole; an X session that
+    // reads only ~/.xsessionrc until that file loads the exports.
+    void theDesktopComesFirst() {
+        if (QFileInfo::exists("/etc/X11/default-display-manager"))
+            QSKIP("this machine names a display manager");
+        home h;
+        saved_env type("XDG_SESSION_TYPE"), desktop("XDG_CURRENT_DESKTOP");
+        setenv("XDG_SESSION_TYPE", "x11", 1);
+        setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        write_text(h.dir.sub(".profile"), h.load_line());
+        scope_state s;
+        loaders_page page(s);
+        auto *label = page.findChild<QLabel *>("desktop");
+        QVERIFY(label != nullptr);
+        QCOMPARE(page.layout()->indexOf(label), 0);
+        const QString line = QString::fromStdString(h.load_line()).trimmed();
+        QCOMPARE(label->text(),
+                 "Your desktop: X11, XFCE — reads ~/.xsessionrc, not ~/.profile or "
+                 "environment.d\nAdd this line to " +
+                     QString::fromStdString(h.dir.path()) +
+                     "/.xsessionrc, because startx's X session reads neither ~/.profile nor "
+                     "environment.d: " +
+                     line);
+        QCOMPARE(label->accessibleName(), label->text());
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(!label->isHidden());
+
+        // The xsession row says who reads it, and its line goes in ~/.xsessionrc.
+        auto *view = page.findChild<QTableView *>("loaders");
+        const int row = row_of_loader(view, "xsession");
+        QCOMPARE(view->model()->index(row, 0).data(Qt::ToolTipRole).toString(),
+                 QString("read by X sessions: LightDM, startx, GDM on X11"));
+        select(view, row);
+        QCOMPARE(page.findChild<QLabel *>("loader_detail")->text(),
+                 "xsession (read by X sessions: LightDM, startx, GDM on X11): add this line to "
+                 "~/.xsessionrc:\n" +
+                     line);
+
+        write_text(h.dir.sub(".xsessionrc"), h.load_line());
+        s.reload();
+        QCOMPARE(label->text(),
+                 QString("Your desktop: X11, XFCE — reads ~/.xsessionrc, not ~/.profile or "
+                         "environment.d\nPrograms you start from the desktop get the exports "
+                         "at the next login."));
+        QCOMPARE(s.reach().reach_of("TW_GUI_A"),
+                 QString("loaded by login-sh, login-bash, X sessions"));
     }
 
     // The selected loader's whole line and where it goes, readable under the
@@ -342,6 +394,17 @@ private slots:
         QVERIFY(!QFileInfo(QString::fromStdString(link)).exists());
         QVERIFY2(s.message().contains("you can write"), qPrintable(s.message()));
         forget_questions();
+
+        // /etc/X11/Xsession.d is read, never written to: no line, no place.
+        const int xsession = row_of_loader(view, "xsession");
+        QVERIFY(xsession >= 0);
+        QCOMPARE(cell(view, xsession, where_col), QString());
+        QCOMPARE(cell(view, xsession, add_col), QString());
+        select(view, xsession);
+        QVERIFY(!page.findChild<QPushButton *>("copy_line")->isEnabled());
+        QCOMPARE(page.findChild<QLabel *>("loader_detail")->text(),
+                 QString("xsession (read by X sessions: LightDM, startx, GDM on X11): no line to "
+                         "add here."));
     }
 
     // Each backup row: its local time, its scope, what the change after it

@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(reach("RANDOM"), QString("left out of the script: a name the shell owns"));
         QCOMPARE(reach("HOME"), QString());  // not stored: nothing to say
         const std::vector<reach_loader> &loaders = s.reach().loaders;
-        QCOMPARE(loaders.size(), size_t{5});
+        QCOMPARE(loaders.size(), size_t{6});
         QCOMPARE(QString::fromStdString(loaders[3].name), QString("zsh"));
         QCOMPARE(s.line_to_add(3), QString::fromStdString(load).trimmed());
         QCOMPARE(loaders[2].overrides, (std::vector<QString>{"tw_gui_b at ~/.bashrc:2"}));

@@ -116,3 +116,66 @@ TEST_F(Tool, EnableSessionOnAFreshHomeLeavesNoDanglingLink) {
     EXPECT_EQ(env_file_exists(store_file().c_str()), 0);  // nothing was stored
     EXPECT_TRUE(backup_names().empty());
 }
+
+// reach opens with the desktop: what was found, what its session reads at
+// login and what to do, for desktops told apart by the environment alone
+// (the machine's own display manager, if it names one, would change them).
+TEST_F(Tool, ReachOpensWithTheDesktop) {
+    if (access("/etc/X11/default-display-manager", F_OK) == 0)
+        GTEST_SKIP() << "this machine names a display manager";
+    const std::string hook = run({"hook"}).out;
+    const std::string line = hook.substr(0, hook.size() - 1);
+    struct row {
+        const char *label, *type, *desktop;
+        const char *xsessionrc;  // written to ~/.xsessionrc
+        std::string desktop_section;
+    } rows[] = {
+        {"startx", "x11", nullptr, "",
+         "Desktop: unknown, x11, unknown\n"
+         "  reads at login: the session file no, ~/.profile no, ~/.xsessionrc yes\n"
+         "  Add this line to " +
+             home() +
+             "/.xsessionrc, because startx's X session reads neither ~/.profile nor "
+             "environment.d: " +
+             line + "\n\n"},
+        {"startx, ~/.xsessionrc loading", "x11", "LXDE", "load",
+         "Desktop: unknown, x11, LXDE\n"
+         "  reads at login: the session file no, ~/.profile no, ~/.xsessionrc yes\n"
+         "  Its programs get the exports at the next login.\n\n"},
+        {"Plasma on Wayland", "wayland", "KDE", "",
+         "Desktop: unknown, wayland, KDE\n"
+         "  reads at login: the session file yes, ~/.profile unknown, ~/.xsessionrc unknown\n"
+         "  Enable the session file for the desktop session: link it as " +
+             home() +
+             "/.config/environment.d/tarnwick-user-env.conf; Plasma reads environment.d at "
+             "login.\n\n"},
+        {"nothing", nullptr, nullptr, "",
+         "Desktop: unknown, unknown, unknown\n"
+         "  reads at login: the session file unknown, ~/.profile unknown, ~/.xsessionrc "
+         "unknown\n"
+         "  Your desktop could not be told apart: linking the session file as " +
+             home() +
+             "/.config/environment.d/tarnwick-user-env.conf and adding the loading line to " +
+             home() + "/.profile covers most desktops: " + line + "\n\n"},
+    };
+    for (const row &r : rows) {
+        for (const auto &[name, value] :
+             {std::pair{"XDG_SESSION_TYPE", r.type}, {"XDG_CURRENT_DESKTOP", r.desktop}})
+            if (value != nullptr)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        write_text(home() + "/.xsessionrc", std::string(r.xsessionrc) == "load" ? hook : "");
+        const result out = run({"reach"});
+        EXPECT_EQ(out.rc, 0) << r.label << ": " << out.err;
+        EXPECT_EQ(out.out.substr(0, out.out.find("Who loads")), r.desktop_section) << r.label;
+    }
+    write_text(home() + "/.xsessionrc", hook);
+    EXPECT_TRUE(contains(run({"reach"}).out, "  xsession    loads them at " + home() +
+                                                 "/.xsessionrc:1\n"
+                                                 "              read by X sessions: LightDM, "
+                                                 "startx, GDM on X11\n"));
+    // -j passes the document through, desktop and all.
+    EXPECT_TRUE(contains(run({"reach", "-j"}).out,
+                         ",\"private\":1,\"desktop\":{\"display_manager\":null,"));
+}

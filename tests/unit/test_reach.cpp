@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -38,6 +41,11 @@ const char *const k_debian_paths =
     "if [ -d \"$HOME/.local/bin\" ] ; then\n"
     "    PATH=\"$HOME/.local/bin:$PATH\"\n"
     "fi\n";
+
+// A fixture from a desktop package, under tests/unit/desktops.
+std::string desktop_fixture(const char *name) {
+    return std::string(TARNWICK_ENV_DESKTOP_FIXTURES) + "/" + name;
+}
 
 class Reach : public isolated_env_test {
 protected:
@@ -219,14 +227,16 @@ TEST_F(Reach, EachUserLoaderReadsItsOwnFiles) {
                       : add());
         EXPECT_EQ(l["path_dropped"].Size(), 0u);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"login-sh", "login-bash", "bash", "zsh", "session"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"login-sh", "login-bash", "bash", "zsh", "xsession",
+                                               "session"}));
     EXPECT_EQ(rel(d["loaders"][1]["files"][0]), "home/.profile");  // bash's fallback
 
     put("home/.profile", "x=1\n" + load);
     put("home/.zprofile", load);
+    put("home/.xsessionrc", "\n" + load);
     d = report();
     EXPECT_EQ(loads(d, "login-sh"), "home/.profile:2");
+    EXPECT_EQ(loads(d, "xsession"), "home/.xsessionrc:2");
     EXPECT_EQ(loads(d, "login-bash"), "home/.profile:2");
     EXPECT_EQ(loads(d, "bash"), "-");
     EXPECT_EQ(loads(d, "zsh"), "home/.zprofile:1");
@@ -261,7 +271,7 @@ TEST_F(Reach, SessionLoadsThroughALinkNotACopy) {
     ASSERT_EQ(std::system(("cp '" + conf() + "' '" + dir + "/50-copy.conf'").c_str()), 0);
     rapidjson::Document d = report();
     EXPECT_EQ(loads(d, "session"), "-");
-    EXPECT_EQ(d["loaders"][4]["files"].Size(), 3u);
+    EXPECT_EQ(loader_of(d, "session")["files"].Size(), 3u);
     EXPECT_NE(var(d, "FOO").find("home/.config/environment.d/50-copy.conf:"), std::string::npos);
 
     ASSERT_EQ(unlink((dir + "/50-copy.conf").c_str()), 0);
@@ -279,12 +289,13 @@ TEST_F(Reach, SessionLoadsThroughALinkNotACopy) {
     // XDG_CONFIG_HOME moves the directory.
     setenv("XDG_CONFIG_HOME", tmp().sub("cfg").c_str(), 1);
     d = report();
-    EXPECT_EQ(d["loaders"][4]["files"].Size(), 0u);
-    EXPECT_EQ(rel(d["loaders"][4]["add"]), "cfg/environment.d/tarnwick-user-env.conf");
+    EXPECT_EQ(loader_of(d, "session")["files"].Size(), 0u);
+    EXPECT_EQ(rel(loader_of(d, "session")["add"]), "cfg/environment.d/tarnwick-user-env.conf");
     // An empty one counts as unset, as the session manager takes it.
     setenv("XDG_CONFIG_HOME", "", 1);
     d = report();
-    EXPECT_EQ(rel(d["loaders"][4]["add"]), "home/.config/environment.d/tarnwick-user-env.conf");
+    EXPECT_EQ(rel(loader_of(d, "session")["add"]),
+              "home/.config/environment.d/tarnwick-user-env.conf");
     EXPECT_EQ(loads(d, "session"), "home/.config/environment.d/50-tarnwick.conf:0");
 }
 
@@ -717,50 +728,60 @@ TEST_F(Reach, WholeSystemDocument) {
     ASSERT_NE(text, nullptr) << env_last_error();
     const std::string q = "'" + dd + "/exports/system-env.sh'";
     const std::string add = "if [ -r " + q + " ]; then . " + q + "; fi\",\"path_dropped\":[";
-    EXPECT_EQ(std::string(text.get()),
-              "{\"scope\":\"system\",\"export_file\":\"" + dd +
-                  "/exports/system-env.sh\",\"session_file\":\"" + dd +
-                  "/exports/system-env.conf\",\"private\":1,\"loaders\":["
-                  "{\"loader\":\"login-sh\",\"files\":[\"" +
-                  r + "/etc/profile\",\"" + r + "/etc/profile.d/a.sh\",\"" + r +
-                  "/etc/profile.d/b.sh\",\"" + r +
-                  "/etc/profile.d/d.sh\"],\"loads\":1,\"file\":\"" + r +
-                  "/etc/profile.d/b.sh\",\"line\":1,\"add\":\"" + add +
-                  "]},"
-                  "{\"loader\":\"bash\",\"files\":[\"" +
-                  r + "/etc/bash.bashrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
-                  "]},"
-                  "{\"loader\":\"zsh\",\"files\":[\"" +
-                  r + "/etc/zsh/zshenv\",\"" + r + "/etc/zsh/zprofile\",\"" + r +
-                  "/etc/zsh/zshrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
-                  "]},"
-                  "{\"loader\":\"session\",\"files\":[\"" +
-                  r +
-                  "/etc/environment.d/10-x.conf\"],\"loads\":0,\"file\":null,\"line\":0,"
-                  "\"add\":\"" +
-                  r +
-                  "/etc/environment.d/tarnwick-system-env.conf\",\"path_dropped\":[]}],"
-                  "\"vars\":["
-                  "{\"name\":\"JAVA_HOME\",\"stored\":1,\"assigned\":["
-                  "{\"file\":\"" +
-                  r +
-                  "/etc/profile\",\"line\":1,\"value\":\"/usr/lib/jvm\"},"
-                  "{\"file\":\"" +
-                  r +
-                  "/etc/profile.d/d.sh\",\"line\":1,\"value\":\"/late\"},"
-                  "{\"file\":\"" +
-                  r +
-                  "/etc/environment.d/10-x.conf\",\"line\":2,\"value\":"
-                  "\"/conf\"}],\"overridden\":[{\"loader\":\"login-sh\",\"file\":\"" +
-                  r +
-                  "/etc/profile.d/d.sh\",\"line\":1}]},"
-                  "{\"name\":\"EMPTY\",\"stored\":1,\"assigned\":[],\"overridden\":[]},"
-                  "{\"name\":\"1BAD\",\"stored\":1,\"assigned\":[],\"overridden\":[]},"
-                  "{\"name\":\"X\",\"stored\":0,\"assigned\":[{\"file\":\"" +
-                  r +
-                  "/etc/profile.d/a.sh\",\"line\":1,\"value\":\"1\"}],\"overridden\":[]}],"
-                  "\"left_out\":[{\"name\":\"EMPTY\",\"reason\":\"empty value\"},"
-                  "{\"name\":\"1BAD\",\"reason\":\"not a shell name\"}]}");
+    EXPECT_EQ(
+        std::string(text.get()),
+        "{\"scope\":\"system\",\"export_file\":\"" + dd +
+            "/exports/system-env.sh\",\"session_file\":\"" + dd +
+            "/exports/system-env.conf\",\"private\":1,\"desktop\":{"
+            "\"display_manager\":null,\"session_type\":null,\"current_desktop\":null,"
+            "\"reads\":{\"session_file\":-1,\"profile\":-1,\"xsessionrc\":-1},"
+            "\"advice\":\"Your desktop could not be told apart: linking the system "
+            "session file as " +
+            r + "/etc/environment.d/tarnwick-system-env.conf and adding the loading line to " + r +
+            "/etc/profile covers most desktops, but the system scope's files lie in a home "
+            "directory, and no system-wide file should load a file in a home.\"},"
+            "\"loaders\":["
+            "{\"loader\":\"login-sh\",\"files\":[\"" +
+            r + "/etc/profile\",\"" + r + "/etc/profile.d/a.sh\",\"" + r +
+            "/etc/profile.d/b.sh\",\"" + r + "/etc/profile.d/d.sh\"],\"loads\":1,\"file\":\"" + r +
+            "/etc/profile.d/b.sh\",\"line\":1,\"add\":\"" + add +
+            "]},"
+            "{\"loader\":\"bash\",\"files\":[\"" +
+            r + "/etc/bash.bashrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
+            "]},"
+            "{\"loader\":\"zsh\",\"files\":[\"" +
+            r + "/etc/zsh/zshenv\",\"" + r + "/etc/zsh/zprofile\",\"" + r +
+            "/etc/zsh/zshrc\"],\"loads\":0,\"file\":null,\"line\":0,\"add\":\"" + add +
+            "]},"
+            "{\"loader\":\"xsession\",\"files\":[],\"loads\":0,\"file\":null,"
+            "\"line\":0,\"add\":null,\"path_dropped\":[]},"
+            "{\"loader\":\"session\",\"files\":[\"" +
+            r +
+            "/etc/environment.d/10-x.conf\"],\"loads\":0,\"file\":null,\"line\":0,"
+            "\"add\":\"" +
+            r +
+            "/etc/environment.d/tarnwick-system-env.conf\",\"path_dropped\":[]}],"
+            "\"vars\":["
+            "{\"name\":\"JAVA_HOME\",\"stored\":1,\"assigned\":["
+            "{\"file\":\"" +
+            r +
+            "/etc/profile\",\"line\":1,\"value\":\"/usr/lib/jvm\"},"
+            "{\"file\":\"" +
+            r +
+            "/etc/profile.d/d.sh\",\"line\":1,\"value\":\"/late\"},"
+            "{\"file\":\"" +
+            r +
+            "/etc/environment.d/10-x.conf\",\"line\":2,\"value\":"
+            "\"/conf\"}],\"overridden\":[{\"loader\":\"login-sh\",\"file\":\"" +
+            r +
+            "/etc/profile.d/d.sh\",\"line\":1}]},"
+            "{\"name\":\"EMPTY\",\"stored\":1,\"assigned\":[],\"overridden\":[]},"
+            "{\"name\":\"1BAD\",\"stored\":1,\"assigned\":[],\"overridden\":[]},"
+            "{\"name\":\"X\",\"stored\":0,\"assigned\":[{\"file\":\"" +
+            r +
+            "/etc/profile.d/a.sh\",\"line\":1,\"value\":\"1\"}],\"overridden\":[]}],"
+            "\"left_out\":[{\"name\":\"EMPTY\",\"reason\":\"empty value\"},"
+            "{\"name\":\"1BAD\",\"reason\":\"not a shell name\"}]}");
 }
 
 // Files that must give nothing, or only what they hold whole, and never hang.
@@ -795,7 +816,7 @@ TEST_F(Reach, HostileFilesAndAMissingHome) {
     unsetenv("HOME");
     d = report();
     for (const auto &l : d["loaders"].GetArray()) EXPECT_EQ(l["files"].Size(), 0u);
-    EXPECT_TRUE(d["loaders"][4]["add"].IsNull());
+    EXPECT_TRUE(loader_of(d, "session")["add"].IsNull());
     EXPECT_EQ(rel(d["export_file"]), "xdg/Quillmere/exports/user-env.sh");
     // Neither HOME nor XDG_DATA_HOME: no paths, and still a report.
     unsetenv("XDG_DATA_HOME");
@@ -803,6 +824,422 @@ TEST_F(Reach, HostileFilesAndAMissingHome) {
     EXPECT_TRUE(d["export_file"].IsNull());
     EXPECT_TRUE(d["session_file"].IsNull());
     EXPECT_TRUE(d["loaders"][0]["add"].IsNull());
+}
+
+// ~/.xsessionrc as Debian's /etc/X11/Xsession reads it: with sh, each line
+// in order, the files it sources where it sources them.  The report's loads,
+// overrides and dropped PATH entries, then what dash ends with when it
+// sources the file the way 40x11-common_xsessionrc does.
+TEST_F(Reach, XsessionrcAsXsessionReadsIt) {
+    ASSERT_EQ(env_mkdir_p(tmp().sub("home/bin").c_str()), 0);
+    publish({{"EDITOR", "vi"}, {"PATH", "/usr/bin:/bin"}, {"TW_KEPT", "stored"}});
+    put("home/.xsessionrc",
+        "PATH=\"$HOME/bin:$PATH\"\n" + add() + "\nexport EDITOR=nano\n. ~/.xsession-late\n");
+    put("home/.xsession-late", "TW_KEPT=late\n");
+    put("home/.profile", "export EDITOR=profile\n");  // not read by an X session
+    rapidjson::Document d = report();
+    EXPECT_EQ(files(d, "xsession"), "home/.xsessionrc home/.xsession-late");
+    EXPECT_EQ(loads(d, "xsession"), "home/.xsessionrc:2");
+    EXPECT_EQ(loader_of(d, "xsession")["add"].GetString(), add());
+    EXPECT_EQ(dropped(d, "xsession"), "home/bin");
+    EXPECT_NE(var(d, "EDITOR").find("overridden=[xsession@home/.xsessionrc:3 ]"), std::string::npos)
+        << var(d, "EDITOR");
+    EXPECT_NE(var(d, "TW_KEPT").find("overridden=[xsession@home/.xsession-late:1 ]"),
+              std::string::npos)
+        << var(d, "TW_KEPT");
+
+    const std::string xsession = tmp().sub("Xsession");
+    const auto sourced = read_text(desktop_fixture("x11-common_40x11-common_xsessionrc"));
+    ASSERT_TRUE(sourced.has_value());
+    write_text(xsession, "USERXSESSIONRC=$HOME/.xsessionrc\n" + *sourced +
+                             "printf '%s|%s|%s' \"$EDITOR\" \"$PATH\" \"$TW_KEPT\"\n");
+    auto [rc, out] = run_capture({"env", "-i", "HOME=" + home(), "PATH=/usr/bin:/bin", "dash", "-c",
+                                  ". \"$1\"", "sh", xsession});
+    ASSERT_EQ(rc, 0) << out;
+    // Overridden names end with the file's values; the dropped entry is gone.
+    EXPECT_EQ(out, "nano|/usr/bin:/bin|late");
+}
+
+namespace {
+
+// The fixtures from Debian 12's desktop packages: the lines of their
+// session scripts that decide what a session reads.
+struct desktop_script {
+    const char *fixture;    // under tests/unit/desktops
+    const char *installed;  // where the package installs it
+};
+constexpr desktop_script k_desktop_scripts[] = {
+    {"x11-common_Xsession", "/etc/X11/Xsession"},
+    {"x11-common_40x11-common_xsessionrc", "/etc/X11/Xsession.d"},
+    {"gdm3_Xsession", "/etc/gdm3/Xsession"},
+    {"gdm3_session-helpers", "/usr/libexec/gdm-x-session"},
+    {"gnome-session-bin_gnome-session", "/usr/bin/gnome-session"},
+    {"lightdm_01_debian.conf", "/usr/share/lightdm/lightdm.conf.d/01_debian.conf"},
+    {"sddm_Xsession", "/etc/sddm/Xsession"},
+    {"sddm_wayland-session", "/etc/sddm/wayland-session"},
+    {"plasma-workspace_startplasma", "/usr/bin/startplasma-x11"},
+    {"xinit_xinitrc", "/etc/X11/xinit/xinitrc"},
+};
+
+// Whether a line names path as a whole word ("/etc/X11/Xsession" is not in
+// "/etc/X11/Xsession.d").
+bool names_path(const std::string &line, const std::string &path) {
+    for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at + 1)) {
+        const char next = at + path.size() < line.size() ? line[at + path.size()] : ' ';
+        if (!std::isalnum(static_cast<unsigned char>(next)) && next != '.' && next != '_' &&
+            next != '-')
+            return true;
+    }
+    return false;
+}
+
+// What a session that starts through these scripts reads, judged from their
+// lines alone: the scripts they run or source are followed, and a session
+// reads ~/.profile when a line sources it or runs a login shell, ~/.xsessionrc
+// when a line sources $USERXSESSIONRC and one sets it, and environment.d when
+// it fetches the systemd user manager's Environment.
+struct judged_reads {
+    int session_file = 0, profile = 0, xsessionrc = 0;
+};
+judged_reads judge_scripts(std::vector<std::string> start) {
+    std::vector<std::string> lines;
+    std::vector<std::string> seen;
+    while (!start.empty()) {
+        const std::string name = start.back();
+        start.pop_back();
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        const auto text = read_text(desktop_fixture(name.c_str()));
+        EXPECT_TRUE(text.has_value()) << name;
+        if (!text) continue;
+        for (size_t at = 0; at < text->size();) {
+            size_t end = text->find('\n', at);
+            if (end == std::string::npos) end = text->size();
+            const std::string line = text->substr(at, end - at);
+            at = end + 1;
+            if (line.empty() || line[0] == '#') continue;
+            lines.push_back(line);
+            for (const desktop_script &s : k_desktop_scripts)
+                if (names_path(line, s.installed)) start.push_back(s.fixture);
+        }
+    }
+    auto any = [&](auto pred) { return std::any_of(lines.begin(), lines.end(), pred) ? 1 : 0; };
+    auto has = [&](const char *text) {
+        return any([&](const std::string &l) { return l.find(text) != std::string::npos; });
+    };
+    judged_reads r;
+    r.session_file = has("org.freedesktop.systemd1.Manager") &&
+                     any([](const std::string &l) { return l == "Environment"; });
+    r.profile = has(". \"$HOME/.profile\"") || has(". $HOME/.profile") || has("exec -l");
+    r.xsessionrc = has("USERXSESSIONRC=$HOME/.xsessionrc") && has(". \"$USERXSESSIONRC\"");
+    return r;
+}
+
+}  // namespace
+
+// The desktop told apart, one row a desktop: what the report finds, what it
+// says the session reads (each row judged against the session scripts of
+// Debian's own packages), and whether it has advice, with the start-up
+// files of the home each row sets up.
+TEST_F(Reach, DesktopsAndWhatTheyRead) {
+    enum : unsigned { none = 0, link = 1, profile = 2, xsessionrc = 4 };
+    struct row {
+        const char *label;
+        const char *dm_file;               // default-display-manager; null: none; "/": a directory
+        const char *type, *desktop;        // null: unset
+        std::vector<std::string> scripts;  // what the session starts through; none: not judged
+        const char *dm, *type_out, *desktop_out;  // "null" for null
+        int reads[3];                             // session_file, profile, xsessionrc
+        unsigned loaded;                          // what the home loads the exports from
+        std::string advice;                       // "" or a part of it
+    };
+    const std::string line = add();
+    const std::string link_path = home() + "/.config/environment.d/tarnwick-user-env.conf";
+    const row rows[] = {
+        {"GDM on X11",
+         "/usr/sbin/gdm3\n",
+         "x11",
+         "GNOME",
+         {"gdm3_session-helpers", "gdm3_Xsession"},
+         "gdm3",
+         "x11",
+         "GNOME",
+         {1, 1, 1},
+         none,
+         "link it as " + link_path + "; GDM reads environment.d"},
+        {"GDM on X11, linked",
+         "/usr/sbin/gdm3\n",
+         "x11",
+         "GNOME",
+         {"gdm3_session-helpers", "gdm3_Xsession"},
+         "gdm3",
+         "x11",
+         "GNOME",
+         {1, 1, 1},
+         link,
+         ""},
+        {"GDM on Wayland, ~/.profile",
+         "/usr/sbin/gdm3",
+         "wayland",
+         "GNOME",
+         {"gdm3_session-helpers", "gnome-session-bin_gnome-session"},
+         "gdm3",
+         "wayland",
+         "GNOME",
+         {1, 1, 0},
+         profile,
+         ""},
+        {"GDM on Wayland, only ~/.xsessionrc",
+         "/usr/sbin/gdm3",
+         "wayland",
+         "GNOME",
+         {"gdm3_session-helpers", "gnome-session-bin_gnome-session"},
+         "gdm3",
+         "wayland",
+         "GNOME",
+         {1, 1, 0},
+         xsessionrc,
+         "link it as " + link_path},
+        {"GDM, no session type",
+         "gdm\n",
+         nullptr,
+         nullptr,
+         {},
+         "gdm",
+         "null",
+         "null",
+         {1, 1, -1},
+         link,
+         ""},
+        {"LightDM with Xfce, ~/.profile and the link",
+         "/usr/sbin/lightdm\n",
+         "x11",
+         "XFCE",
+         {"lightdm_01_debian.conf"},
+         "lightdm",
+         "x11",
+         "XFCE",
+         {0, 0, 1},
+         link | profile,
+         "Add this line to " + home() +
+             "/.xsessionrc, because LightDM's X session reads "
+             "neither ~/.profile nor environment.d: " +
+             line},
+        {"LightDM with Xfce, ~/.xsessionrc",
+         "/usr/sbin/lightdm\n",
+         "x11",
+         "XFCE",
+         {"lightdm_01_debian.conf"},
+         "lightdm",
+         "x11",
+         "XFCE",
+         {0, 0, 1},
+         xsessionrc,
+         ""},
+        {"LightDM with Plasma",
+         "/usr/sbin/lightdm\n",
+         "x11",
+         "KDE",
+         {"lightdm_01_debian.conf", "plasma-workspace_startplasma"},
+         "lightdm",
+         "x11",
+         "KDE",
+         {1, 0, 1},
+         link,
+         ""},
+        {"SDDM with Plasma on Wayland",
+         "/usr/bin/sddm\n",
+         "wayland",
+         "KDE",
+         {"sddm_wayland-session", "plasma-workspace_startplasma"},
+         "sddm",
+         "wayland",
+         "KDE",
+         {1, 1, 0},
+         none,
+         "link it as " + link_path + "; Plasma reads"},
+        {"SDDM with Plasma on X11, ~/.xsessionrc",
+         "/usr/bin/sddm\n",
+         "x11",
+         "KDE",
+         {"sddm_Xsession", "plasma-workspace_startplasma"},
+         "sddm",
+         "x11",
+         "KDE",
+         {1, 1, 1},
+         xsessionrc,
+         ""},
+        {"SDDM with LXQt",
+         "/usr/bin/sddm\n",
+         "x11",
+         "LXQt:X-LXQt",
+         {},
+         "sddm",
+         "x11",
+         "LXQt:X-LXQt",
+         {-1, 1, 1},
+         link,
+         "Add this line to " + home() + "/.profile, which SDDM"},
+        {"startx",
+         nullptr,
+         "x11",
+         nullptr,
+         {"xinit_xinitrc"},
+         "null",
+         "x11",
+         "null",
+         {0, 0, 1},
+         link | profile,
+         "because startx's X session reads neither ~/.profile nor environment.d: " + line},
+        {"startx, ~/.xsessionrc",
+         nullptr,
+         "x11",
+         nullptr,
+         {"xinit_xinitrc"},
+         "null",
+         "x11",
+         "null",
+         {0, 0, 1},
+         xsessionrc,
+         ""},
+        {"nothing at all",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         "null",
+         "null",
+         "null",
+         {-1, -1, -1},
+         none,
+         "could not be told apart: linking the session file as " + link_path},
+        {"nothing known, though both are there",
+         "  \n",
+         "tty",
+         "",
+         {},
+         "null",
+         "tty",
+         "null",
+         {-1, -1, -1},
+         link | profile,
+         "could not be told apart; the session link and the line"},
+        {"an unreadable display-manager file",
+         "/",
+         "wayland",
+         "GNOME",
+         {},
+         "null",
+         "wayland",
+         "GNOME",
+         {-1, -1, -1},
+         link | profile,
+         "could not be told apart"},
+    };
+    publish({{"TW_DESK", "1"}});
+    const std::string dm_file = system_root_dir() + "/etc/X11/default-display-manager";
+    const std::string dir = home() + "/.config/environment.d";
+    for (const row &r : rows) {
+        std::system(("rm -rf '" + dm_file + "' '" + dir + "' '" + home() + "/.profile' '" + home() +
+                     "/.xsessionrc'")
+                        .c_str());
+        if (r.dm_file != nullptr && std::string(r.dm_file) == "/")
+            ASSERT_EQ(env_mkdir_p(dm_file.c_str()), 0);
+        else if (r.dm_file != nullptr)
+            put("root/etc/X11/default-display-manager", r.dm_file);
+        for (const auto &[name, value] :
+             {std::pair{"XDG_SESSION_TYPE", r.type}, {"XDG_CURRENT_DESKTOP", r.desktop}})
+            if (value != nullptr)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        if (r.loaded & link) {
+            ASSERT_EQ(env_mkdir_p(dir.c_str()), 0);
+            ASSERT_EQ(symlink(conf().c_str(), link_path.c_str()), 0);
+        }
+        if (r.loaded & profile) put("home/.profile", line + "\n");
+        if (r.loaded & xsessionrc) put("home/.xsessionrc", line + "\n");
+
+        rapidjson::Document doc = report();
+        const rapidjson::Value &d = doc["desktop"];
+        auto text = [](const rapidjson::Value &v) {
+            return v.IsNull() ? std::string("null") : std::string(v.GetString());
+        };
+        EXPECT_EQ(text(d["display_manager"]), r.dm) << r.label;
+        EXPECT_EQ(text(d["session_type"]), r.type_out) << r.label;
+        EXPECT_EQ(text(d["current_desktop"]), r.desktop_out) << r.label;
+        const int reads[3] = {d["reads"]["session_file"].GetInt(), d["reads"]["profile"].GetInt(),
+                              d["reads"]["xsessionrc"].GetInt()};
+        EXPECT_EQ(std::vector<int>(reads, reads + 3), std::vector<int>(r.reads, r.reads + 3))
+            << r.label;
+        const std::string advice = d["advice"].GetString();
+        if (r.advice.empty())
+            EXPECT_EQ(advice, "") << r.label;
+        else
+            EXPECT_NE(advice.find(r.advice), std::string::npos) << r.label << ": " << advice;
+
+        // What the table knows, the desktop's own scripts must say too.
+        if (r.scripts.empty()) continue;
+        const judged_reads judged = judge_scripts(r.scripts);
+        const int from_scripts[3] = {judged.session_file, judged.profile, judged.xsessionrc};
+        for (int i = 0; i < 3; ++i)
+            if (r.reads[i] != -1) {
+                EXPECT_EQ(r.reads[i], from_scripts[i]) << r.label << " #" << i;
+            }
+    }
+}
+
+// The system scope words its advice for its own loaders, and never has a
+// system-wide file load the files in a home.
+TEST_F(Reach, SystemDesktopAdvice) {
+    put("root/etc/X11/default-display-manager", "/usr/sbin/lightdm\n");
+    setenv("XDG_SESSION_TYPE", "x11", 1);
+    const std::string xsessiond = system_root_dir() + "/etc/X11/Xsession.d";
+    // The system scope's files in the home, as the fixture's data directory
+    // is: nothing to add.
+    std::string advice = report("system")["desktop"]["advice"].GetString();
+    EXPECT_EQ(advice, "LightDM's X session reads the files in " + xsessiond + ", not " +
+                          system_root_dir() +
+                          "/etc/profile nor environment.d, but the system scope's files lie in a "
+                          "home directory, and no system-wide file should load a file in a home.");
+    // Outside any home: the line, for a file of Xsession.d.
+    setenv("XDG_DATA_HOME", tmp().sub("shared").c_str(), 1);
+    advice = report("system")["desktop"]["advice"].GetString();
+    const std::string q = "'" + tmp().sub("shared") + "/Quillmere/exports/system-env.sh'";
+    EXPECT_EQ(advice, "LightDM's X session reads the files in " + xsessiond + ", not " +
+                          system_root_dir() +
+                          "/etc/profile nor environment.d: add a file there holding this line: "
+                          "if [ -r " +
+                          q + " ]; then . " + q + "; fi");
+    // A file of Xsession.d that loads them is what LightDM's X session
+    // reads: nothing to do.  Only names run-parts accepts count, in byte
+    // order, and the loader has no line of its own to add.
+    const std::string load = ". " + q + "\n";
+    put("root/etc/X11/Xsession.d/90tarnwick", load);
+    put("root/etc/X11/Xsession.d/40x11-common_xsessionrc",
+        "if [ -r \"$USERXSESSIONRC\" ]; then\n"
+        "  . \"$USERXSESSIONRC\"\nfi\n");
+    put("root/etc/X11/Xsession.d/README-x", "export TW_SEEN=1\n");
+    for (const char *skipped : {"50a.sh", "60b.dpkg-old", ".70hidden", "80c~"})
+        put(std::string("root/etc/X11/Xsession.d/") + skipped, load);
+    rapidjson::Document d = report("system");
+    EXPECT_EQ(files(d, "xsession"),
+              "root/etc/X11/Xsession.d/40x11-common_xsessionrc root/etc/X11/Xsession.d/90tarnwick "
+              "root/etc/X11/Xsession.d/README-x");
+    EXPECT_EQ(loads(d, "xsession"), "root/etc/X11/Xsession.d/90tarnwick:1");
+    EXPECT_TRUE(loader_of(d, "xsession")["add"].IsNull());
+    EXPECT_EQ(std::string(d["desktop"]["advice"].GetString()), "");
+
+    // GDM on X11 runs Xsession.d too; on Wayland it does not: the system
+    // session link, named.
+    put("root/etc/X11/default-display-manager", "/usr/sbin/gdm3\n");
+    EXPECT_EQ(std::string(report("system")["desktop"]["advice"].GetString()), "");
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    advice = report("system")["desktop"]["advice"].GetString();
+    EXPECT_EQ(advice, "Enable the system session file for the desktop session: link it as " +
+                          system_root_dir() +
+                          "/etc/environment.d/tarnwick-system-env.conf; GDM reads environment.d "
+                          "at login.");
 }
 
 TEST_F(Reach, ScopeIsCheckedFirst) {

@@ -55,6 +55,9 @@ isolated_env_test::isolated_env_test() {
     setenv("XDG_DATA_HOME", xdg().c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("ZDOTDIR");
+    // No desktop unless a test gives one: the reach report tells them apart.
+    unsetenv("XDG_SESSION_TYPE");
+    unsetenv("XDG_CURRENT_DESKTOP");
     system_root_ = system_root_dir();
     set_system_root(system_root_.c_str());
     etc_path_ = etc_environment();

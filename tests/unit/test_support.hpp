@@ -87,6 +87,8 @@ private:
     saved_env xdg_{"XDG_DATA_HOME"};
     saved_env xdg_config_{"XDG_CONFIG_HOME"};
     saved_env zdotdir_{"ZDOTDIR"};
+    saved_env session_type_{"XDG_SESSION_TYPE"};
+    saved_env current_desktop_{"XDG_CURRENT_DESKTOP"};
     temp_dir tmp_;
     std::string etc_path_;
     std::string login_defs_path_;

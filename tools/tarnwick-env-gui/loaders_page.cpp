@@ -59,10 +59,83 @@ QString system_wide_warning(const reach_loader &l) {
                      "write");
 }
 
+// "A", "A and B", "A, B and C" (or with "or").
+QString joined(const QStringList &items, bool either) {
+    if (items.size() < 2) return items.join(QString());
+    const QString head = QStringList(items.mid(0, items.size() - 1)).join(", ");
+    return either ? loaders_page::tr("%1 or %2").arg(head, items.last())
+                  : loaders_page::tr("%1 and %2").arg(head, items.last());
+}
+
+// A display manager or session type as its makers write it.
+QString shown_as(const std::string &found) {
+    static const std::pair<const char *, const char *> names[] = {
+        {"gdm3", "GDM"},  {"gdm", "GDM"}, {"lightdm", "LightDM"},
+        {"sddm", "SDDM"}, {"x11", "X11"}, {"wayland", "Wayland"},
+    };
+    for (const auto &[program, name] : names)
+        if (found == program) return QString(name);
+    return shown(found);
+}
+
+// "Your desktop: LightDM, X11, XFCE — reads ~/.xsessionrc, not ~/.profile
+// or environment.d", and under it the library's advice, or that nothing is
+// to be done.
+QString desktop_text(const reach_desktop &d, bool system) {
+    QStringList found;
+    for (const std::string *part : {&d.display_manager, &d.session_type, &d.current_desktop})
+        if (!part->empty()) found << shown_as(*part);
+    QStringList yes, no;
+    const std::pair<int, QString> files[] = {
+        {d.xsessionrc,
+         system ? QStringLiteral("/etc/X11/Xsession.d") : QStringLiteral("~/.xsessionrc")},
+        {d.profile, system ? QStringLiteral("/etc/profile") : QStringLiteral("~/.profile")},
+        {d.session_file, QStringLiteral("environment.d")},
+    };
+    for (const auto &[reads, name] : files)
+        if (reads == 1)
+            yes << name;
+        else if (reads == 0)
+            no << name;
+    QString reads;
+    if (!yes.isEmpty() && !no.isEmpty())
+        reads = loaders_page::tr("reads %1, not %2").arg(joined(yes, false), joined(no, true));
+    else if (!yes.isEmpty())
+        reads = loaders_page::tr("reads %1").arg(joined(yes, false));
+    else if (!no.isEmpty())
+        reads = loaders_page::tr("does not read %1").arg(joined(no, true));
+    else
+        reads = loaders_page::tr("what it reads at login is not known");
+    QString text =
+        loaders_page::tr("Your desktop: %1 — %2")
+            .arg(found.isEmpty() ? loaders_page::tr("not told apart") : found.join(", "), reads);
+    text += '\n' + (d.advice.empty()
+                        ? loaders_page::tr("Programs you start from the desktop get the exports "
+                                           "at the next login.")
+                        : shown(d.advice));
+    return text;
+}
+
+// When the loader reads its files, where its name does not say it.
+QString read_by(const reach_loader &l) {
+    return l.name == "xsession"
+               ? loaders_page::tr("read by X sessions: LightDM, startx, GDM on X11")
+               : QString();
+}
+
 }  // namespace
 
 loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent), state_(state) {
     auto *layout = new QVBoxLayout(this);
+    desktop_ = new QLabel(this);
+    desktop_->setObjectName("desktop");
+    desktop_->setWordWrap(true);
+    desktop_->setTextFormat(Qt::PlainText);
+    desktop_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    desktop_->setFocusPolicy(Qt::NoFocus);
+    set_help(desktop_, tr("Your desktop, what it reads at login and what to do so that the "
+                          "programs you start from it get the exports"));
+    layout->addWidget(desktop_);
     note_ = new QLabel(this);
     note_->setWordWrap(true);
     layout->addWidget(note_);
@@ -72,8 +145,8 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     view_ = new QTableView(this);
     view_->setModel(model_);
     view_->setAccessibleName(tr("Loaders"));
-    set_help(view_, tr("Who loads the exports: each login shell, shell and the desktop session, "
-                       "and for those that do not, the file to add the line to"));
+    set_help(view_, tr("Who loads the exports: each login shell, shell, X session and the "
+                       "desktop session, and for those that do not, the file to add the line to"));
     view_->setObjectName("loaders");
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -211,17 +284,24 @@ void loaders_page::current_changed() {
     if (open) {
         const reach_loader &l = loaders[static_cast<size_t>(row)];
         const QString to = home_relative(l.add_to());
+        QString name = QString::fromStdString(l.name);
+        if (!read_by(l).isEmpty()) name = tr("%1 (%2)").arg(name, read_by(l));
         detail = l.name == "session"
                      ? tr("%1: run this to link %2 as %3:")
-                           .arg(QString::fromStdString(l.name),
-                                home_relative(state_.reach().session_file), to)
-                     : tr("%1: add this line to %2:").arg(QString::fromStdString(l.name), to);
+                           .arg(name, home_relative(state_.reach().session_file), to)
+                     : tr("%1: add this line to %2:").arg(name, to);
         if (system_wide(state_.reach(), l)) detail += ' ' + tr("(%1)").arg(system_wide_warning(l));
         detail += '\n' + state_.line_to_add(row);
     } else if (row >= 0 && static_cast<size_t>(row) < loaders.size() &&
                loaders[static_cast<size_t>(row)].loads) {
         detail = tr("%1 loads them: nothing to add.")
                      .arg(QString::fromStdString(loaders[static_cast<size_t>(row)].name));
+    } else if (row >= 0 && static_cast<size_t>(row) < loaders.size()) {
+        // The system's Xsession.d: its files are the packages'; or no path.
+        const reach_loader &l = loaders[static_cast<size_t>(row)];
+        QString name = QString::fromStdString(l.name);
+        if (!read_by(l).isEmpty()) name = tr("%1 (%2)").arg(name, read_by(l));
+        detail = tr("%1: no line to add here.").arg(name);
     } else {
         detail = tr("Select a loader to see its line to add and where it goes.");
     }
@@ -235,6 +315,10 @@ void loaders_page::refresh() {
     if (!reach.is_private)
         note += '\n' + tr("Other users cannot read these files: their shells will not load them.");
     set_label_text(note_, note);
+    desktop_->setVisible(reach.desktop.present);
+    if (reach.desktop.present)
+        set_label_text(desktop_,
+                       desktop_text(reach.desktop, std::string(state_.scope()) == "system"));
     model_->setRowCount(0);
     for (size_t i = 0; i < reach.loaders.size(); ++i) {
         const reach_loader &l = reach.loaders[i];
@@ -258,6 +342,7 @@ void loaders_page::refresh() {
             item->setToolTip(cell);  // the whole line where the column cuts it
             row << item;
         }
+        if (!read_by(l).isEmpty()) row.front()->setToolTip(read_by(l));
         model_->appendRow(row);
     }
     QHeaderView *header = view_->horizontalHeader();

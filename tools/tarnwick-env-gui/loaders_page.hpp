@@ -30,6 +30,7 @@ private:
     void current_changed();
 
     scope_state &state_;
+    QLabel *desktop_ = nullptr;  // the desktop told apart and the library's advice
     QLabel *note_ = nullptr;
     QStandardItemModel *model_ = nullptr;
     QTableView *view_ = nullptr;

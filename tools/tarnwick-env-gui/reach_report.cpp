@@ -32,7 +32,8 @@ QString home_relative(const std::string &path) {
 }
 
 std::string reach_loader::add_to() const {
-    if (name == "session") return add;
+    // No line to add (the system's Xsession.d, or no script path): nowhere.
+    if (name == "session" || add.empty()) return add;
     // The start-up files come first in reading order; the line loads the
     // exports for every later line of the loader once it stands in the first.
     return files.empty() ? std::string() : files.front();
@@ -45,6 +46,24 @@ bool reach_report::parse(const std::string &json) {
     export_file = json_string(d, "export_file");
     session_file = json_string(d, "session_file");
     is_private = json_int(d, "private") != 0;
+    desktop = reach_desktop{};
+    const auto found = d.FindMember("desktop");
+    if (found != d.MemberEnd() && found->value.IsObject()) {
+        const rapidjson::Value &dt = found->value;
+        desktop.present = true;
+        desktop.display_manager = json_string(dt, "display_manager");
+        desktop.session_type = json_string(dt, "session_type");
+        desktop.current_desktop = json_string(dt, "current_desktop");
+        desktop.advice = json_string(dt, "advice");
+        const auto reads = dt.FindMember("reads");
+        if (reads != dt.MemberEnd() && reads->value.IsObject())
+            for (auto [key, to] : {std::pair{"session_file", &desktop.session_file},
+                                   {"profile", &desktop.profile},
+                                   {"xsessionrc", &desktop.xsessionrc}}) {
+                const auto v = reads->value.FindMember(key);
+                if (v != reads->value.MemberEnd() && v->value.IsInt()) *to = v->value.GetInt();
+            }
+    }
     loaders.clear();
     for (const auto &l : json_array(d, "loaders").GetArray()) {
         reach_loader r{json_string(l, "loader"),
@@ -98,17 +117,25 @@ QString reach_report::loaded_by(const std::string &session_reason) const {
     QStringList shells;
     size_t shell_loaders = 0;
     bool session = false;
+    bool x_sessions = false;
     for (const reach_loader &l : loaders) {
         if (l.name == "session") {
             session = l.loads;
             continue;
         }
+        // ~/.xsessionrc is read by X sessions, not by a shell the user runs.
+        if (l.name == "xsession") {
+            x_sessions = l.loads;
+            continue;
+        }
         ++shell_loaders;
         if (l.loads) shells << QString::fromStdString(l.name);
     }
-    const QString by = static_cast<size_t>(shells.size()) == shell_loaders && shell_loaders > 0
-                           ? QObject::tr("login shells")
-                           : shells.join(", ");
+    QString by = static_cast<size_t>(shells.size()) == shell_loaders && shell_loaders > 0
+                     ? QObject::tr("login shells")
+                     : shells.join(", ");
+    if (x_sessions)
+        by = by.isEmpty() ? QObject::tr("X sessions") : QObject::tr("%1, X sessions").arg(by);
     // Whole sentences, so that a language can put the session in its own case.
     const bool to_session = session && session_reason.empty();
     QString text;

@@ -24,12 +24,21 @@ struct reach_loader {
     // Where its line to add goes: the first start-up file it reads (for
     // login-bash the one of its files bash picks, ~/.profile when none is
     // there), or for the session the path to link the session file as;
-    // empty when there is none (no HOME).
+    // empty when there is none (no HOME, or a loader with no line to add).
     std::string add_to() const;
+};
+
+// The desktop the library told apart and what its session reads at login.
+struct reach_desktop {
+    std::string display_manager, session_type, current_desktop;  // empty when not found
+    int session_file = -1, profile = -1, xsessionrc = -1;        // 1 yes, 0 no, -1 unknown
+    std::string advice;    // the library's sentence; empty when nothing is to be done
+    bool present = false;  // the report has a desktop (a library that writes none: false)
 };
 
 struct reach_report {
     std::string export_file, session_file;
+    reach_desktop desktop;
     bool is_private = true;  // other users cannot read the generated files
     std::vector<reach_loader> loaders;
 

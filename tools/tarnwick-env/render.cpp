@@ -9,6 +9,7 @@
 
 #include "json_member.hpp"
 #include "path_reference.hpp"
+#include "render_desktop.hpp"
 #include "session_link.hpp"
 #include "tarnwick_env.h"
 
@@ -179,8 +180,9 @@ std::string render_reach(const char *json, const style &st) {
     rapidjson::Document d;
     d.Parse(json);
     if (d.HasParseError() || !d.IsObject()) return "";
-    std::string out =
-        paint(st, k_bold, "Who loads the " + json_string(d, "scope") + " exports") + "\n";
+    std::string out = render_desktop(d);
+    if (!out.empty()) out += "\n";
+    out += paint(st, k_bold, "Who loads the " + json_string(d, "scope") + " exports") + "\n";
     // A system export script only root can read reaches no other user.
     if (json_string(d, "scope") == "system" && json_int(d, "private"))
         out += paint(st, k_yellow,
@@ -198,6 +200,10 @@ std::string render_reach(const char *json, const style &st) {
             out += "\n";
         } else {
             out += paint(st, k_yellow, "does not load them") + "\n";
+        }
+        // No shell reads ~/.xsessionrc: say who does.
+        if (name == "xsession") out += indent + "read by X sessions: LightDM, startx, GDM on X11\n";
+        if (!json_int(l, "loads")) {
             if (session && !add.empty()) {
                 out += indent + "link the session file:  " +
                        link_command(json_string(d, "session_file"), json_string(l, "add")) + "\n";

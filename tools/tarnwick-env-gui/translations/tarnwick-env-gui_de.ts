@@ -142,6 +142,14 @@
         <source>No systemd user manager or session bus here: the change takes effect at the next login.</source>
         <translation>Hier gibt es keinen systemd-Benutzerdienst-Manager und keinen Sitzungsbus: Die Änderung wirkt ab der nächsten Anmeldung.</translation>
     </message>
+    <message>
+        <source>X sessions</source>
+        <translation>X-Sitzungen</translation>
+    </message>
+    <message>
+        <source>%1, X sessions</source>
+        <translation>%1, X-Sitzungen</translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -429,10 +437,6 @@
         <translation>Wo</translation>
     </message>
     <message>
-        <source>Who loads the exports: each login shell, shell and the desktop session, and for those that do not, the file to add the line to</source>
-        <translation>Wer die Exporte lädt: jede Login-Shell, Shell und die Desktop-Sitzung, und für die, die es nicht tun, die Datei, der die Zeile hinzuzufügen ist</translation>
-    </message>
-    <message>
         <source>Copy the selected loader&apos;s line to add to the clipboard (Alt+C)</source>
         <translation>Die hinzuzufügende Zeile des gewählten Laders in die Zwischenablage kopieren (Alt+K)</translation>
     </message>
@@ -535,6 +539,58 @@
     <message>
         <source>&amp;Copied</source>
         <translation>&amp;Kopiert</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>reads %1, not %2</source>
+        <translation>liest %1, nicht %2</translation>
+    </message>
+    <message>
+        <source>reads %1</source>
+        <translation>liest %1</translation>
+    </message>
+    <message>
+        <source>what it reads at login is not known</source>
+        <translation>was er beim Anmelden liest, ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>Your desktop: %1 — %2</source>
+        <translation>Ihr Desktop: %1 — %2</translation>
+    </message>
+    <message>
+        <source>not told apart</source>
+        <translation>nicht erkannt</translation>
+    </message>
+    <message>
+        <source>Programs you start from the desktop get the exports at the next login.</source>
+        <translation>Programme, die Sie vom Desktop aus starten, erhalten die Exporte bei der nächsten Anmeldung.</translation>
+    </message>
+    <message>
+        <source>read by X sessions: LightDM, startx, GDM on X11</source>
+        <translation>gelesen von X-Sitzungen: LightDM, startx, GDM unter X11</translation>
+    </message>
+    <message>
+        <source>Your desktop, what it reads at login and what to do so that the programs you start from it get the exports</source>
+        <translation>Ihr Desktop, was er beim Anmelden liest und was zu tun ist, damit die Programme, die Sie von ihm aus starten, die Exporte erhalten</translation>
+    </message>
+    <message>
+        <source>Who loads the exports: each login shell, shell, X session and the desktop session, and for those that do not, the file to add the line to</source>
+        <translation>Wer die Exporte lädt: jede Login-Shell, Shell, X-Sitzung und die Desktop-Sitzung, und für die, die es nicht tun, die Datei, der die Zeile hinzuzufügen ist</translation>
+    </message>
+    <message>
+        <source>does not read %1</source>
+        <translation>liest %1 nicht</translation>
+    </message>
+    <message>
+        <source>%1: no line to add here.</source>
+        <translation>%1: hier ist keine Zeile hinzuzufügen.</translation>
     </message>
 </context>
 <context>

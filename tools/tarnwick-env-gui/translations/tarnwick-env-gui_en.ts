@@ -140,6 +140,14 @@
     </message>
     <message>
         <source>No systemd user manager or session bus here: the change takes effect at the next login.</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>X sessions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, X sessions</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -428,10 +436,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Who loads the exports: each login shell, shell and the desktop session, and for those that do not, the file to add the line to</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Copy the selected loader&apos;s line to add to the clipboard (Alt+C)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -533,6 +537,58 @@
     </message>
     <message>
         <source>&amp;Copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reads %1, not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reads %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>what it reads at login is not known</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your desktop: %1 — %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not told apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Programs you start from the desktop get the exports at the next login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read by X sessions: LightDM, startx, GDM on X11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your desktop, what it reads at login and what to do so that the programs you start from it get the exports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Who loads the exports: each login shell, shell, X session and the desktop session, and for those that do not, the file to add the line to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>does not read %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no line to add here.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

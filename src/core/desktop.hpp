@@ -1,0 +1,55 @@
+// The user's desktop told apart: the display manager, the session type and
+// the desktop, and which of the files that carry the exports its session
+// reads at login, from one table.  It reads one small file and the process
+// environment; it runs nothing and writes nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "../util/scope.hpp"
+
+// What a desktop's session reads at login: 1 yes, 0 no, -1 not known.
+struct desktop_reads {
+    int session_file = -1;  // the environment.d entry (the session link)
+    int profile = -1;       // ~/.profile (for the system scope /etc/profile)
+    int xsessionrc = -1;    // ~/.xsessionrc, through Debian's /etc/X11/Xsession
+};
+
+// The desktop as found; an empty string is one not found.
+struct desktop_facts {
+    std::string display_manager;  // "gdm3", "lightdm", "sddm", ...
+    std::string session_type;     // XDG_SESSION_TYPE
+    std::string current_desktop;  // XDG_CURRENT_DESKTOP, a colon-separated list
+    desktop_reads reads;
+};
+
+// The table: what the session of that display manager, session type and
+// desktop reads.  Empty views are unknown.
+desktop_reads desktop_reads_of(std::string_view display_manager, std::string_view session_type,
+                               std::string_view current_desktop) noexcept;
+
+// The desktop of this process: <system root>/etc/X11/default-display-manager
+// (a file that is missing, empty or unreadable names none) and the
+// environment.  May throw std::bad_alloc.
+desktop_facts find_desktop();
+
+// What the reach report knows of the loaders the advice is about.
+struct desktop_loaders {
+    scope_id scope = scope_id::user;
+    std::string home;          // HOME, empty when unset
+    std::string export_file;   // empty when it cannot be resolved
+    std::string session_file;  // the same
+    std::string session_link;  // where the session reads it; empty when unknown
+    std::string profile_file;  // the login shell's first file: ~/.profile or /etc/profile
+    std::string add_line;      // the guarded loading line; empty when unknown
+    bool session_loads = false;
+    bool profile_loads = false;
+    bool xsessionrc_loads = false;  // ~/.xsessionrc loads them; system: a file of Xsession.d
+};
+
+// One sentence for the user: what to enable, or which line to add to which
+// file, so that the desktop's programs get the exports at the next login;
+// empty when they already do.  Never empty for a desktop not told apart.
+// May throw std::bad_alloc.
+std::string desktop_advice(const desktop_facts &desktop, const desktop_loaders &loaders);
