@@ -479,7 +479,17 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * else the process's, less the entries the stored PATH names and those the
  * previous push added), less names outside [A-Za-z_][A-Za-z0-9_]*, values
  * holding control characters or not valid UTF-8, and the login session's
- * own NOTIFY_SOCKET, XDG_SEAT, XDG_SESSION_ID and XDG_VTNR.  The names
+ * own NOTIFY_SOCKET, XDG_SEAT, XDG_SESSION_ID and XDG_VTNR.  Both scopes
+ * push to the one manager, and a login reads the system's session file
+ * before the user's, so a push follows the other scope's session file as
+ * the login would: the system push leaves out (reason "the user scope sets
+ * it, and the user's value wins") and never unsets a name the user's session
+ * file holds, except a user PATH with a "$PATH" entry, which extends the
+ * system's (the system PATH is pushed, its expansion keeping the user's
+ * entries); the user push gives a name it pushed before and its session file
+ * no longer holds the system's value (listed in "pushed", not "unset") when
+ * the system's session file holds one the push can send.  The other scope's
+ * store is read quietly: missing, or unreadable, it is empty.  The names
  * pushed to the manager and the PATH entries added are remembered in
  * "exports/<scope>-env.pushed.json" with the bus's id, so that the next push
  * on the same bus unsets in the manager what is no longer pushed (the
@@ -506,10 +516,12 @@ TARNWICK_ENV_API char *env_session_apply(const char *scope);
  * running value (null: absent) and "new" the pushed one; "added" when the
  * manager lacks the name, "changed" when its value differs, "removed" for a
  * name the last push on this bus set that is no longer pushed and the
- * manager still has.  Names never pushed are not listed.  "systemd" is
- * "present", "absent" (no bus or no manager; no changes) or "failed" (the
- * manager could not be read; no changes).  Release it with
- * env_free_string; null as env_session_apply. */
+ * manager still has; the other scope counts as for env_session_apply (a
+ * name the user push hands back to the system's value is "changed" to it; a
+ * name the system push leaves to the user's value is not listed).  Names
+ * never pushed are not listed.  "systemd" is "present", "absent" (no bus or
+ * no manager; no changes) or "failed" (the manager could not be read; no
+ * changes).  Release it with env_free_string; null as env_session_apply. */
 TARNWICK_ENV_API char *env_session_diff(const char *scope);
 
 #ifdef __cplusplus

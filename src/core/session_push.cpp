@@ -4,6 +4,12 @@
 // generator would at login, against the PATH the manager has now.  What was
 // pushed is remembered beside the session file, per scope and per bus, so
 // that the next push unsets what the store no longer holds.
+//
+// Both scopes push to the one manager, while a login reads the system's
+// session file first and the user's after it.  So a push follows the other
+// scope's session file as the login would: the system's leaves alone what
+// the user's holds (but for a user PATH that extends the inherited one), and
+// the user's puts back the system's value of a name it no longer holds.
 #include "session_push.hpp"
 
 #include <cstdio>
@@ -98,9 +104,10 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
     return 0;
 }
 
-// Writes the memory of a push the manager took.  0, or -1 (errno set; no
+// Writes the memory of a push the manager took: the names it set and those
+// it left alone that an earlier push set.  0, or -1 (errno set; no
 // message).
-int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set,
+int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, const kv_list &kept,
                  const path_list &added) noexcept {
     char path[k_path_buf];
     if (ensure_exports_dir(ctx) != 0 || !memory_path(ctx, path)) return -1;
@@ -111,6 +118,7 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set,
     w.key("pushed");
     w.begin_array();
     for (size_t i = 0; i < set.count; ++i) w.string(set.items[i].name);
+    for (size_t i = 0; i < kept.count; ++i) w.string(kept.items[i].name);
     w.end_array();
     w.key("path_added");
     w.begin_array();
@@ -124,12 +132,69 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set,
 }
 
 // What the push holds: the variables it sends, the names it leaves out and
-// why, and the PATH entries it adds to the running PATH.
+// why, the names of the previous push it leaves alone, and the PATH entries
+// it adds to the running PATH.
 struct push_plan {
     kv_list set;      // in the session file's order, one record a name
     kv_list skipped;  // name, reason (static text copied)
+    kv_list kept;     // name: pushed before, left alone now, still remembered
     path_list added;  // PATH entries that are the store's, not the base's
 };
+
+// A scope's session file by name, as a login reads it: the records the file
+// writes, the last of equal names (the one whose value stands).
+struct session_names {
+    kv_list store;
+    string_index by_name{kv_name_key, false};
+
+    // The record that stands for name, or null.
+    const env_kv *find(const char *name) const noexcept {
+        const size_t at = by_name.find(store.items, name);
+        return at == string_index::npos ? nullptr : &store.items[at];
+    }
+};
+
+// Indexes the session file's records of names.store.  False when memory runs
+// out.
+bool index_session_file(session_names &names) noexcept {
+    if (!names.by_name.reserve(names.store.count)) return false;
+    for (size_t i = names.store.count; i-- > 0;)  // from the end: the first added stands
+        if (session_skip_reason(names.store.items[i]) == nullptr &&
+            !names.by_name.add(names.store.items, i))
+            return false;
+    return true;
+}
+
+// Loads the other scope's store beside ctx's into other, without a word: a
+// store that is missing, cannot be read or whose path does not fit is an
+// empty one, for it only refines this push.  0, or -1 with "out of memory".
+int load_other_scope(const op_context &ctx, session_names &other) noexcept {
+    const scope_id scope = ctx.scope == scope_id::user ? scope_id::system : scope_id::user;
+    char path[k_path_buf];
+    const int n =
+        std::snprintf(path, sizeof path, "%s/%s", ctx.data_dir.get(), scope_info(scope).store_file);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) return 0;
+    op_context other_ctx;
+    other_ctx.scope = scope;
+    other_ctx.data_dir.reset(env_strdup(ctx.data_dir.get()));
+    other_ctx.store_file.reset(env_strdup(path));
+    if (other_ctx.data_dir == nullptr || other_ctx.store_file == nullptr) return fail_oom();
+    store_problem problem;
+    const status st = store_read(other_ctx, other.store, problem);
+    if (st == status::out_of_memory) return fail_oom();
+    if (st != status::ok) other.store.clear();
+    return index_session_file(other) ? 0 : fail_oom();
+}
+
+// True when the user's session file holds name for a login to lay over the
+// system's value: a user PATH that names the inherited PATH extends the
+// system's instead.
+bool user_value_wins(const session_names &user, const char *name) noexcept {
+    const env_kv *rec = user.find(name);
+    return rec != nullptr && !(env_name_is_path(rec->name) && holds_path_reference(rec->value));
+}
+
+const char k_user_wins[] = "the user scope sets it, and the user's value wins";
 
 // The value of a stored PATH that names the inherited PATH: each such
 // entry becomes the base, less the entries the store names itself and less
@@ -187,14 +252,20 @@ char *expand_path(const char *value, const char *base, const push_memory &mem,
 }
 
 // Builds the plan from the store: base is the running PATH that "$PATH"
-// stands for.  0, or -1 with "out of memory".
-int plan_push(const kv_list &store, const char *base, const push_memory &mem,
+// stands for; own and other are the session files of this scope and of the
+// other one (own matters to the user scope alone).  0, or -1 with "out of
+// memory".
+int plan_push(scope_id scope, const kv_list &store, const session_names &own,
+              const session_names &other, const char *base, const push_memory &mem,
               push_plan &plan) noexcept {
+    const bool system = scope == scope_id::system;
     string_index by_name(kv_name_key, false);
-    if (!by_name.reserve(store.count + 1)) return fail_oom();
+    if (!by_name.reserve(store.count)) return fail_oom();
     for (size_t i = 0; i < store.count; ++i) {
         const env_kv &rec = store.items[i];
-        if (const char *reason = push_skip_reason(rec)) {
+        const char *reason = push_skip_reason(rec);
+        if (reason == nullptr && system && user_value_wins(other, rec.name)) reason = k_user_wins;
+        if (reason != nullptr) {
             if (plan.skipped.push(rec.name, reason, k_overlay_label) != 0) return fail_oom();
             continue;
         }
@@ -209,15 +280,33 @@ int plan_push(const kv_list &store, const char *base, const push_memory &mem,
             return fail_oom();
         }
     }
-    // A PATH pushed before and no longer stored goes back to the running
-    // PATH without what that push added, rather than leaving the manager
-    // without any PATH.
-    if (by_name.find(plan.set.items, "PATH") == string_index::npos && mem.names.count != 0) {
-        string_index remembered(kv_name_key, false);
-        if (!index_all(remembered, mem.names)) return fail_oom();
-        if (remembered.find(mem.names.items, "PATH") != string_index::npos &&
-            plan.set.push("PATH", "$PATH", k_overlay_label) != 0)
-            return fail_oom();
+    // What the previous push set and this one does not: unset, unless a
+    // login would still give it a value.  The system push leaves alone a
+    // name whose user value stands (it stays remembered, to be unset once
+    // neither scope holds it); the user push gives a name its own session
+    // file no longer holds the system's value back; a PATH goes back to the
+    // running PATH without what the pushes added, rather than leaving the
+    // manager without any PATH.
+    string_index remembered(kv_name_key, false);
+    if (!index_all(remembered, mem.names)) return fail_oom();
+    bool path_kept = false;
+    for (size_t i = 0; i < mem.names.count; ++i) {
+        const char *name = mem.names.items[i].name;
+        if (remembered.find(mem.names.items, name) != i ||
+            by_name.find(plan.set.items, name) != string_index::npos)
+            continue;
+        const char *value = nullptr;
+        if (system && user_value_wins(other, name)) {
+            if (plan.kept.push(name, "", k_overlay_label) != 0) return fail_oom();
+            path_kept = path_kept || std::strcmp(name, "PATH") == 0;
+            continue;
+        }
+        if (!system && own.find(name) == nullptr) {
+            const env_kv *rec = other.find(name);
+            if (rec != nullptr && push_skip_reason(*rec) == nullptr) value = rec->value;
+        }
+        if (value == nullptr && std::strcmp(name, "PATH") == 0) value = "$PATH";
+        if (value != nullptr && plan.set.push(name, value, k_overlay_label) != 0) return fail_oom();
     }
     for (size_t i = 0; i < plan.set.count; ++i) {
         env_kv &rec = plan.set.items[i];
@@ -226,6 +315,11 @@ int plan_push(const kv_list &store, const char *base, const push_memory &mem,
         if (value == nullptr) return fail_oom();
         std::free(rec.value);
         rec.value = value;
+    }
+    // A PATH left alone keeps what the pushes added to it.
+    for (size_t i = 0; path_kept && i < mem.path_added.count; ++i) {
+        const char *e = mem.path_added.items[i].name;
+        if (plan.added.push(e, std::strlen(e), "path") != 0) return fail_oom();
     }
     return 0;
 }
@@ -236,11 +330,12 @@ const char *value_in(const kv_list &list, const string_index &index, const char 
     return at == string_index::npos ? nullptr : list.items[at].value;
 }
 
-// What a push or a diff starts from: the store, the bus, its memory and the
-// manager's environment.
+// What a push or a diff starts from: the store, the other scope's, the bus,
+// its memory and the manager's environment.
 struct session_view {
     op_context ctx;
-    kv_list store;
+    session_names own;    // the scope's store
+    session_names other;  // the other scope's
     session_bus bus;
     bus_reply opened;  // absent: no bus at all
     char bus_id[33] = "";
@@ -255,8 +350,10 @@ struct session_view {
 int open_view(session_view &v, scope_id scope) noexcept {
     const status opened = open_context(v.ctx, scope);
     if (opened != status::ok) return -1;
-    const status st = store_load(v.ctx, v.store);
+    const status st = store_load(v.ctx, v.own.store);
     if (st != status::ok && st != status::missing) return -1;
+    if (!index_session_file(v.own)) return fail_oom();
+    if (load_other_scope(v.ctx, v.other) != 0) return -1;
     v.opened = v.bus.open();
     if (v.opened.state == bus_state::out_of_memory) return fail_oom();
     if (v.opened.state == bus_state::ok) {
@@ -274,7 +371,8 @@ int open_view(session_view &v, scope_id scope) noexcept {
         base = value_in(v.running, index, "PATH");
     }
     if (base == nullptr) base = env_value("PATH");
-    return plan_push(v.store, base != nullptr ? base : "", v.memory, v.plan);
+    return plan_push(scope, v.own.store, v.own, v.other, base != nullptr ? base : "", v.memory,
+                     v.plan);
 }
 
 void write_names(json_writer &w, const kv_list &list) noexcept {
@@ -334,11 +432,13 @@ char *build_session_apply(scope_id scope) noexcept {
     bus_reply systemd = v.manager, activation = v.opened;
     if (bus_present) {
         if (v.manager.state != bus_state::absent) {
-            string_index in_set(kv_name_key, false);
-            if (!index_all(in_set, plan.set)) return fail_oom(), nullptr;
+            string_index in_set(kv_name_key, false), kept(kv_name_key, false);
+            if (!index_all(in_set, plan.set) || !index_all(kept, plan.kept))
+                return fail_oom(), nullptr;
             for (size_t i = 0; i < v.memory.names.count; ++i) {
                 const char *name = v.memory.names.items[i].name;
                 if (in_set.find(plan.set.items, name) == string_index::npos &&
+                    kept.find(plan.kept.items, name) == string_index::npos &&
                     unset.push(name, "", k_overlay_label) != 0)
                     return fail_oom(), nullptr;
             }
@@ -356,7 +456,7 @@ char *build_session_apply(scope_id scope) noexcept {
         return fail_oom(), nullptr;
     const bool manager_took = systemd.state == bus_state::ok;
     char message[k_path_buf + 128] = "";
-    if (manager_took && write_memory(v.ctx, v.bus_id, plan.set, plan.added) != 0) {
+    if (manager_took && write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added) != 0) {
         char path[k_path_buf];
         if (!memory_path(v.ctx, path)) std::snprintf(path, sizeof path, "%s", "(path too long)");
         std::snprintf(message, sizeof message,
@@ -414,8 +514,10 @@ char *build_session_diff(scope_id scope) noexcept {
                         : v.manager.state == bus_state::absent ? "absent"
                                                                : "failed";
     if (v.manager.state == bus_state::ok) {
-        string_index running(kv_name_key, false), in_set(kv_name_key, false);
-        if (!index_all(running, v.running) || !index_all(in_set, v.plan.set))
+        string_index running(kv_name_key, false), in_set(kv_name_key, false),
+            kept(kv_name_key, false);
+        if (!index_all(running, v.running) || !index_all(in_set, v.plan.set) ||
+            !index_all(kept, v.plan.kept))
             return fail_oom(), nullptr;
         for (size_t i = 0; i < v.plan.set.count; ++i) {
             const env_kv &rec = v.plan.set.items[i];
@@ -428,7 +530,8 @@ char *build_session_diff(scope_id scope) noexcept {
         for (size_t i = 0; i < v.memory.names.count; ++i) {
             const char *name = v.memory.names.items[i].name;
             const char *now = value_in(v.running, running, name);
-            if (now != nullptr && in_set.find(v.plan.set.items, name) == string_index::npos)
+            if (now != nullptr && in_set.find(v.plan.set.items, name) == string_index::npos &&
+                kept.find(v.plan.kept.items, name) == string_index::npos)
                 write_change(w, name, "removed", now, nullptr);
         }
     }

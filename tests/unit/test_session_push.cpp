@@ -246,6 +246,155 @@ TEST_F(SessionPush, AHungBusCostsOneShortTimeout) {
     close(fd);
 }
 
+// The skipped records of a report, name to reason.
+std::map<std::string, std::string> skipped(const rapidjson::Document &d) {
+    std::map<std::string, std::string> out;
+    for (const auto &s : d["skipped"].GetArray())
+        out[s["name"].GetString()] = s["reason"].GetString();
+    return out;
+}
+
+const char *const k_user_wins = "the user scope sets it, and the user's value wins";
+
+// At login the user's session file is read after the system's, so a name
+// both hold has the user's value: a system push leaves it alone, and
+// forgets none of what it pushed earlier.
+TEST_F(SessionPush, SystemPushLeavesAloneWhatTheUserScopeSets) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("system", "FOO", "sys"), 1) << env_last_error();
+    ASSERT_EQ(env_set("system", "BAR", "sys"), 1);
+    ASSERT_EQ(env_set("system", "EMPTY_IN_USER", "sys"), 1);
+    call(env_session_apply, "system");
+    ASSERT_EQ(bus.manager_environment()["FOO"], "sys");
+    ASSERT_EQ(env_set("user", "FOO", "mine"), 1);
+    // An empty value stays out of the user's session file: the system's counts.
+    ASSERT_EQ(env_set("user", "EMPTY_IN_USER", ""), 1) << env_last_error();
+    call(env_session_apply, "user");
+
+    for (int round = 0; round < 2; ++round) {
+        rapidjson::Document d = call(env_session_apply, "system");
+        EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"BAR", "EMPTY_IN_USER"}));
+        EXPECT_TRUE(d["unset"].Empty()) << "round " << round;
+        EXPECT_EQ(skipped(d), (std::map<std::string, std::string>{{"FOO", k_user_wins}}));
+        auto manager = bus.manager_environment();
+        EXPECT_EQ(manager["FOO"], "mine") << "round " << round;
+        EXPECT_EQ(manager["EMPTY_IN_USER"], "sys");
+        EXPECT_TRUE(call(env_session_diff, "system")["changes"].Empty());
+    }
+
+    // Dropped from the system scope, FOO keeps the user's value; once
+    // neither scope holds it, the system push still unsets what it set.
+    ASSERT_EQ(env_del("system", "FOO"), 1);
+    EXPECT_TRUE(call(env_session_diff, "system")["changes"].Empty());
+    EXPECT_TRUE(call(env_session_apply, "system")["unset"].Empty());
+    EXPECT_EQ(bus.manager_environment()["FOO"], "mine");
+    ASSERT_EQ(env_del("user", "FOO"), 1);
+    EXPECT_EQ(changes(call(env_session_diff, "system")),
+              (std::vector<std::string>{"FOO removed mine -"}));
+    EXPECT_EQ(strings(call(env_session_apply, "system")["unset"]),
+              (std::vector<std::string>{"FOO"}));
+    EXPECT_EQ(bus.manager_environment().count("FOO"), 0u);
+}
+
+// A user PATH that names $PATH extends the system's, so the system PATH is
+// pushed and expanded against the manager's (which keeps the user's
+// entries); a user PATH of its own entries wins.
+TEST_F(SessionPush, SystemPathGivesWayOnlyToAUserPathOfItsOwn) {
+    const struct {
+        const char *user_path;
+        bool system_pushed;
+        const char *manager_path;
+    } rows[] = {
+        {"/opt/u:$PATH", true, "/opt/s:/opt/u:/usr/local/bin:/usr/bin:/bin"},
+        {"${PATH}:/opt/u", true, "/opt/s:/usr/local/bin:/usr/bin:/bin:/opt/u"},
+        {"/opt/u:/usr/bin", false, "/opt/u:/usr/bin"},
+        {"/opt/u/$PATH:/bin", false, "/opt/u/$PATH:/bin"},  // not a whole entry: literal
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.user_path);
+        session_bus_fixture bus;
+        ASSERT_BUS(bus);
+        ASSERT_EQ(env_set("system", "PATH", "/opt/s:$PATH"), 1) << env_last_error();
+        ASSERT_EQ(env_set("user", "PATH", r.user_path), 1) << env_last_error();
+        call(env_session_apply, "user");
+        rapidjson::Document d = call(env_session_apply, "system");
+        using reasons = std::map<std::string, std::string>;
+        EXPECT_EQ(strings(d["pushed"]),
+                  r.system_pushed ? std::vector<std::string>{"PATH"} : std::vector<std::string>{});
+        EXPECT_EQ(skipped(d), r.system_pushed ? reasons() : reasons({{"PATH", k_user_wins}}));
+        EXPECT_EQ(bus.manager_environment()["PATH"], r.manager_path);
+        EXPECT_TRUE(call(env_session_diff, "system")["changes"].Empty());
+    }
+}
+
+// When the user deletes a name the system scope holds, the next login has
+// the system's value: the user push sets that rather than unsetting it.
+TEST_F(SessionPush, UserDeleteFallsBackToTheSystemValue) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("system", "FOO", "sys"), 1) << env_last_error();
+    ASSERT_EQ(env_set("system", "TABBED", "a\tb"), 1);  // the session cannot take it
+    ASSERT_EQ(env_set("system", "PATH", "/opt/s:$PATH"), 1) << env_last_error();
+    for (const char *name : {"FOO", "TABBED", "ONLY_USER"})
+        ASSERT_EQ(env_set("user", name, "mine"), 1) << name;
+    ASSERT_EQ(env_set("user", "PATH", "/opt/u:$PATH"), 1) << env_last_error();
+    call(env_session_apply, "user");
+    ASSERT_EQ(bus.manager_environment()["PATH"], "/opt/u:/usr/local/bin:/usr/bin:/bin");
+    for (const char *name : {"FOO", "TABBED", "ONLY_USER"})
+        ASSERT_EQ(env_del("user", name), 1) << name << env_last_error();
+    write_text(store_file(), "{\"vars\": []}");  // PATH too, as a restore can
+
+    EXPECT_EQ(changes(call(env_session_diff, "user")),
+              (std::vector<std::string>{"FOO changed mine sys",
+                                        "PATH changed /opt/u:/usr/local/bin:/usr/bin:/bin "
+                                        "/opt/s:/usr/local/bin:/usr/bin:/bin",
+                                        "TABBED removed mine -", "ONLY_USER removed mine -"}));
+    for (int round = 0; round < 2; ++round) {
+        rapidjson::Document d = call(env_session_apply, "user");
+        EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"FOO", "PATH"}));
+        EXPECT_EQ(strings(d["unset"]), round == 0
+                                           ? (std::vector<std::string>{"TABBED", "ONLY_USER"})
+                                           : std::vector<std::string>{});
+        auto manager = bus.manager_environment();
+        EXPECT_EQ(manager["FOO"], "sys") << "round " << round;
+        EXPECT_EQ(manager["PATH"], "/opt/s:/usr/local/bin:/usr/bin:/bin") << "round " << round;
+        EXPECT_EQ(manager.count("TABBED") + manager.count("ONLY_USER"), 0u);
+        EXPECT_TRUE(call(env_session_diff, "user")["changes"].Empty());
+    }
+    EXPECT_EQ(bus.activated_environment()["FOO"], "sys");
+
+    // The system scope drops it too: the user push that set it unsets it.
+    ASSERT_EQ(env_del("system", "FOO"), 1);
+    EXPECT_EQ(strings(call(env_session_apply, "user")["unset"]), (std::vector<std::string>{"FOO"}));
+}
+
+// The other scope's store only refines a push: one that cannot be read
+// leaves the push as it was, with no word in the error slot.
+TEST_F(SessionPush, AnUnreadableOtherStoreChangesNothing) {
+    session_bus_fixture bus;
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "mine"), 1);
+    ASSERT_EQ(env_set("system", "BAR", "sys"), 1);
+    call(env_session_apply, "user");
+    ASSERT_EQ(env_del("user", "FOO"), 1);
+    write_text(store_file("system"), "{\"vars\": [{\"name\": \"FOO\", \"value\": \"sys\"}");
+    env_clear_error();
+    EXPECT_EQ(strings(call(env_session_apply, "user")["unset"]), (std::vector<std::string>{"FOO"}));
+    EXPECT_STREQ(env_last_error(), "");
+
+    ASSERT_EQ(env_set("user", "BAR", "mine"), 1);
+    write_text(store_file("user"), "{not json");
+    write_text(store_file("system"), "{\"vars\": [{\"name\": \"BAR\", \"value\": \"sys\"}]}");
+    // The system push names the user's store in no message either: only the
+    // store it pushes can fail it.
+    env_clear_error();
+    rapidjson::Document d = call(env_session_apply, "system");
+    EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"BAR"}));
+    EXPECT_STREQ(env_last_error(), "");
+    EXPECT_EQ(bus.manager_environment()["BAR"], "sys");
+}
+
 int fail_memory_write(write_step step, const char *target) {
     return step == write_step::publish && std::strstr(target, "pushed.json") != nullptr ? EIO : 0;
 }
