@@ -351,18 +351,29 @@ private slots:
         QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
         w.action(main_window::act::reload)->trigger();
         QVERIFY(session_button(w)->isHidden());
+        // Once in step, the same difference coming back (another program
+        // sets the manager's old value again) is news again.
+        QCOMPARE(QProcess::execute("/usr/bin/dbus-send",
+                                   {"--session", "--print-reply", "--dest=org.freedesktop.systemd1",
+                                    "/org/freedesktop/systemd1",
+                                    "org.freedesktop.systemd1.Manager.UnsetAndSetEnvironment",
+                                    "array:string:", "array:string:TW_SESSION_A=old"}),
+                 0);
+        w.action(main_window::act::reload)->trigger();
+        QCOMPARE(w.state().message(), offer_of(1));
+        w.state().show_message("Copied");
 
         // A new difference is offered again, and an offer still standing
         // stays through a reload that finds the same.
         QCOMPARE(env_set("user", "TW_SESSION_B", "b"), 1);
         QCOMPARE(env_set("user", "TW_SESSION_C", "c"), 1);
-        QTRY_COMPARE(w.state().message(), offer_of(2));
+        QTRY_COMPARE(w.state().message(), offer_of(3));
         w.action(main_window::act::reload)->trigger();
-        QCOMPARE(w.state().message(), offer_of(2));
+        QCOMPARE(w.state().message(), offer_of(3));
         QVERIFY(!session_button(w)->isHidden());
         session_button(w)->click();
         QCOMPARE(w.state().message(), k_applied);
-        QCOMPARE(bus.manager_calls().size(), size_t{3});
+        QCOMPARE(bus.manager_calls().size(), size_t{4});  // three pushes, and the other program's
     }
 
     // A window opened after the change offers it at once; with no manager

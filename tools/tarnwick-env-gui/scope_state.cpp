@@ -488,6 +488,9 @@ void scope_state::read_session_diff() {
     session_diff read;
     if (!session_text_.empty() && read.parse(session_text_)) {
         session_ = std::move(read);
+        // In step: the same difference coming back later is news again.
+        if (session_.systemd == session_diff::manager::present && session_.changes.empty())
+            session_offered_[scope_].clear();
     } else {
         session_ = session_diff{};
         session_.systemd = session_diff::manager::failed;
