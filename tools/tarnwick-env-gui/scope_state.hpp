@@ -117,9 +117,9 @@ public:
     // Apply succeeded and the running session may lack what it wrote (not
     // when the running manager already holds every pushed value), or that
     // a reload with no edits pending found names the running session holds
-    // otherwise (once for what it found: not again, after the offer went,
-    // until the running session differs otherwise).  Any other message,
-    // and another scope, take the offer away.
+    // otherwise (once for what it found: once the offer went, not again
+    // until the running session differs otherwise or was in step between).
+    // Any other message, and another scope, take the offer away.
     bool session_offered() const { return session_offer_; }
     // Pushes the scope's session file to the running session
     // (env_session_apply), pending edits or not; the message says what
