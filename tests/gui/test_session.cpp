@@ -2,9 +2,10 @@
 // the test's own (tests/common/session_bus_fixture: dbus-daemon and the
 // systemd user manager's stand-in): after Apply the message bar offers
 // "Apply to this session", which pushes the change and says what happened;
-// the Reach column marks the names whose running value differs until then.
-// With no bus, the bar says the change waits for the next login and nothing
-// is marked.
+// the Reach column marks the names whose running value differs until then,
+// and File's "Apply to This Session" pushes whatever made them differ.  With
+// no bus, the bar says the change waits for the next login and nothing is
+// marked.
 #include <QApplication>
 #include <QtTest>
 
@@ -21,7 +22,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,10 +34,58 @@ namespace {
 const QString k_applied = QStringLiteral(
     "Applied to the running session: services and programs started by D-Bus from now on get "
     "it; programs started from your launcher or menus get it after you log in again.");
+const QString k_bus_only = QStringLiteral(
+    "Applied to the session bus only (no systemd user manager found): D-Bus-activated programs "
+    "started from now on get it; services and programs started from your desktop's launcher or "
+    "menus get it after you log in again.");
 const QString k_absent = QStringLiteral(
     "No systemd user manager or session bus here: the change takes effect at the next login.");
 const QString k_mark =
     QStringLiteral("the running session has the old value until you apply it or log in again");
+// What a reload that finds marked names says, beside the button.
+QString offer_of(int n) {
+    return n == 1 ? QStringLiteral(
+                        "1 variable differs in the running session; it has the "
+                        "old value until you apply it or log in again.")
+                  : QStringLiteral(
+                        "%1 variables differ in the running session; it has "
+                        "the old values until you apply them or log in again.")
+                        .arg(n);
+}
+
+// The systemd user manager's stand-in started on the bus already there, as
+// a session whose manager comes up after the window; stopped when it goes.
+class late_manager {
+public:
+    late_manager() {
+        const QString common = QStringLiteral(TARNWICK_TEST_COMMON_DIR);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {"-m", "dbusmock", "--session", "--template",
+                        common + "/systemd_stand_in.py", "--parameters",
+                        QStringLiteral("{\"dir\": \"%1\", \"environment\": [\"LANG=C.UTF-8\"]}")
+                            .arg(QString::fromStdString(dir_.path()))});
+        QProcess wait;
+        wait.start(QStringLiteral("/usr/bin/python3"),
+                   {common + "/bus_probe.py", "wait", "org.freedesktop.systemd1"});
+        up_ = process_.waitForStarted() && wait.waitForFinished(30000) && wait.exitCode() == 0;
+    }
+    ~late_manager() {
+        process_.terminate();
+        process_.waitForFinished();
+    }
+    bool up() const { return up_; }
+    // The stand-in's Environment after the last push, as NAME=value lines.
+    QString environment() const {
+        return QString::fromStdString(read_text(dir_.sub("manager-env")).value_or(""))
+            .replace(QChar('\0'), QChar('\n'));
+    }
+
+private:
+    temp_dir dir_;
+    QProcess process_;
+    bool up_ = false;
+};
 
 }  // namespace
 
@@ -185,7 +236,8 @@ private slots:
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
         }
         {
-            // The activation environment still takes it: D-Bus programs get it.
+            // The activation environment still takes it: D-Bus-activated
+            // programs get it, services do not.
             home h;
             session_bus_fixture bus(false);
             QVERIFY2(bus.error().empty(), bus.error().c_str());
@@ -193,7 +245,7 @@ private slots:
             apply_in_window(w, "TW_SESSION_A", "new");
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
             session_button(w)->click();
-            QCOMPARE(w.state().message(), k_applied);
+            QCOMPARE(w.state().message(), k_bus_only);
             QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
                      QString("new"));
         }
@@ -247,6 +299,132 @@ private slots:
         QVERIFY(session_button(w)->isHidden());
     }
 
+    // A change the window did not make (another program, a restore, a
+    // window opened after it) is pushed from File's Apply to This Session,
+    // there whenever no edit is pending; a reload that finds it offers the
+    // button once for what it found, not again after the offer went.
+    void theFileMenuPushesAChangeMadeElsewhere() {
+        home h;
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        QCOMPARE(env_set("user", "TW_SESSION_A", "old"), 1);
+        push_now();
+        main_window w;
+        QAction *push = w.action(main_window::act::apply_session);
+        QVERIFY(push != nullptr);
+        QCOMPARE(push->text(), QString("Appl&y to This Session"));
+        QMenu *file = w.menuBar()->actions().first()->menu();
+        QVERIFY(file->actions().contains(push));
+        QVERIFY(push->shortcut().isEmpty());
+        QSet<QString> letters;  // each of the File menu's its own
+        for (QAction *a : file->actions())
+            if (!a->isSeparator()) {
+                const QString letter = QKeySequence::mnemonic(a->text()).toString();
+                QVERIFY2(!letter.isEmpty() && !letters.contains(letter), qPrintable(a->text()));
+                letters.insert(letter);
+            }
+        QVERIFY(push->isEnabled());
+        QVERIFY(session_button(w)->isHidden());  // the running session is in step
+
+        // Another program's change: the window follows and offers the push.
+        QCOMPARE(env_set("user", "TW_SESSION_A", "new"), 1);
+        QTRY_VERIFY2(reach(w, "TW_SESSION_A").contains(k_mark),
+                     qPrintable(reach(w, "TW_SESSION_A")));
+        QCOMPARE(w.state().message(), offer_of(1));
+        QVERIFY(!session_button(w)->isHidden());
+        // An edit pending: what a push would send is not what the window
+        // shows, so the action waits; the offer went with the edit.
+        QVERIFY(w.state().set_variable("TW_SESSION_B", "1"));
+        QVERIFY(!push->isEnabled());
+        QVERIFY(session_button(w)->isHidden());
+        QVERIFY(w.state().revert_variable("TW_SESSION_B"));
+        QVERIFY(push->isEnabled());
+        // Dismissed, the same difference is not offered again on a reload;
+        // it stays marked, and the menu still pushes it.
+        w.action(main_window::act::reload)->trigger();
+        QVERIFY(session_button(w)->isHidden());
+        QVERIFY(w.state().message().isEmpty());
+        QVERIFY(reach(w, "TW_SESSION_A").contains(k_mark));
+        push->trigger();
+        QCOMPARE(w.state().message(), k_applied);
+        QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("new"));
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        w.action(main_window::act::reload)->trigger();
+        QVERIFY(session_button(w)->isHidden());
+        // Once in step, the same difference coming back (another program
+        // sets the manager's old value again) is news again.
+        QCOMPARE(QProcess::execute("/usr/bin/dbus-send",
+                                   {"--session", "--print-reply", "--dest=org.freedesktop.systemd1",
+                                    "/org/freedesktop/systemd1",
+                                    "org.freedesktop.systemd1.Manager.UnsetAndSetEnvironment",
+                                    "array:string:", "array:string:TW_SESSION_A=old"}),
+                 0);
+        w.action(main_window::act::reload)->trigger();
+        QCOMPARE(w.state().message(), offer_of(1));
+        w.state().show_message("Copied");
+
+        // A new difference is offered again, and an offer still standing
+        // stays through a reload that finds the same.
+        QCOMPARE(env_set("user", "TW_SESSION_B", "b"), 1);
+        QCOMPARE(env_set("user", "TW_SESSION_C", "c"), 1);
+        QTRY_COMPARE(w.state().message(), offer_of(3));
+        w.action(main_window::act::reload)->trigger();
+        QCOMPARE(w.state().message(), offer_of(3));
+        QVERIFY(!session_button(w)->isHidden());
+        session_button(w)->click();
+        QCOMPARE(w.state().message(), k_applied);
+        QCOMPARE(bus.manager_calls().size(), size_t{4});  // three pushes, and the other program's
+    }
+
+    // A window opened after the change offers it at once; with no manager
+    // nothing is offered, and the menu's push says what the bus took.
+    void aWindowOpenedLaterOffersThePush() {
+        {
+            home h;
+            session_bus_fixture bus;
+            QVERIFY2(bus.error().empty(), bus.error().c_str());
+            QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
+            main_window w;
+            QCOMPARE(w.state().message(), offer_of(1));
+            QVERIFY(!session_button(w)->isHidden());
+        }
+        home h;
+        session_bus_fixture bus(false);
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
+        main_window w;
+        QVERIFY(w.state().message().isEmpty());
+        QVERIFY(session_button(w)->isHidden());
+        QAction *push = w.action(main_window::act::apply_session);
+        QVERIFY(push->isEnabled());
+        push->trigger();
+        QCOMPARE(w.state().message(), k_bus_only);
+        QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]), QString("1"));
+    }
+
+    // A manager that comes up after the window (a window started before
+    // the session is) is seen at the next reload, and a push reaches it.
+    void aManagerThatComesLaterIsSeen() {
+        home h;
+        session_bus_fixture bus(false);
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
+        main_window w;
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        w.action(main_window::act::reload)->trigger();  // still none
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        late_manager manager;
+        QVERIFY(manager.up());
+        w.action(main_window::act::reload)->trigger();
+        QVERIFY2(reach(w, "TW_SESSION_A").contains(k_mark), qPrintable(reach(w, "TW_SESSION_A")));
+        QCOMPARE(w.state().message(), offer_of(1));
+        w.action(main_window::act::apply_session)->trigger();
+        QCOMPARE(w.state().message(), k_applied);
+        QVERIFY2(manager.environment().contains("TW_SESSION_A=1\n"),
+                 qPrintable(manager.environment()));
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+    }
+
     // What the bar says of each result of a push.
     void whatTheBarSaysOfAPush() {
         const auto side = [](const char *state, const char *message = "") {
@@ -268,7 +446,10 @@ private slots:
             {doc(side("absent", "no session bus"), side("absent", "no session bus")), k_absent,
              true},
             {doc(side("absent", "no systemd user manager on the session bus"), side("applied")),
-             k_applied, true},
+             k_bus_only, true},
+            {doc(side("absent", "no systemd user manager on the session bus"), side("applied"),
+                 "[{\"name\":\"A\",\"reason\":\"r\"}]"),
+             k_bus_only + " Left out: A (r).", true},
             {doc(side("failed", "the systemd user manager refused the change: Access denied"),
                  side("applied")),
              "the systemd user manager refused the change: Access denied", false},

@@ -315,6 +315,11 @@ void main_window::build_menus() {
     file->addAction(make(act::review, tr("&Review..."), {}, tr("Show what Apply would change")));
     file->addAction(make(act::discard, tr("&Discard"), {}, tr("Drop the pending edits")));
     file->addSeparator();
+    // What the button offers after an Apply, for a change the window did
+    // not make too (the tool, a restore, a window opened after it).  The
+    // push tells what there is to tell, a missing manager included.
+    file->addAction(
+        make(act::apply_session, tr("Appl&y to This Session"), {}, session_apply_->toolTip()));
     file->addAction(make(act::reload, tr("Re&load"), QKeySequence(Qt::Key_F5),
                          tr("Read the scope's files again; pending edits stay")));
     file->addSeparator();
@@ -325,6 +330,7 @@ void main_window::build_menus() {
         show_text_dialog(this, tr("Review"), state_.review_text(), action(act::apply));
     });
     connect(action(act::discard), &QAction::triggered, this, [this] { discard_pending(); });
+    connect(action(act::apply_session), &QAction::triggered, this, &main_window::apply_to_session);
     connect(action(act::reload), &QAction::triggered, this, [this] { state_.reload(); });
     connect(action(act::quit), &QAction::triggered, this, [this] { close(); });
 
@@ -503,6 +509,9 @@ void main_window::show_pending() {
     action(act::apply)->setEnabled(state_.change_count() > 0 && state_.store_problem().isEmpty());
     action(act::review)->setEnabled(n > 0);
     action(act::discard)->setEnabled(n > 0);
+    // The push sends what is stored, not what the window shows with edits
+    // pending.
+    action(act::apply_session)->setEnabled(n == 0);
     setWindowModified(n > 0);
 }
 

@@ -62,6 +62,7 @@ public:
         apply,
         review,
         discard,
+        apply_session,
         reload,
         quit,
         undo,

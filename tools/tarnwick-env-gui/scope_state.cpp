@@ -44,6 +44,7 @@ void scope_state::set_scope(const char *scope) {
     if (next == scope_) return;
     scope_ = next;
     pending_.clear();
+    session_offer_ = false;  // the offer was the other scope's
     reload();
     lay_over_pending();
     emit pending_changed();
@@ -71,8 +72,26 @@ void scope_state::show_listing(char *listing, const QString &problem) {
     read_backups();
     lay_over_pending();
     emit listing_changed();
-    set_message(store_message());
+    if (offer_session_now())
+        set_message(tr("%n variables differ in the running session; it has the old values until "
+                       "you apply them or log in again.",
+                       nullptr, static_cast<int>(session_.changes.size())),
+                    true);
+    else
+        set_message(store_message());
     emit pending_changed();
+}
+
+bool scope_state::offer_session_now() {
+    // A difference the window did not make (the tool, a restore, a window
+    // opened after the change) is offered too, but once: a reload that
+    // finds the same again leaves the bar as the user left it, an offer
+    // still standing included.
+    if (session_.changes.empty() || !pending_.empty() || !store_problem_.isEmpty()) return false;
+    std::string &offered = session_offered_[scope_];
+    if (session_text_ == offered && !session_offer_) return false;
+    offered = session_text_;
+    return true;
 }
 
 bool scope_state::check_outside_change() {
@@ -447,28 +466,36 @@ void scope_state::apply_to_session() {
         return;
     }
     const session_push_outcome said = read_session_push(take(result));
-    // A push that found a manager lets the diff be read again.
-    session_absent_ = said.manager_absent;
-    read_session_diff();
+    if (said.manager_absent) {
+        // The push has just looked for the manager: asking the diff would
+        // only look again.
+        session_ = session_diff{};
+        session_text_.clear();
+        model_.set_session(&session_);
+    } else {
+        read_session_diff();
+    }
     set_message(said.text.isEmpty() ? last_error() : said.text);
 }
 
 void scope_state::read_session_diff() {
-    // Every reload would otherwise try a bus that is not there.  Only the
-    // diff's own word says so: a diff the library could not give (its
-    // message is the listing's, shown already) marks nothing this time.
-    if (!session_absent_) {
-        const std::string text = take(env_session_diff(scope()));
-        session_diff read;
-        if (!text.empty() && read.parse(text)) {
-            session_ = std::move(read);
-            session_absent_ = session_.systemd == session_diff::manager::absent;
-        } else {
-            session_ = session_diff{};
-            session_.systemd = session_diff::manager::failed;
-        }
+    // Asked every reload, whatever the last one said: a manager that comes
+    // up after the window (one started before the session was) is seen at
+    // the next.  One call on a local socket, never one a row.  A diff the
+    // library could not give (its message is the listing's, shown already)
+    // marks nothing this time.
+    session_text_ = take(env_session_diff(scope()));
+    session_diff read;
+    if (!session_text_.empty() && read.parse(session_text_)) {
+        session_ = std::move(read);
+        // In step: the same difference coming back later is news again.
+        if (session_.systemd == session_diff::manager::present && session_.changes.empty())
+            session_offered_[scope_].clear();
+    } else {
+        session_ = session_diff{};
+        session_.systemd = session_diff::manager::failed;
+        session_text_.clear();
     }
-    if (session_absent_) session_ = session_diff{};
     model_.set_session(&session_);
 }
 

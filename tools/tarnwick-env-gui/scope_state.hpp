@@ -115,12 +115,15 @@ public:
     const QString &message() const { return message_; }
     // Whether the message offers "Apply to this session": it says that an
     // Apply succeeded and the running session may lack what it wrote (not
-    // when the running manager already holds every pushed value).  Any
-    // other message, and another scope, take the offer away.
+    // when the running manager already holds every pushed value), or that
+    // a reload with no edits pending found names the running session holds
+    // otherwise (once for what it found: once the offer went, not again
+    // until the running session differs otherwise or was in step between).
+    // Any other message, and another scope, take the offer away.
     bool session_offered() const { return session_offer_; }
     // Pushes the scope's session file to the running session
-    // (env_session_apply); the message says what happened, and the running
-    // session's differences are read again.
+    // (env_session_apply), pending edits or not; the message says what
+    // happened, and the running session's differences are read again.
     void apply_to_session();
     // What the running systemd user manager holds otherwise, read with the
     // listing (the Variables page marks those names).
@@ -197,9 +200,11 @@ private:
     // offer_session: the message is the one an Apply leaves, offering the
     // push to the running session.
     void set_message(const QString &text, bool offer_session = false);
-    // One env_session_diff: once a reload, none while the last one found no
-    // manager (until a push finds one).
+    // One env_session_diff a reload.
     void read_session_diff();
+    // Whether the reload's message offers the push (session_offered()),
+    // noting what it offered.
+    bool offer_session_now();
     // The one road of every edit: pending_edits::add, its message set, and
     // one pending_changed when it is kept.
     bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
@@ -253,7 +258,8 @@ private:
     QString held_message_;       // what message_ goes back to then
     bool held_page_message_ = false;
     bool held_session_offer_ = false;
-    bool session_offer_ = false;   // message_ offers "Apply to this session"
-    session_diff session_;         // the running manager's differences
-    bool session_absent_ = false;  // the last diff or push found no manager
+    bool session_offer_ = false;      // message_ offers "Apply to this session"
+    session_diff session_;            // the running manager's differences
+    std::string session_text_;        // the diff as read; empty when none was
+    std::string session_offered_[2];  // per scope, the diff a reload last offered
 };

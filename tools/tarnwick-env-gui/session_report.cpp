@@ -44,10 +44,18 @@ session_push_outcome read_session_push(const std::string &document) {
     if (!failed.isEmpty()) {
         out.text = failed.join(QStringLiteral("; "));
     } else if (systemd_state == "applied" || activation_state == "applied") {
-        out.text = QObject::tr(
-            "Applied to the running session: services and programs started by D-Bus from now "
-            "on get it; programs started from your launcher or menus get it after you log in "
-            "again.");
+        // Without the manager only D-Bus's own activations see the change:
+        // services are the manager's to start.
+        out.text = systemd_state == "applied"
+                       ? QObject::tr(
+                             "Applied to the running session: services and programs "
+                             "started by D-Bus from now on get it; programs started from "
+                             "your launcher or menus get it after you log in again.")
+                       : QObject::tr(
+                             "Applied to the session bus only (no systemd user manager "
+                             "found): D-Bus-activated programs started from now on get "
+                             "it; services and programs started from your desktop's "
+                             "launcher or menus get it after you log in again.");
         QStringList named;
         const auto &skipped = json_array(d, "skipped").GetArray();
         for (const auto &s : skipped) {

@@ -9,8 +9,9 @@
 #include <unordered_map>
 
 struct session_push_outcome {
-    // One or two sentences: applied (with what was left out, and why, when
-    // anything was), no manager and no bus (the next login), or the
+    // One or two sentences: applied, to the running session or to the
+    // session bus only when it has no manager (with what was left out, and
+    // why, when anything was), no manager and no bus (the next login), or the
     // library's message of what failed; empty when the document does not
     // parse.
     QString text;

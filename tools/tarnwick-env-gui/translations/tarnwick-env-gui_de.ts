@@ -150,6 +150,10 @@
         <source>%1, X sessions</source>
         <translation>%1, X-Sitzungen</translation>
     </message>
+    <message>
+        <source>Applied to the session bus only (no systemd user manager found): D-Bus-activated programs started from now on get it; services and programs started from your desktop&apos;s launcher or menus get it after you log in again.</source>
+        <translation>Nur auf den Sitzungsbus angewendet (kein systemd-Benutzerdienst-Manager gefunden): Programme, die D-Bus ab jetzt startet, erhalten die Änderung; Dienste und Programme, die Sie aus dem Starter oder den Menüs Ihrer Arbeitsumgebung starten, erst nach der nächsten Anmeldung.</translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -958,6 +962,10 @@
         <source>Tell the systemd user manager and the session bus now: services and programs started by D-Bus from then on get the change. Programs started from your launcher or menus keep the old environment until you log in again.</source>
         <translation>Dem systemd-Benutzerdienst-Manager und dem Sitzungsbus jetzt Bescheid geben: Dienste und Programme, die D-Bus danach startet, erhalten die Änderung. Programme, die Sie aus Ihrem Starter oder den Menüs starten, behalten die alte Umgebung bis zur nächsten Anmeldung.</translation>
     </message>
+    <message>
+        <source>Appl&amp;y to This Session</source>
+        <translation>Au&amp;f diese Sitzung anwenden</translation>
+    </message>
 </context>
 <context>
     <name>path_entry_dialog</name>
@@ -1331,6 +1339,13 @@
         <translation>
             <numerusform>%n Änderung angewendet.</numerusform>
             <numerusform>%n Änderungen angewendet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n variables differ in the running session; it has the old values until you apply them or log in again.</source>
+        <translation>
+            <numerusform>%n Variable weicht in der laufenden Sitzung ab; sie hat den alten Wert, bis Sie ihn anwenden oder sich neu anmelden.</numerusform>
+            <numerusform>%n Variablen weichen in der laufenden Sitzung ab; sie hat die alten Werte, bis Sie sie anwenden oder sich neu anmelden.</numerusform>
         </translation>
     </message>
 </context>

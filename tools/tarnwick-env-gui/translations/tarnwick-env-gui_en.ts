@@ -150,6 +150,10 @@
         <source>%1, X sessions</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Applied to the session bus only (no systemd user manager found): D-Bus-activated programs started from now on get it; services and programs started from your desktop&apos;s launcher or menus get it after you log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -957,6 +961,10 @@
         <source>Tell the systemd user manager and the session bus now: services and programs started by D-Bus from then on get the change. Programs started from your launcher or menus keep the old environment until you log in again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Appl&amp;y to This Session</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>path_entry_dialog</name>
@@ -1330,6 +1338,13 @@
         <translation>
             <numerusform>Applied %n change.</numerusform>
             <numerusform>Applied %n changes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n variables differ in the running session; it has the old values until you apply them or log in again.</source>
+        <translation>
+            <numerusform>%n variable differs in the running session; it has the old value until you apply it or log in again.</numerusform>
+            <numerusform>%n variables differ in the running session; it has the old values until you apply them or log in again.</numerusform>
         </translation>
     </message>
 </context>
