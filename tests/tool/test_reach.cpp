@@ -74,6 +74,22 @@ TEST_F(Tool, ReachShowsDroppedEntriesAndPrivateSystemFiles) {
                          "Who loads the system exports\nOther users cannot read these "
                          "files: their shells will not load them.\n"))
         << r.out;
+    // While the system files lie in a home that is not root's, no line or
+    // link that every user's start-up reads is offered for them.
+    setenv("XDG_DATA_HOME", (home() + "/.local/share").c_str(), 1);
+    ASSERT_EQ(run({"set", "system", "TW_S", "1"}).rc, 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(home().c_str(), 65534, 65534), 0);
+    }
+    r = run({"reach", "system"});
+    EXPECT_TRUE(contains(r.out,
+                         "  login-sh    does not load them\n              not advised: "
+                         "/etc/profile is read for every user, root too, and would load "
+                         "a file in your home\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "not advised: /etc/environment.d/tarnwick-system-env.conf"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, "add to /etc/")) << r.out;
 }
 
 TEST_F(Tool, EnableSessionNeverTakesAnotherLinkAndHonoursAnEmptyConfigHome) {

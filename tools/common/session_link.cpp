@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "escape.hpp"
@@ -33,7 +34,25 @@ bool find_session_paths(const char *scope, session_link_result &r) {
     return r.message.empty();
 }
 
+// True when path is $HOME or lies under it, and that home is not root's:
+// what lies in root's home only root can change.
+bool lies_in_home(const std::string &path) {
+    const char *home = std::getenv("HOME");
+    struct stat st;
+    if (home == nullptr || home[0] == '\0' || ::stat(home, &st) != 0 || st.st_uid == 0)
+        return false;
+    std::string dir(home);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir == "/") return false;  // a home of / would be every path
+    return path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+                           path[dir.size()] == '/');
+}
+
 }  // namespace
+
+bool hands_everyone_a_home_file(const std::string &generated, const std::string &where) {
+    return !generated.empty() && !where.empty() && lies_in_home(generated) && !lies_in_home(where);
+}
 
 session_link_result enable_session(const char *scope) {
     session_link_result r;
@@ -44,6 +63,12 @@ session_link_result enable_session(const char *scope) {
         return r;
     }
     if (!find_session_paths(scope, r)) return r;
+    if (hands_everyone_a_home_file(r.file, r.link)) {
+        r.message = "not linking " + escaped(r.link) + " to " + escaped(r.file) +
+                    ": every user's session, root's too, would read a file in a home that its "
+                    "owner can write";
+        return r;
+    }
     char target[PATH_MAX];
     const ssize_t n = ::readlink(r.link.c_str(), target, sizeof target - 1);
     if (n >= 0 && r.file == std::string(target, static_cast<size_t>(n))) {

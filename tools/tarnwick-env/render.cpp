@@ -203,7 +203,15 @@ std::string render_reach(const char *json, const style &st) {
         }
         // No shell reads ~/.xsessionrc: say who does.
         if (name == "xsession") out += indent + "read by X sessions: LightDM, startx, GDM on X11\n";
-        if (!json_int(l, "loads")) {
+        const std::string generated = json_string(d, session ? "session_file" : "export_file"),
+                          target = session                                 ? json_string(l, "add")
+                                   : files.Empty() || !files[0].IsString() ? std::string()
+                                                                           : files[0].GetString();
+        if (!json_int(l, "loads") && !add.empty() &&
+            hands_everyone_a_home_file(generated, target)) {
+            out += indent + paint(st, k_yellow, "not advised:") + " " + escaped(target) +
+                   " is read for every user, root too, and would load a file in your home\n";
+        } else if (!json_int(l, "loads")) {
             if (session && !add.empty()) {
                 out += indent + "link the session file:  " +
                        link_command(json_string(d, "session_file"), json_string(l, "add")) + "\n";
