@@ -9,6 +9,12 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +25,8 @@
 #include "session_report.hpp"
 #include "tarnwick_env.h"
 #include "translations.hpp"
+
+#include <memory>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -86,6 +94,41 @@ private:
     QProcess process_;
     bool up_ = false;
 };
+
+// A bus that takes the connection and never answers: the library's calls
+// wait out their timeout on it.  DBUS_SESSION_BUS_ADDRESS names it while it
+// lives (a gui_home made before puts the address back).
+class hung_bus {
+public:
+    hung_bus() {
+        const std::string path = dir_.sub("hung-bus");
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        up_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+              listen(fd_, 8) == 0;
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+    }
+    ~hung_bus() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool up() const { return up_; }
+
+private:
+    temp_dir dir_;
+    int fd_ = -1;
+    bool up_ = false;
+};
+
+// How long f takes, in milliseconds.
+qint64 ms_of(const std::function<void()> &f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
 
 }  // namespace
 
@@ -423,6 +466,53 @@ private slots:
         QVERIFY2(manager.environment().contains("TW_SESSION_A=1\n"),
                  qPrintable(manager.environment()));
         QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+    }
+
+    // A bus that never answers is asked once: the bar says so once, and
+    // reloads (F5, Apply's, the watcher's) ask no more until the user asks
+    // with File's Apply to This Session; a bus that answers again is then
+    // asked on every reload as before.
+    void aHungBusIsNotAskedOnEveryReload() {
+        home h;
+        QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
+        std::unique_ptr<hung_bus> hung = std::make_unique<hung_bus>();
+        QVERIFY(hung->up());
+        std::unique_ptr<main_window> w;
+        ms_of([&w] { w = std::make_unique<main_window>(); });
+        const QString said = w->state().message();
+        QVERIFY2(said.startsWith("The running session could not be asked"), qPrintable(said));
+        QVERIFY(session_button(*w)->isHidden());
+        const qint64 reloads = ms_of([&w] {
+            for (int i = 0; i < 3; ++i) w->action(main_window::act::reload)->trigger();
+            apply_in_window(*w, "TW_SESSION_B", "1");
+        });
+        QVERIFY2(reloads < 1500, qPrintable(QString::number(reloads)));
+        QVERIFY2(w->state().message().startsWith("Applied 1 change."),
+                 qPrintable(w->state().message()));
+        QVERIFY(!reach(*w, "TW_SESSION_A").contains("running session"));
+        // The push asks, and fails: the bar has the push's word, and
+        // reloads still do not ask.
+        QVERIFY(!session_button(*w)->isHidden());
+        session_button(*w)->click();
+        QVERIFY2(w->state().message().contains("does not answer"),
+                 qPrintable(w->state().message()));
+        const qint64 after_push = ms_of([&w] { w->action(main_window::act::reload)->trigger(); });
+        QVERIFY2(after_push < 500, qPrintable(QString::number(after_push)));
+
+        // The bus answers again: reloads wait for the user, who asks.
+        hung.reset();
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        w->action(main_window::act::reload)->trigger();
+        QVERIFY(bus.manager_calls().empty());
+        QVERIFY(!reach(*w, "TW_SESSION_A").contains("running session"));
+        w->action(main_window::act::apply_session)->trigger();
+        QCOMPARE(w->state().message(), k_applied);
+        QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("1"));
+        QCOMPARE(env_set("user", "TW_SESSION_A", "2"), 1);
+        w->action(main_window::act::reload)->trigger();
+        QVERIFY2(reach(*w, "TW_SESSION_A").contains("running session"),
+                 qPrintable(reach(*w, "TW_SESSION_A")));
     }
 
     // What the bar says of each result of a push.

@@ -200,11 +200,17 @@ private:
     // offer_session: the message is the one an Apply leaves, offering the
     // push to the running session.
     void set_message(const QString &text, bool offer_session = false);
-    // One env_session_diff a reload.
-    void read_session_diff();
+    // One env_session_diff a reload, while the running session answers:
+    // after a diff that failed (a bus that never answers costs a timeout a
+    // call) reloads do not ask again until the user pushes.  What to say
+    // of a diff that failed just now; empty else.
+    QString read_session_diff();
     // Whether the reload's message offers the push (session_offered()),
     // noting what it offered.
     bool offer_session_now();
+    // The words of that offer: how many names differ, and those the store
+    // no longer holds that the manager still has (no row marks them).
+    QString session_offer_text() const;
     // The one road of every edit: pending_edits::add, its message set, and
     // one pending_changed when it is kept.
     bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
@@ -262,4 +268,5 @@ private:
     session_diff session_;            // the running manager's differences
     std::string session_text_;        // the diff as read; empty when none was
     std::string session_offered_[2];  // per scope, the diff a reload last offered
+    bool session_asked_ = true;       // reloads ask the running session (one bus for both scopes)
 };

@@ -34,6 +34,7 @@ session_push_outcome read_session_push(const std::string &document) {
     const std::string systemd_state = json_string(systemd, "state");
     const std::string activation_state = json_string(activation, "state");
     out.manager_absent = systemd_state == "absent";
+    out.manager_failed = systemd_state == "failed";
     // A side that failed is what matters most: its message alone.
     QStringList failed;
     for (const rapidjson::Value *side : {&systemd, &activation})
@@ -84,6 +85,8 @@ session_push_outcome read_session_push(const std::string &document) {
 bool session_diff::parse(const std::string &document) {
     systemd = manager::absent;
     changes.clear();
+    removed.clear();
+    message.clear();
     rapidjson::Document d;
     d.Parse(document.c_str(), document.size());
     if (d.HasParseError() || !d.IsObject()) return false;
@@ -91,13 +94,16 @@ bool session_diff::parse(const std::string &document) {
     systemd = state == "present"  ? manager::present
               : state == "failed" ? manager::failed
                                   : manager::absent;
+    message = json_string(d, "message");
     if (systemd != manager::present) return true;
     for (const auto &c : json_array(d, "changes").GetArray()) {
         const std::string change = json_string(c, "change");
         const session_change kind = change == "added"     ? session_change::added
                                     : change == "removed" ? session_change::removed
                                                           : session_change::changed;
-        changes.emplace(folded_name(json_string(c, "name")), kind);
+        const std::string name = json_string(c, "name");
+        if (changes.emplace(folded_name(name), kind).second && kind == session_change::removed)
+            removed.push_back(name);
     }
     return true;
 }
