@@ -103,11 +103,10 @@ QString scope_state::session_offer_text() const {
     for (const std::string &name : session_.removed)
         if (!model_.listed_in_store(name) && ++unlisted <= named_at_most) gone << shown(name);
     if (unlisted == 0) return text;
-    const QString names =
-        unlisted > named_at_most
-            ? tr("%1 and %n more", nullptr, unlisted - named_at_most)
-                  .arg(gone.join(QStringLiteral(", ")))
-            : gone.join(QStringLiteral(", "));
+    const QString names = unlisted > named_at_most
+                              ? tr("%1 and %n more", nullptr, unlisted - named_at_most)
+                                    .arg(gone.join(QStringLiteral(", ")))
+                              : gone.join(QStringLiteral(", "));
     return text + ' ' +
            tr("No longer stored here, still in the systemd user manager: %1. The push unsets "
               "it there; programs started through D-Bus keep it until the next login.",

@@ -70,6 +70,27 @@ session_push_outcome read_session_push(const std::string &document) {
                                   .arg(named.join(QStringLiteral(", ")));
         else if (!named.isEmpty())
             out.text += ' ' + QObject::tr("Left out: %1.").arg(named.join(QStringLiteral(", ")));
+        // Only the manager unsets: the session bus's activation environment
+        // keeps every name it was ever given until the session ends.
+        QStringList unset;
+        const auto &unset_names = json_array(d, "unset").GetArray();
+        for (const auto &u : unset_names) {
+            if (unset.size() == k_skipped_named) break;
+            if (u.IsString()) unset << shown(std::string(u.GetString(), u.GetStringLength()));
+        }
+        const int unset_count = static_cast<int>(unset_names.Size());
+        if (!unset.isEmpty()) {
+            const int unset_more = unset_count - static_cast<int>(unset.size());
+            const QString listed = unset_more > 0
+                                       ? QObject::tr("%1 and %n more", nullptr, unset_more)
+                                             .arg(unset.join(QStringLiteral(", ")))
+                                       : unset.join(QStringLiteral(", "));
+            out.text += ' ' + QObject::tr(
+                                  "Unset in the systemd user manager only: %1; programs started "
+                                  "through D-Bus keep it until the next login.",
+                                  nullptr, unset_count)
+                                  .arg(listed);
+        }
     } else {
         out.text = QObject::tr(
             "No systemd user manager or session bus here: the change takes effect at the next "
