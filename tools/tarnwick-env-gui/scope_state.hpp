@@ -123,10 +123,13 @@ public:
     bool session_offered() const { return session_offer_; }
     // Pushes the scope's session file to the running session
     // (env_session_apply), pending edits or not; the message says what
-    // happened, and the running session's differences are read again.
+    // happened, and the running session's differences are read again
+    // (unless the push found the manager failing).  Reloads ask the running
+    // session again after it, also when one had stopped asking.
     void apply_to_session();
     // What the running systemd user manager holds otherwise, read with the
-    // listing (the Variables page marks those names).
+    // listing (the Variables page marks those names); nothing after a diff
+    // that failed, until apply_to_session.
     const session_diff &session() const { return session_; }
     // While a dialog is open (one hold_messages a dialog, one
     // release_messages when it closes) a refused edit's message is the
