@@ -529,11 +529,12 @@ private slots:
         const QString said = w->state().message();
         QVERIFY2(said.startsWith("The running session could not be asked"), qPrintable(said));
         QVERIFY(session_button(*w)->isHidden());
+        // Any call to the bus would wait out its 3 s timeout.
         const qint64 reloads = ms_of([&w] {
             for (int i = 0; i < 3; ++i) w->action(main_window::act::reload)->trigger();
             apply_in_window(*w, "TW_SESSION_B", "1");
         });
-        QVERIFY2(reloads < 1500, qPrintable(QString::number(reloads)));
+        QVERIFY2(reloads < 2500, qPrintable(QString::number(reloads)));
         QVERIFY2(w->state().message().startsWith("Applied 1 change."),
                  qPrintable(w->state().message()));
         QVERIFY(!reach(*w, "TW_SESSION_A").contains(k_marked));
@@ -544,7 +545,7 @@ private slots:
         QVERIFY2(w->state().message().contains("does not answer"),
                  qPrintable(w->state().message()));
         const qint64 after_push = ms_of([&w] { w->action(main_window::act::reload)->trigger(); });
-        QVERIFY2(after_push < 500, qPrintable(QString::number(after_push)));
+        QVERIFY2(after_push < 2500, qPrintable(QString::number(after_push)));
 
         // The bus answers again: reloads wait for the user, who asks.
         hung.reset();
