@@ -55,6 +55,12 @@ void make_home(const std::string &home) {
     setenv("XDG_SESSION_TYPE", "x11", 1);
     setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
     setenv("PATH", (home + "/bin:/usr/local/bin:/usr/bin:/bin:/opt/gone/bin:/usr/bin").c_str(), 1);
+    // No session bus, the developer's least of all: a socket that is not
+    // there, and a runtime directory without one, so that the pictures
+    // show the fixture home alone.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").c_str(), 1);
+    mkdir((home + "/run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
 }
 
 bool fill_store() {

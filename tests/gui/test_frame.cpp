@@ -107,6 +107,7 @@ private slots:
             {"File", "Review...", {}},
             {"File", "Discard", {}},
             {"File", "Reload", QKeySequence("F5")},
+            {"File", "Apply to This Session", {}},
             {"File", "Quit", QKeySequence("Ctrl+Q")},
             {"Edit", "Undo", QKeySequence("Ctrl+Z")},
             {"Edit", "Redo", QKeySequence("Ctrl+Shift+Z")},

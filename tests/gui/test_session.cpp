@@ -9,6 +9,12 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +25,8 @@
 #include "session_report.hpp"
 #include "tarnwick_env.h"
 #include "translations.hpp"
+
+#include <memory>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -40,16 +48,25 @@ const QString k_bus_only = QStringLiteral(
     "menus get it after you log in again.");
 const QString k_absent = QStringLiteral(
     "No systemd user manager or session bus here: the change takes effect at the next login.");
+// The Reach column's marks: a name the manager holds otherwise, one it
+// lacks, one it still has that the push leaves out.
 const QString k_mark =
     QStringLiteral("the running session has the old value until you apply it or log in again");
+const QString k_mark_added =
+    QStringLiteral("the running session does not have it until you apply it or log in again");
+const QString k_mark_removed = QStringLiteral(
+    "the systemd user manager still has it until you apply it; programs started through D-Bus "
+    "keep it until the next login");
+// What any of them says.
+const QString k_marked = QStringLiteral("running session");
 // What a reload that finds marked names says, beside the button.
 QString offer_of(int n) {
     return n == 1 ? QStringLiteral(
-                        "1 variable differs in the running session; it has the "
-                        "old value until you apply it or log in again.")
+                        "1 variable differs in the running session until you apply it or log in "
+                        "again.")
                   : QStringLiteral(
-                        "%1 variables differ in the running session; it has "
-                        "the old values until you apply them or log in again.")
+                        "%1 variables differ in the running session until you apply them or log "
+                        "in again.")
                         .arg(n);
 }
 
@@ -86,6 +103,41 @@ private:
     QProcess process_;
     bool up_ = false;
 };
+
+// A bus that takes the connection and never answers: the library's calls
+// wait out their timeout on it.  DBUS_SESSION_BUS_ADDRESS names it while it
+// lives (a gui_home made before puts the address back).
+class hung_bus {
+public:
+    hung_bus() {
+        const std::string path = dir_.sub("hung-bus");
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        up_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+              listen(fd_, 8) == 0;
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+    }
+    ~hung_bus() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool up() const { return up_; }
+
+private:
+    temp_dir dir_;
+    int fd_ = -1;
+    bool up_ = false;
+};
+
+// How long f takes, in milliseconds.
+qint64 ms_of(const std::function<void()> &f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
 
 }  // namespace
 
@@ -177,9 +229,10 @@ private slots:
         QCOMPARE(bus.manager_calls().size(), size_t{1});
     }
 
-    // A name changed, added or emptied since the last push is marked; one
-    // pushed as it is, and one that went from the store, are not (the one
-    // gone is no row); the button's push clears the marks.
+    // A name changed, added or emptied since the last push is marked, each
+    // as it differs; one pushed as it is is not, and one that went from the
+    // store (no row) is named by the offer.  The button's push clears the
+    // marks and says what it unset where.
     void reachMarksWhatTheRunningSessionHoldsOtherwise() {
         home h;
         session_bus_fixture bus;
@@ -192,12 +245,15 @@ private slots:
         QCOMPARE(env_set("user", "TW_SESSION_D", ""), 1);     // removed: the session leaves it out
         QCOMPARE(env_del("user", "TW_SESSION_E"), 1);         // removed, and no longer stored
         main_window w;
-        for (const char *name : {"TW_SESSION_A", "TW_SESSION_B", "TW_SESSION_D"})
-            QVERIFY2(reach(w, name).endsWith("; " + k_mark), qPrintable(reach(w, name)));
-        const QString unchanged = reach(w, "TW_SESSION_C");
-        QVERIFY2(!unchanged.isEmpty() && !unchanged.contains(k_mark), qPrintable(unchanged));
-        QVERIFY(reach(w, "TW_SESSION_E").isNull());
-        // The tooltip says which of the three it is.
+        const struct {
+            const char *name;
+            const QString &mark;
+            const char *tip;
+        } marked[] = {
+            {"TW_SESSION_A", k_mark, "old"},
+            {"TW_SESSION_B", k_mark_added, "does not have it"},
+            {"TW_SESSION_D", k_mark_removed, "keep it until the next login"},
+        };
         const auto tip = [&w](const std::string &name) {
             variables_model &m = w.state().model();
             for (int r = 0; r < m.rowCount(); ++r)
@@ -205,18 +261,52 @@ private slots:
                     return m.index(r, variables_model::reach_col).data(Qt::ToolTipRole).toString();
             return QString();
         };
-        QVERIFY2(tip("TW_SESSION_A").contains("old"), qPrintable(tip("TW_SESSION_A")));
-        QVERIFY2(tip("TW_SESSION_B").contains("does not have it"), qPrintable(tip("TW_SESSION_B")));
-        QVERIFY2(tip("TW_SESSION_D").contains("still has it"), qPrintable(tip("TW_SESSION_D")));
+        for (const auto &m : marked) {
+            QVERIFY2(reach(w, m.name).endsWith("; " + m.mark), qPrintable(reach(w, m.name)));
+            QVERIFY2(tip(m.name).contains(m.tip), qPrintable(tip(m.name)));
+        }
+        // D-Bus-activated programs cannot lose a name: nothing says they do.
+        QVERIFY2(!tip("TW_SESSION_D").contains("lose"), qPrintable(tip("TW_SESSION_D")));
+        const QString unchanged = reach(w, "TW_SESSION_C");
+        QVERIFY2(!unchanged.isEmpty() && !unchanged.contains(k_marked), qPrintable(unchanged));
+        QVERIFY(reach(w, "TW_SESSION_E").isNull());
+        QCOMPARE(w.state().message(),
+                 QString("4 variables differ in the running session until you apply them or log "
+                         "in again. No longer stored here, still in the systemd user manager: "
+                         "TW_SESSION_E. The push unsets it there; programs started through "
+                         "D-Bus keep it until the next login."));
 
         apply_in_window(w, "TW_SESSION_C", "2");
         QVERIFY2(reach(w, "TW_SESSION_C").endsWith(k_mark), qPrintable(reach(w, "TW_SESSION_C")));
         session_button(w)->click();
-        QCOMPARE(w.state().message(), k_applied + " Left out: TW_SESSION_D (empty value).");
+        QCOMPARE(w.state().message(),
+                 k_applied +
+                     " Left out: TW_SESSION_D (empty value). Unset in the systemd user manager "
+                     "only: TW_SESSION_D, TW_SESSION_E; programs started through D-Bus keep them "
+                     "until the next login.");
         for (const char *name : {"TW_SESSION_A", "TW_SESSION_B", "TW_SESSION_C", "TW_SESSION_D"})
-            QVERIFY2(!reach(w, name).contains(k_mark), qPrintable(reach(w, name)));
+            QVERIFY2(!reach(w, name).contains(k_marked), qPrintable(reach(w, name)));
         QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("new"));
         QCOMPARE(bus.manager_environment().count("TW_SESSION_D"), size_t{0});
+    }
+
+    // The offer names what has no row to mark: a few, then how many more.
+    void theOfferNamesWhatNoRowShows() {
+        home h;
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        const char *const names[] = {"TW_SESSION_A", "TW_SESSION_B", "TW_SESSION_C", "TW_SESSION_D",
+                                     "TW_SESSION_E"};
+        for (const char *name : names) QCOMPARE(env_set("user", name, "old"), 1);
+        push_now();
+        for (const char *name : names) QCOMPARE(env_del("user", name), 1);
+        main_window w;
+        QCOMPARE(w.state().message(),
+                 QString("5 variables differ in the running session until you apply them or log "
+                         "in again. No longer stored here, still in the systemd user manager: "
+                         "TW_SESSION_A, TW_SESSION_B, TW_SESSION_C and 2 more. The push unsets "
+                         "them there; programs started through D-Bus keep them until the next "
+                         "login."));
     }
 
     // No bus at all, and a bus without a manager: nothing is marked, and
@@ -228,12 +318,12 @@ private slots:
             QCOMPARE(env_set("user", "TW_SESSION_A", "old"), 1);
             main_window w;
             apply_in_window(w, "TW_SESSION_A", "new");
-            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
             QVERIFY(!session_button(w)->isHidden());
             session_button(w)->click();
             QCOMPARE(w.state().message(), k_absent);
             QVERIFY(session_button(w)->isHidden());
-            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
         }
         {
             // The activation environment still takes it: D-Bus-activated
@@ -243,7 +333,7 @@ private slots:
             QVERIFY2(bus.error().empty(), bus.error().c_str());
             main_window w;
             apply_in_window(w, "TW_SESSION_A", "new");
-            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+            QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
             session_button(w)->click();
             QCOMPARE(w.state().message(), k_bus_only);
             QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
@@ -328,7 +418,7 @@ private slots:
 
         // Another program's change: the window follows and offers the push.
         QCOMPARE(env_set("user", "TW_SESSION_A", "new"), 1);
-        QTRY_VERIFY2(reach(w, "TW_SESSION_A").contains(k_mark),
+        QTRY_VERIFY2(reach(w, "TW_SESSION_A").contains(k_marked),
                      qPrintable(reach(w, "TW_SESSION_A")));
         QCOMPARE(w.state().message(), offer_of(1));
         QVERIFY(!session_button(w)->isHidden());
@@ -344,11 +434,11 @@ private slots:
         w.action(main_window::act::reload)->trigger();
         QVERIFY(session_button(w)->isHidden());
         QVERIFY(w.state().message().isEmpty());
-        QVERIFY(reach(w, "TW_SESSION_A").contains(k_mark));
+        QVERIFY(reach(w, "TW_SESSION_A").contains(k_marked));
         push->trigger();
         QCOMPARE(w.state().message(), k_applied);
         QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("new"));
-        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
         w.action(main_window::act::reload)->trigger();
         QVERIFY(session_button(w)->isHidden());
         // Once in step, the same difference coming back (another program
@@ -410,19 +500,67 @@ private slots:
         QVERIFY2(bus.error().empty(), bus.error().c_str());
         QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
         main_window w;
-        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
         w.action(main_window::act::reload)->trigger();  // still none
-        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
         late_manager manager;
         QVERIFY(manager.up());
         w.action(main_window::act::reload)->trigger();
-        QVERIFY2(reach(w, "TW_SESSION_A").contains(k_mark), qPrintable(reach(w, "TW_SESSION_A")));
+        QVERIFY2(reach(w, "TW_SESSION_A").contains(k_marked), qPrintable(reach(w, "TW_SESSION_A")));
         QCOMPARE(w.state().message(), offer_of(1));
         w.action(main_window::act::apply_session)->trigger();
         QCOMPARE(w.state().message(), k_applied);
         QVERIFY2(manager.environment().contains("TW_SESSION_A=1\n"),
                  qPrintable(manager.environment()));
-        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_mark));
+        QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
+    }
+
+    // A bus that never answers is asked once: the bar says so once, and
+    // reloads (F5, Apply's, the watcher's) ask no more until the user asks
+    // with File's Apply to This Session; a bus that answers again is then
+    // asked on every reload as before.
+    void aHungBusIsNotAskedOnEveryReload() {
+        home h;
+        QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
+        std::unique_ptr<hung_bus> hung = std::make_unique<hung_bus>();
+        QVERIFY(hung->up());
+        std::unique_ptr<main_window> w;
+        ms_of([&w] { w = std::make_unique<main_window>(); });
+        const QString said = w->state().message();
+        QVERIFY2(said.startsWith("The running session could not be asked"), qPrintable(said));
+        QVERIFY(session_button(*w)->isHidden());
+        // Any call to the bus would wait out its 3 s timeout.
+        const qint64 reloads = ms_of([&w] {
+            for (int i = 0; i < 3; ++i) w->action(main_window::act::reload)->trigger();
+            apply_in_window(*w, "TW_SESSION_B", "1");
+        });
+        QVERIFY2(reloads < 2500, qPrintable(QString::number(reloads)));
+        QVERIFY2(w->state().message().startsWith("Applied 1 change."),
+                 qPrintable(w->state().message()));
+        QVERIFY(!reach(*w, "TW_SESSION_A").contains(k_marked));
+        // The push asks, and fails: the bar has the push's word, and
+        // reloads still do not ask.
+        QVERIFY(!session_button(*w)->isHidden());
+        session_button(*w)->click();
+        QVERIFY2(w->state().message().contains("does not answer"),
+                 qPrintable(w->state().message()));
+        const qint64 after_push = ms_of([&w] { w->action(main_window::act::reload)->trigger(); });
+        QVERIFY2(after_push < 2500, qPrintable(QString::number(after_push)));
+
+        // The bus answers again: reloads wait for the user, who asks.
+        hung.reset();
+        session_bus_fixture bus;
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        w->action(main_window::act::reload)->trigger();
+        QVERIFY(bus.manager_calls().empty());
+        QVERIFY(!reach(*w, "TW_SESSION_A").contains(k_marked));
+        w->action(main_window::act::apply_session)->trigger();
+        QCOMPARE(w->state().message(), k_applied);
+        QCOMPARE(QString::fromStdString(bus.manager_environment()["TW_SESSION_A"]), QString("1"));
+        QCOMPARE(env_set("user", "TW_SESSION_A", "2"), 1);
+        w->action(main_window::act::reload)->trigger();
+        QVERIFY2(reach(*w, "TW_SESSION_A").contains(k_marked),
+                 qPrintable(reach(*w, "TW_SESSION_A")));
     }
 
     // What the bar says of each result of a push.
@@ -431,10 +569,11 @@ private slots:
             return std::string("{\"state\":\"") + state + "\",\"message\":\"" + message + "\"}";
         };
         const auto doc = [](const std::string &systemd, const std::string &activation,
-                            const char *skipped = "[]", const char *message = "") {
+                            const char *skipped = "[]", const char *message = "",
+                            const char *unset = "[]") {
             return "{\"scope\":\"user\",\"systemd\":" + systemd + ",\"activation\":" + activation +
-                   ",\"pushed\":[],\"unset\":[],\"skipped\":" + skipped + ",\"message\":\"" +
-                   message + "\"}";
+                   ",\"pushed\":[],\"unset\":" + unset + ",\"skipped\":" + skipped +
+                   ",\"message\":\"" + message + "\"}";
         };
         struct row {
             std::string document;
@@ -472,6 +611,18 @@ private slots:
              k_applied + " Left out: A\\nB (r).", false},
             {doc(side("applied"), side("applied"), "[]", "the push is not remembered: x"),
              k_applied + " the push is not remembered: x", false},
+            // The manager unsets; the session bus cannot.
+            {doc(side("applied"), side("applied"), "[]", "", "[\"A\"]"),
+             k_applied +
+                 " Unset in the systemd user manager only: A; programs started through D-Bus "
+                 "keep it until the next login.",
+             false},
+            {doc(side("applied"), side("applied"), "[{\"name\":\"S\",\"reason\":\"r\"}]", "",
+                 "[\"A\",\"B\",\"C\",\"D\"]"),
+             k_applied +
+                 " Left out: S (r). Unset in the systemd user manager only: A, B, C and 1 more; "
+                 "programs started through D-Bus keep them until the next login.",
+             false},
             {"not json", "", false},
         };
         for (const row &r : rows) {

@@ -68,15 +68,14 @@ void scope_state::show_listing(char *listing, const QString &problem) {
     model_.load_listing(listing_);
     read_listed_path();
     read_reach();
-    read_session_diff();
+    const QString unasked = read_session_diff();
     read_backups();
     lay_over_pending();
     emit listing_changed();
     if (offer_session_now())
-        set_message(tr("%n variables differ in the running session; it has the old values until "
-                       "you apply them or log in again.",
-                       nullptr, static_cast<int>(session_.changes.size())),
-                    true);
+        set_message(session_offer_text(), true);
+    else if (!unasked.isEmpty() && store_problem_.isEmpty())
+        set_message(unasked);
     else
         set_message(store_message());
     emit pending_changed();
@@ -92,6 +91,27 @@ bool scope_state::offer_session_now() {
     if (session_text_ == offered && !session_offer_) return false;
     offered = session_text_;
     return true;
+}
+
+QString scope_state::session_offer_text() const {
+    QString text =
+        tr("%n variables differ in the running session until you apply them or log in again.",
+           nullptr, static_cast<int>(session_.changes.size()));
+    constexpr int named_at_most = 3;
+    QStringList gone;
+    int unlisted = 0;
+    for (const std::string &name : session_.removed)
+        if (!model_.listed_in_store(name) && ++unlisted <= named_at_most) gone << shown(name);
+    if (unlisted == 0) return text;
+    const QString names = unlisted > named_at_most
+                              ? tr("%1 and %n more", nullptr, unlisted - named_at_most)
+                                    .arg(gone.join(QStringLiteral(", ")))
+                              : gone.join(QStringLiteral(", "));
+    return text + ' ' +
+           tr("No longer stored here, still in the systemd user manager: %1. The push unsets "
+              "it there; programs started through D-Bus keep it until the next login.",
+              nullptr, unlisted)
+               .arg(names);
 }
 
 bool scope_state::check_outside_change() {
@@ -459,6 +479,7 @@ bool scope_state::apply() {
 }
 
 void scope_state::apply_to_session() {
+    session_asked_ = true;  // the user asks: reloads ask again after it too
     env_clear_error();
     char *result = env_session_apply(scope());
     if (result == nullptr) {
@@ -466,10 +487,15 @@ void scope_state::apply_to_session() {
         return;
     }
     const session_push_outcome said = read_session_push(take(result));
-    if (said.manager_absent) {
+    if (said.manager_absent || said.manager_failed) {
         // The push has just looked for the manager: asking the diff would
-        // only look again.
+        // only look again (and wait again on a bus that never answers).
+        // A manager that failed is not asked on reloads either.
         session_ = session_diff{};
+        if (said.manager_failed) {
+            session_.systemd = session_diff::manager::failed;
+            session_asked_ = false;
+        }
         session_text_.clear();
         model_.set_session(&session_);
     } else {
@@ -478,25 +504,46 @@ void scope_state::apply_to_session() {
     set_message(said.text.isEmpty() ? last_error() : said.text);
 }
 
-void scope_state::read_session_diff() {
-    // Asked every reload, whatever the last one said: a manager that comes
-    // up after the window (one started before the session was) is seen at
-    // the next.  One call on a local socket, never one a row.  A diff the
-    // library could not give (its message is the listing's, shown already)
-    // marks nothing this time.
-    session_text_ = take(env_session_diff(scope()));
-    session_diff read;
-    if (!session_text_.empty() && read.parse(session_text_)) {
-        session_ = std::move(read);
-        // In step: the same difference coming back later is news again.
-        if (session_.systemd == session_diff::manager::present && session_.changes.empty())
-            session_offered_[scope_].clear();
-    } else {
+QString scope_state::read_session_diff() {
+    // Asked every reload while it answers, present or absent: a manager
+    // that comes up after the window (one started before the session was)
+    // is seen at the next.  One call on a local socket, never one a row.
+    // A diff the library could not give (its message is the listing's,
+    // shown already) marks nothing this time.
+    const auto mark_nothing = [this] {
         session_ = session_diff{};
         session_.systemd = session_diff::manager::failed;
         session_text_.clear();
+        model_.set_session(&session_);
+    };
+    if (!session_asked_) {
+        mark_nothing();
+        return {};
     }
+    env_clear_error();
+    session_text_ = take(env_session_diff(scope()));
+    session_diff read;
+    if (session_text_.empty() || !read.parse(session_text_)) {
+        mark_nothing();
+        return {};
+    }
+    session_ = std::move(read);
     model_.set_session(&session_);
+    if (session_.systemd == session_diff::manager::failed) {
+        session_asked_ = false;
+        QString why = QString::fromStdString(session_.message);
+        if (why.isEmpty()) why = last_error();
+        return why.isEmpty()
+                   ? tr("The running session could not be asked. Variables are not marked as "
+                        "differing from it until you use Apply to This Session in the File menu.")
+                   : tr("The running session could not be asked: %1. Variables are not marked as "
+                        "differing from it until you use Apply to This Session in the File menu.")
+                         .arg(why);
+    }
+    // In step: the same difference coming back later is news again.
+    if (session_.systemd == session_diff::manager::present && session_.changes.empty())
+        session_offered_[scope_].clear();
+    return {};
 }
 
 void scope_state::discard() {

@@ -123,10 +123,13 @@ public:
     bool session_offered() const { return session_offer_; }
     // Pushes the scope's session file to the running session
     // (env_session_apply), pending edits or not; the message says what
-    // happened, and the running session's differences are read again.
+    // happened, and the running session's differences are read again
+    // (unless the push found the manager failing).  Reloads ask the running
+    // session again after it, also when one had stopped asking.
     void apply_to_session();
     // What the running systemd user manager holds otherwise, read with the
-    // listing (the Variables page marks those names).
+    // listing (the Variables page marks those names); nothing after a diff
+    // that failed, until apply_to_session.
     const session_diff &session() const { return session_; }
     // While a dialog is open (one hold_messages a dialog, one
     // release_messages when it closes) a refused edit's message is the
@@ -200,11 +203,17 @@ private:
     // offer_session: the message is the one an Apply leaves, offering the
     // push to the running session.
     void set_message(const QString &text, bool offer_session = false);
-    // One env_session_diff a reload.
-    void read_session_diff();
+    // One env_session_diff a reload, while the running session answers:
+    // after a diff that failed (a bus that never answers costs a timeout a
+    // call) reloads do not ask again until the user pushes.  What to say
+    // of a diff that failed just now; empty else.
+    QString read_session_diff();
     // Whether the reload's message offers the push (session_offered()),
     // noting what it offered.
     bool offer_session_now();
+    // The words of that offer: how many names differ, and those the store
+    // no longer holds that the manager still has (no row marks them).
+    QString session_offer_text() const;
     // The one road of every edit: pending_edits::add, its message set, and
     // one pending_changed when it is kept.
     bool pend(const std::vector<std::string> &replaced, const std::vector<host_edit> &added);
@@ -262,4 +271,5 @@ private:
     session_diff session_;            // the running manager's differences
     std::string session_text_;        // the diff as read; empty when none was
     std::string session_offered_[2];  // per scope, the diff a reload last offered
+    bool session_asked_ = true;       // reloads ask the running session (one bus for both scopes)
 };

@@ -34,6 +34,7 @@ session_push_outcome read_session_push(const std::string &document) {
     const std::string systemd_state = json_string(systemd, "state");
     const std::string activation_state = json_string(activation, "state");
     out.manager_absent = systemd_state == "absent";
+    out.manager_failed = systemd_state == "failed";
     // A side that failed is what matters most: its message alone.
     QStringList failed;
     for (const rapidjson::Value *side : {&systemd, &activation})
@@ -69,6 +70,27 @@ session_push_outcome read_session_push(const std::string &document) {
                                   .arg(named.join(QStringLiteral(", ")));
         else if (!named.isEmpty())
             out.text += ' ' + QObject::tr("Left out: %1.").arg(named.join(QStringLiteral(", ")));
+        // Only the manager unsets: the session bus's activation environment
+        // keeps every name it was ever given until the session ends.
+        QStringList unset;
+        const auto &unset_names = json_array(d, "unset").GetArray();
+        for (const auto &u : unset_names) {
+            if (unset.size() == k_skipped_named) break;
+            if (u.IsString()) unset << shown(std::string(u.GetString(), u.GetStringLength()));
+        }
+        const int unset_count = static_cast<int>(unset_names.Size());
+        if (!unset.isEmpty()) {
+            const int unset_more = unset_count - static_cast<int>(unset.size());
+            const QString listed = unset_more > 0
+                                       ? QObject::tr("%1 and %n more", nullptr, unset_more)
+                                             .arg(unset.join(QStringLiteral(", ")))
+                                       : unset.join(QStringLiteral(", "));
+            out.text += ' ' + QObject::tr(
+                                  "Unset in the systemd user manager only: %1; programs started "
+                                  "through D-Bus keep it until the next login.",
+                                  nullptr, unset_count)
+                                  .arg(listed);
+        }
     } else {
         out.text = QObject::tr(
             "No systemd user manager or session bus here: the change takes effect at the next "
@@ -84,6 +106,8 @@ session_push_outcome read_session_push(const std::string &document) {
 bool session_diff::parse(const std::string &document) {
     systemd = manager::absent;
     changes.clear();
+    removed.clear();
+    message.clear();
     rapidjson::Document d;
     d.Parse(document.c_str(), document.size());
     if (d.HasParseError() || !d.IsObject()) return false;
@@ -91,13 +115,16 @@ bool session_diff::parse(const std::string &document) {
     systemd = state == "present"  ? manager::present
               : state == "failed" ? manager::failed
                                   : manager::absent;
+    message = json_string(d, "message");
     if (systemd != manager::present) return true;
     for (const auto &c : json_array(d, "changes").GetArray()) {
         const std::string change = json_string(c, "change");
         const session_change kind = change == "added"     ? session_change::added
                                     : change == "removed" ? session_change::removed
                                                           : session_change::changed;
-        changes.emplace(folded_name(json_string(c, "name")), kind);
+        const std::string name = json_string(c, "name");
+        if (changes.emplace(folded_name(name), kind).second && kind == session_change::removed)
+            removed.push_back(name);
     }
     return true;
 }

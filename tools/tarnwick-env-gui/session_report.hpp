@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct session_push_outcome {
     // One or two sentences: applied, to the running session or to the
@@ -16,6 +17,7 @@ struct session_push_outcome {
     // parse.
     QString text;
     bool manager_absent = false;  // no bus, or no systemd user manager on it
+    bool manager_failed = false;  // the manager could not be told (or did not answer)
 };
 
 // Takes the document of env_session_apply.
@@ -30,6 +32,11 @@ struct session_diff {
     manager systemd = manager::absent;
     // By folded name; empty unless the manager is present.
     std::unordered_map<std::string, session_change> changes;
+    // The removed names as the document spells them, in its order: a name
+    // no longer stored has no row to mark.
+    std::vector<std::string> removed;
+    // Why the manager could not be read, when the document says.
+    std::string message;
 
     // Takes the document of env_session_diff; false (nothing marked) when it
     // does not parse.

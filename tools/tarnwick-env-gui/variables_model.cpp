@@ -153,16 +153,34 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
 
 QString variables_model::reach_text(const row &r) const {
     const QString reach = reach_ != nullptr ? reach_->reach_of(r.name) : QString();
-    if (session_tip(r).isEmpty()) return reach;
-    const QString mark =
-        tr("the running session has the old value until you apply it or log in again");
+    const session_change *change = session_change_of(r);
+    if (change == nullptr) return reach;
+    QString mark;
+    switch (*change) {
+        case session_change::added:
+            mark = tr("the running session does not have it until you apply it or log in again");
+            break;
+        case session_change::changed:
+            mark = tr("the running session has the old value until you apply it or log in again");
+            break;
+        case session_change::removed:
+            // A stored name the session file leaves out (an empty value):
+            // only the manager can unset it.
+            mark =
+                tr("the systemd user manager still has it until you apply it; programs started "
+                   "through D-Bus keep it until the next login");
+            break;
+    }
     return reach.isEmpty() ? mark : QStringLiteral("%1; %2").arg(reach, mark);
 }
 
-QString variables_model::session_tip(const row &r) const {
+const session_change *variables_model::session_change_of(const row &r) const {
     // A stored row only: the mark is of what the store's push would change.
-    const session_change *change =
-        session_ != nullptr && r.source == "overlay" ? session_->change_of(r.name) : nullptr;
+    return session_ != nullptr && r.source == "overlay" ? session_->change_of(r.name) : nullptr;
+}
+
+QString variables_model::session_tip(const row &r) const {
+    const session_change *change = session_change_of(r);
     if (change == nullptr) return {};
     switch (*change) {
         case session_change::added:
@@ -176,8 +194,9 @@ QString variables_model::session_tip(const row &r) const {
                 "login");
         case session_change::removed:
             return tr(
-                "The running session still has it: services and programs started by "
-                "D-Bus lose it after Apply to this session or the next login");
+                "The running session still has it: Apply to this session unsets it in the "
+                "systemd user manager, for the services it starts from then on; programs "
+                "started through D-Bus keep it until the next login");
     }
     return {};
 }

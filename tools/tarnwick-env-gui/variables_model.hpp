@@ -14,6 +14,7 @@
 
 struct reach_report;
 struct session_diff;
+enum class session_change;
 
 class variables_model : public QAbstractTableModel {
     Q_OBJECT
@@ -73,6 +74,9 @@ private:
     QString reach_text(const row &r) const;
     // What the running session holds of r, when it differs; empty else.
     QString session_tip(const row &r) const;
+    // How the running session's value of r differs; null for none (or a
+    // row not stored here).
+    const session_change *session_change_of(const row &r) const;
     static QString cut_to_lines(const QString &text);
     void rebuild();
 

@@ -154,6 +154,20 @@
         <source>Applied to the session bus only (no systemd user manager found): D-Bus-activated programs started from now on get it; services and programs started from your desktop&apos;s launcher or menus get it after you log in again.</source>
         <translation>Nur auf den Sitzungsbus angewendet (kein systemd-Benutzerdienst-Manager gefunden): Programme, die D-Bus ab jetzt startet, erhalten die Änderung; Dienste und Programme, die Sie aus dem Starter oder den Menüs Ihrer Arbeitsumgebung starten, erst nach der nächsten Anmeldung.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 und %n weiterer</numerusform>
+            <numerusform>%1 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Unset in the systemd user manager only: %1; programs started through D-Bus keep it until the next login.</source>
+        <translation>
+            <numerusform>Nur im systemd-Benutzerdienst-Manager entfernt: %1; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung.</numerusform>
+            <numerusform>Nur im systemd-Benutzerdienst-Manager entfernt: %1; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -1342,11 +1356,33 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n variables differ in the running session; it has the old values until you apply them or log in again.</source>
+        <source>%n variables differ in the running session until you apply them or log in again.</source>
         <translation>
-            <numerusform>%n Variable weicht in der laufenden Sitzung ab; sie hat den alten Wert, bis Sie ihn anwenden oder sich neu anmelden.</numerusform>
-            <numerusform>%n Variablen weichen in der laufenden Sitzung ab; sie hat die alten Werte, bis Sie sie anwenden oder sich neu anmelden.</numerusform>
+            <numerusform>%n Variable weicht in der laufenden Sitzung ab, bis Sie sie anwenden oder sich neu anmelden.</numerusform>
+            <numerusform>%n Variablen weichen in der laufenden Sitzung ab, bis Sie sie anwenden oder sich neu anmelden.</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 und %n weiterer</numerusform>
+            <numerusform>%1 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No longer stored here, still in the systemd user manager: %1. The push unsets it there; programs started through D-Bus keep it until the next login.</source>
+        <translation>
+            <numerusform>Hier nicht mehr gespeichert, aber noch im systemd-Benutzerdienst-Manager: %1. Das Anwenden auf die Sitzung entfernt sie dort; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung.</numerusform>
+            <numerusform>Hier nicht mehr gespeichert, aber noch im systemd-Benutzerdienst-Manager: %1. Das Anwenden auf die Sitzung entfernt sie dort; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The running session could not be asked. Variables are not marked as differing from it until you use Apply to This Session in the File menu.</source>
+        <translation>Die laufende Sitzung konnte nicht befragt werden. Variablen werden nicht als abweichend markiert, bis Sie im Menü „Datei“ „Auf diese Sitzung anwenden“ wählen.</translation>
+    </message>
+    <message>
+        <source>The running session could not be asked: %1. Variables are not marked as differing from it until you use Apply to This Session in the File menu.</source>
+        <translation>Die laufende Sitzung konnte nicht befragt werden: %1. Variablen werden nicht als abweichend markiert, bis Sie im Menü „Datei“ „Auf diese Sitzung anwenden“ wählen.</translation>
     </message>
 </context>
 <context>
@@ -1556,8 +1592,16 @@
         <translation>Die laufende Sitzung hat noch den alten Wert: Dienste und von D-Bus gestartete Programme erhalten diesen nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
     </message>
     <message>
-        <source>The running session still has it: services and programs started by D-Bus lose it after Apply to this session or the next login</source>
-        <translation>Die laufende Sitzung hat sie noch: Dienste und von D-Bus gestartete Programme verlieren sie nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
+        <source>the running session does not have it until you apply it or log in again</source>
+        <translation>die laufende Sitzung hat sie nicht, bis Sie sie anwenden oder sich neu anmelden</translation>
+    </message>
+    <message>
+        <source>the systemd user manager still has it until you apply it; programs started through D-Bus keep it until the next login</source>
+        <translation>der systemd-Benutzerdienst-Manager hat sie noch, bis Sie sie anwenden; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung</translation>
+    </message>
+    <message>
+        <source>The running session still has it: Apply to this session unsets it in the systemd user manager, for the services it starts from then on; programs started through D-Bus keep it until the next login</source>
+        <translation>Die laufende Sitzung hat sie noch: „Auf diese Sitzung anwenden“ entfernt sie im systemd-Benutzerdienst-Manager, für die Dienste, die er danach startet; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung</translation>
     </message>
 </context>
 <context>

@@ -154,6 +154,20 @@
         <source>Applied to the session bus only (no systemd user manager found): D-Bus-activated programs started from now on get it; services and programs started from your desktop&apos;s launcher or menus get it after you log in again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 and %n more</numerusform>
+            <numerusform>%1 and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Unset in the systemd user manager only: %1; programs started through D-Bus keep it until the next login.</source>
+        <translation>
+            <numerusform>Unset in the systemd user manager only: %1; programs started through D-Bus keep it until the next login.</numerusform>
+            <numerusform>Unset in the systemd user manager only: %1; programs started through D-Bus keep them until the next login.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>backup_story</name>
@@ -1341,11 +1355,33 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n variables differ in the running session; it has the old values until you apply them or log in again.</source>
+        <source>%n variables differ in the running session until you apply them or log in again.</source>
         <translation>
-            <numerusform>%n variable differs in the running session; it has the old value until you apply it or log in again.</numerusform>
-            <numerusform>%n variables differ in the running session; it has the old values until you apply them or log in again.</numerusform>
+            <numerusform>%n variable differs in the running session until you apply it or log in again.</numerusform>
+            <numerusform>%n variables differ in the running session until you apply them or log in again.</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 and %n more</numerusform>
+            <numerusform>%1 and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No longer stored here, still in the systemd user manager: %1. The push unsets it there; programs started through D-Bus keep it until the next login.</source>
+        <translation>
+            <numerusform>No longer stored here, still in the systemd user manager: %1. The push unsets it there; programs started through D-Bus keep it until the next login.</numerusform>
+            <numerusform>No longer stored here, still in the systemd user manager: %1. The push unsets them there; programs started through D-Bus keep them until the next login.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The running session could not be asked. Variables are not marked as differing from it until you use Apply to This Session in the File menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session could not be asked: %1. Variables are not marked as differing from it until you use Apply to This Session in the File menu.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1554,7 +1590,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The running session still has it: services and programs started by D-Bus lose it after Apply to this session or the next login</source>
+        <source>the running session does not have it until you apply it or log in again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the systemd user manager still has it until you apply it; programs started through D-Bus keep it until the next login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session still has it: Apply to this session unsets it in the systemd user manager, for the services it starts from then on; programs started through D-Bus keep it until the next login</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
