@@ -475,11 +475,16 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * call, each call waiting a few seconds at most and never starting the
  * manager.
  * What is pushed is what the session file holds (one record a name, PATH's
- * whole "$PATH" or "${PATH}" entries expanded against the manager's PATH,
- * else the process's, less the entries the stored PATH names and those the
- * previous push added), less names outside [A-Za-z_][A-Za-z0-9_]*, values
- * holding control characters or not valid UTF-8, and the login session's
- * own NOTIFY_SOCKET, XDG_SEAT, XDG_SESSION_ID and XDG_VTNR.  Both scopes
+ * whole "$PATH" or "${PATH}" entries expanded as systemd's generator does
+ * at login, against the manager's PATH less the entries the previous push
+ * added, each entry's later copies dropped), less values holding control
+ * characters and the login session's own NOTIFY_SOCKET, XDG_SEAT,
+ * XDG_SESSION_ID and XDG_VTNR.  When the manager's PATH cannot be read
+ * (no manager, a failed one, or one without PATH), a stored PATH with a
+ * "$PATH" entry stays out (reason "the running session's PATH could not be
+ * read, so $PATH cannot be expanded"); one without goes as stored.  A
+ * manager whose environment could not be read is not called ("failed",
+ * with that reason).  Both scopes
  * push to the one manager, and a login reads the system's session file
  * before the user's, so a push follows the other scope's session file as
  * the login would: the system push leaves out (reason "the user scope sets
@@ -495,6 +500,9 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * on the same bus unsets in the manager what is no longer pushed (the
  * activation environment cannot unset); a PATH pushed before and no longer
  * stored goes back to the manager's PATH without what that push added.
+ * Names in that file the manager would not take are ignored; when the
+ * manager refuses a push the file is removed (what it named stays until the
+ * next login), and none is written when the bus's id cannot be read.
  * One compact JSON object:
  *   {"scope", "systemd": {"state", "message"}, "activation": {"state",
  *   "message"}, "pushed": [names], "unset": [names], "skipped": [{"name",
