@@ -311,17 +311,20 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *     at login:
  *       - "display_manager": the last path component of the program that
  *         <system root>/etc/X11/default-display-manager names ("gdm3",
- *         "lightdm", "sddm"), trailing blanks trimmed; null when the file is
- *         missing, empty or unreadable;
+ *         "lightdm", "sddm"), trailing blanks trimmed, when that is a plain
+ *         name (printable ASCII, no blank); null when it is not, or the file
+ *         is missing, empty or unreadable;
  *       - "session_type", "current_desktop": XDG_SESSION_TYPE and
  *         XDG_CURRENT_DESKTOP, null when unset or empty;
  *       - "reads": {"session_file", "profile", "xsessionrc"}, each 1, 0 or -1
  *         (not known): whether the session reads the environment.d entry,
  *         ~/.profile (/etc/profile for the system scope) and ~/.xsessionrc.
  *         GDM: 1, 1, and 1 on X11, 0 on Wayland; LightDM, and an X session
- *         without a known display manager (startx): 0, 0, 1; SDDM: -1, 1,
- *         and 1 on X11, 0 on Wayland; Plasma ("KDE" in XDG_CURRENT_DESKTOP)
- *         makes session_file 1 under any of them; nothing known: -1, -1, -1;
+ *         with no default-display-manager file at all (startx): 0, 0, 1;
+ *         SDDM: -1, 1, and 1 on X11, 0 on Wayland; Plasma ("KDE" in
+ *         XDG_CURRENT_DESKTOP) makes session_file 1 under any display
+ *         manager; a display manager not in this table, a file that names
+ *         none, or nothing known: -1, -1, -1;
  *       - "advice": one sentence, "" when the desktop's programs get the
  *         exports at the next login (a file it reads loads them, judged from
  *         the loaders below); else what to enable or which line to add to
