@@ -53,6 +53,11 @@ bool has_control_bytes(const char *value) noexcept {
 struct push_memory {
     kv_list names;       // name: a variable pushed to the manager
     kv_list path_added;  // name: a PATH entry that push added to the base
+    // The base that push expanded "$PATH" against and the PATH it sent.
+    // While the manager still holds that PATH, the base is the login's own:
+    // the running PATH less the added entries is not, once a stored entry
+    // that the base holds too stood before it.
+    owned_str path_base, path_pushed;
 };
 
 // "<exports>/<scope>-env.pushed.json" into out; false when it does not fit.
@@ -85,6 +90,16 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
                                                                  : nullptr;
         // Anything may have written the file: an item the manager would
         // refuse (it refuses the whole call for one bad name) is no memory.
+        owned_str *text = std::strcmp(rec.name, "path_base") == 0     ? &mem.path_base
+                          : std::strcmp(rec.name, "path_pushed") == 0 ? &mem.path_pushed
+                                                                      : nullptr;
+        if (text != nullptr && !has_control_bytes(rec.value)) {
+            text->reset(rec.value);
+            rec.value = nullptr;
+            kv_record_free(rec);
+            rec = env_kv{nullptr, nullptr, nullptr};
+            continue;
+        }
         if (to == nullptr || (to == &mem.names && !is_pushable_name(rec.value)) ||
             (to == &mem.path_added && (rec.value[0] == '\0' || std::strchr(rec.value, ':'))))
             continue;
@@ -100,7 +115,7 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
 // it left alone that an earlier push set.  0, or -1 (errno set; no
 // message).
 int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, const kv_list &kept,
-                 const path_list &added) noexcept {
+                 const path_list &added, const char *path_base) noexcept {
     char path[k_path_buf];
     if (ensure_exports_dir(ctx) != 0 || !memory_path(ctx, path)) return -1;
     json_writer w(json_writer::style::pretty);
@@ -116,6 +131,14 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, 
     w.begin_array();
     for (size_t i = 0; i < added.count; ++i) w.string(added.items[i].entry);
     w.end_array();
+    for (size_t i = 0; path_base != nullptr && i < set.count; ++i) {
+        if (std::strcmp(set.items[i].name, "PATH") != 0) continue;
+        w.key("path_base");
+        w.string(path_base);
+        w.key("path_pushed");
+        w.string(set.items[i].value);
+        break;
+    }
     w.end_object();
     size_t len = 0;
     owned_str text(w.take(&len));
@@ -127,10 +150,11 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, 
 // why, the names of the previous push it leaves alone, and the PATH entries
 // it adds to the running PATH.
 struct push_plan {
-    kv_list set;      // in the session file's order, one record a name
-    kv_list skipped;  // name, reason (static text copied)
-    kv_list kept;     // name: pushed before, left alone now, still remembered
-    path_list added;  // PATH entries that are the store's, not the base's
+    kv_list set;          // in the session file's order, one record a name
+    kv_list skipped;      // name, reason (static text copied)
+    kv_list kept;         // name: pushed before, left alone now, still remembered
+    path_list added;      // PATH entries that are the store's, not the base's
+    owned_str path_base;  // what PATH's "$PATH" stood for; null when nothing did
 };
 
 // A scope's session file by name, as a login reads it: the records the file
@@ -198,10 +222,11 @@ const char k_no_running_path[] =
 // later copy of an entry goes, so that lookup finds what it finds after the
 // login and repeated pushes never grow it.  Empty entries are kept as the
 // generator keeps them (their first copy).  A PATH without such an entry
-// goes as stored.  The store's entries the base lacks go to added.  A
-// malloc'd text, or null when memory runs out.
-char *expand_path(const char *value, const char *base, const push_memory &mem,
-                  path_list &added) noexcept {
+// goes as stored.  The store's entries the base lacks go to added, and the
+// base itself to base_used (for the memory).  A malloc'd text, or null when
+// memory runs out.
+char *expand_path(const char *value, const char *base, const push_memory &mem, path_list &added,
+                  owned_str &base_used) noexcept {
     path_list literals, base_entries;
     if (path_split(value, ':', literals) != 0 || path_split(base, ':', base_entries) != 0)
         return nullptr;
@@ -242,6 +267,10 @@ char *expand_path(const char *value, const char *base, const push_memory &mem,
             if (form == path_ref_form::sep_after) out.append(':');
             return !out.failed();
         });
+    // The base is remembered even for a PATH that does not use it: the
+    // next push may.
+    base_used.reset(env_strdup(kept.data != nullptr ? kept.data : ""));
+    if (base_used == nullptr) return nullptr;
     if (!walked) return env_strdup(value);
     if (out.failed()) return nullptr;
     if (out.data == nullptr) return env_strdup("");
@@ -333,10 +362,13 @@ int plan_push(scope_id scope, const kv_list &store, const session_names &own,
             continue;
         }
         if (env_name_is_path(rec.name) && base != nullptr) {
-            char *value = expand_path(rec.value, base, mem, plan.added);
+            owned_str used;
+            char *value = expand_path(rec.value, base, mem, plan.added, used);
             if (value == nullptr) return fail_oom();
             std::free(rec.value);
             rec.value = value;
+            if (used != nullptr && std::strcmp(rec.name, "PATH") == 0)
+                plan.path_base = static_cast<owned_str &&>(used);
         }
         plan.set.items[kept_count++] = rec;
     }
@@ -394,6 +426,10 @@ int open_view(session_view &v, scope_id scope) noexcept {
         string_index index(kv_name_key, false);
         if (!index_all(index, v.running)) return fail_oom();
         base = value_in(v.running, index, "PATH");
+        // The manager holds what the last push sent: its base stands.
+        if (base != nullptr && v.memory.path_base != nullptr && v.memory.path_pushed != nullptr &&
+            std::strcmp(base, v.memory.path_pushed.get()) == 0)
+            base = v.memory.path_base.get();
     }
     return plan_push(scope, v.own.store, v.own, v.other, base, v.memory, v.plan);
 }
@@ -491,7 +527,8 @@ char *build_session_apply(scope_id scope) noexcept {
     const bool have_path = memory_path(v.ctx, path);
     // Memory without the bus's id could never be read back: none is kept.
     const bool remember = manager_took && v.bus_id[0] != '\0';
-    if (remember && write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added) != 0) {
+    if (remember &&
+        write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added, plan.path_base.get()) != 0) {
         if (!have_path) std::snprintf(path, sizeof path, "%s", "(path too long)");
         std::snprintf(message, sizeof message,
                       "the push is not remembered: failed to write %s; the next push cannot "

@@ -488,12 +488,12 @@ TEST_F(SessionPush, PushedPathIsTheLoginsPath) {
     const std::vector<std::vector<const char *>> rows = {
         {"/opt/tool/bin:$PATH:/usr/bin"},
         {"$PATH:/opt/x", "/opt/x:$PATH", "$PATH:/opt/x"},  // an entry moving to and fro
-        {"/usr/bin:/opt/a:${PATH}"},
-        {"/opt/a:$PATH:/opt/a:/bin"},
-        {"$PATH:$PATH:/opt/b"},
-        {"/opt/e::$PATH"},    // an empty entry stays where the generator has it
-        {"/opt/c:/usr/bin"},  // no $PATH: as stored
-        {"$PATH"},
+        // A stored entry the login's PATH holds too, before it: the push
+        // leaves the manager a PATH whose order is not the login's, and the
+        // next push still starts from the login's.
+        {"/usr/bin:/opt/a:${PATH}", "/opt/a:$PATH:/opt/a:/bin", "$PATH:$PATH:/opt/b"},
+        {"/opt/e::$PATH"},             // an empty entry stays where the generator has it
+        {"/opt/c:/usr/bin", "$PATH"},  // no $PATH: as stored; then the login's again
     };
     for (const auto &run : rows) {
         session_bus_fixture bus(true, {"PATH=" + login});
