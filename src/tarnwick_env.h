@@ -311,17 +311,20 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *     at login:
  *       - "display_manager": the last path component of the program that
  *         <system root>/etc/X11/default-display-manager names ("gdm3",
- *         "lightdm", "sddm"), trailing blanks trimmed; null when the file is
- *         missing, empty or unreadable;
+ *         "lightdm", "sddm"), trailing blanks trimmed, when that is a plain
+ *         name (printable ASCII, no blank); null when it is not, or the file
+ *         is missing, empty or unreadable;
  *       - "session_type", "current_desktop": XDG_SESSION_TYPE and
  *         XDG_CURRENT_DESKTOP, null when unset or empty;
  *       - "reads": {"session_file", "profile", "xsessionrc"}, each 1, 0 or -1
  *         (not known): whether the session reads the environment.d entry,
  *         ~/.profile (/etc/profile for the system scope) and ~/.xsessionrc.
  *         GDM: 1, 1, and 1 on X11, 0 on Wayland; LightDM, and an X session
- *         without a known display manager (startx): 0, 0, 1; SDDM: -1, 1,
- *         and 1 on X11, 0 on Wayland; Plasma ("KDE" in XDG_CURRENT_DESKTOP)
- *         makes session_file 1 under any of them; nothing known: -1, -1, -1;
+ *         with no default-display-manager file at all (startx): 0, 0, 1;
+ *         SDDM: -1, 1, and 1 on X11, 0 on Wayland; Plasma ("KDE" in
+ *         XDG_CURRENT_DESKTOP) makes session_file 1 under any display
+ *         manager; a display manager not in this table, a file that names
+ *         none, or nothing known: -1, -1, -1;
  *       - "advice": one sentence, "" when the desktop's programs get the
  *         exports at the next login (a file it reads loads them, judged from
  *         the loaders below); else what to enable or which line to add to
@@ -475,11 +478,16 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * call, each call waiting a few seconds at most and never starting the
  * manager.
  * What is pushed is what the session file holds (one record a name, PATH's
- * whole "$PATH" or "${PATH}" entries expanded against the manager's PATH,
- * else the process's, less the entries the stored PATH names and those the
- * previous push added), less names outside [A-Za-z_][A-Za-z0-9_]*, values
- * holding control characters or not valid UTF-8, and the login session's
- * own NOTIFY_SOCKET, XDG_SEAT, XDG_SESSION_ID and XDG_VTNR.  Both scopes
+ * whole "$PATH" or "${PATH}" entries expanded as systemd's generator does
+ * at login, against the manager's PATH less the entries the previous push
+ * added, each entry's later copies dropped), less values holding control
+ * characters and the login session's own NOTIFY_SOCKET, XDG_SEAT,
+ * XDG_SESSION_ID and XDG_VTNR.  When the manager's PATH cannot be read
+ * (no manager, a failed one, or one without PATH), a stored PATH with a
+ * "$PATH" entry stays out (reason "the running session's PATH could not be
+ * read, so $PATH cannot be expanded"); one without goes as stored.  A
+ * manager whose environment could not be read is not called ("failed",
+ * with that reason).  Both scopes
  * push to the one manager, and a login reads the system's session file
  * before the user's, so a push follows the other scope's session file as
  * the login would: the system push leaves out (reason "the user scope sets
@@ -495,6 +503,9 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * on the same bus unsets in the manager what is no longer pushed (the
  * activation environment cannot unset); a PATH pushed before and no longer
  * stored goes back to the manager's PATH without what that push added.
+ * Names in that file the manager would not take are ignored; when the
+ * manager refuses a push the file is removed (what it named stays until the
+ * next login), and none is written when the bus's id cannot be read.
  * One compact JSON object:
  *   {"scope", "systemd": {"state", "message"}, "activation": {"state",
  *   "message"}, "pushed": [names], "unset": [names], "skipped": [{"name",

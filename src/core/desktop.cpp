@@ -54,10 +54,12 @@ bool is_plasma(std::string_view desktops) noexcept {
     return false;
 }
 
-const display_manager_row *row_of(std::string_view display_manager,
+// Only an X session with no display-manager file at all is startx's: a
+// display manager the table does not know may run anything.
+const display_manager_row *row_of(std::string_view display_manager, bool dm_file,
                                   std::string_view session_type) noexcept {
-    const display_manager_row *row = display_manager_of(display_manager);
-    return row == nullptr && session_type == "x11" ? &k_startx : row;
+    if (const display_manager_row *row = display_manager_of(display_manager)) return row;
+    return !dm_file && session_type == "x11" ? &k_startx : nullptr;
 }
 
 // The desktop as the advice names it; empty when it is not told apart.
@@ -65,17 +67,23 @@ std::string label_of(const desktop_facts &d) {
     if (is_plasma(d.current_desktop)) return "Plasma";
     if (display_manager_of(d.display_manager) != nullptr)
         return display_manager_of(d.display_manager)->label;
-    if (d.session_type == "x11") return d.display_manager.empty() ? "startx" : d.display_manager;
+    if (!d.display_manager_file && d.session_type == "x11") return "startx";
     return "";
 }
 
-std::string trimmed_program(const char *text, size_t len) {
+// The program the file names: its last path component, when that is a
+// plain name (printable ASCII without blanks), for it goes into the report
+// and the advice as it stands; else empty.
+std::string plain_program(const char *text, size_t len) {
     while (len > 0 && (text[len - 1] == '\n' || text[len - 1] == ' ' || text[len - 1] == '\t' ||
                        text[len - 1] == '\r'))
         --len;
     const std::string_view all(text, len);
     const size_t slash = all.rfind('/');
-    return std::string(slash == std::string_view::npos ? all : all.substr(slash + 1));
+    const std::string_view name = slash == std::string_view::npos ? all : all.substr(slash + 1);
+    for (char c : name)
+        if (c <= ' ' || c > '~') return "";
+    return std::string(name);
 }
 
 std::string env_text(const char *name) {
@@ -163,10 +171,11 @@ std::string system_advice(const desktop_facts &d, const desktop_loaders &l,
 
 }  // namespace
 
-desktop_reads desktop_reads_of(std::string_view display_manager, std::string_view session_type,
+desktop_reads desktop_reads_of(std::string_view display_manager, bool dm_file,
+                               std::string_view session_type,
                                std::string_view current_desktop) noexcept {
     desktop_reads out;
-    if (const display_manager_row *row = row_of(display_manager, session_type)) {
+    if (const display_manager_row *row = row_of(display_manager, dm_file, session_type)) {
         out.session_file = row->session_file;
         out.profile = row->profile;
         if (session_type == "x11")
@@ -187,12 +196,15 @@ desktop_facts find_desktop() {
     const std::string path = std::string(system_root()) + "/etc/X11/default-display-manager";
     const file_contents contents = read_whole_file(path.c_str());
     if (contents.outcome == status::out_of_memory) throw std::bad_alloc();
-    // A read error names no display manager; the report goes on.
+    // A read error names no display manager; the report goes on.  Only a
+    // missing file says that none is installed.
+    d.display_manager_file = contents.outcome != status::missing;
     if (contents.outcome == status::ok)
-        d.display_manager = trimmed_program(contents.text.get(), contents.len);
+        d.display_manager = plain_program(contents.text.get(), contents.len);
     d.session_type = env_text("XDG_SESSION_TYPE");
     d.current_desktop = env_text("XDG_CURRENT_DESKTOP");
-    d.reads = desktop_reads_of(d.display_manager, d.session_type, d.current_desktop);
+    d.reads = desktop_reads_of(d.display_manager, d.display_manager_file, d.session_type,
+                               d.current_desktop);
     return d;
 }
 

@@ -18,20 +18,26 @@ struct desktop_reads {
 
 // The desktop as found; an empty string is one not found.
 struct desktop_facts {
-    std::string display_manager;  // "gdm3", "lightdm", "sddm", ...
-    std::string session_type;     // XDG_SESSION_TYPE
-    std::string current_desktop;  // XDG_CURRENT_DESKTOP, a colon-separated list
+    // "gdm3", "lightdm", "sddm", ...: a plain program name (printable ASCII,
+    // no blank), else empty.
+    std::string display_manager;
+    bool display_manager_file = false;  // the file that names it is there
+    std::string session_type;           // XDG_SESSION_TYPE
+    std::string current_desktop;        // XDG_CURRENT_DESKTOP, a colon-separated list
     desktop_reads reads;
 };
 
 // The table: what the session of that display manager, session type and
-// desktop reads.  Empty views are unknown.
-desktop_reads desktop_reads_of(std::string_view display_manager, std::string_view session_type,
+// desktop reads.  Empty views are unknown.  Without any display-manager
+// file (dm_file false), an X session is startx's; a display manager that is
+// named but not in the table, or a file that names none, is unknown.
+desktop_reads desktop_reads_of(std::string_view display_manager, bool dm_file,
+                               std::string_view session_type,
                                std::string_view current_desktop) noexcept;
 
 // The desktop of this process: <system root>/etc/X11/default-display-manager
-// (a file that is missing, empty or unreadable names none) and the
-// environment.  May throw std::bad_alloc.
+// (a file that is empty, unreadable or names no plain program names none)
+// and the environment.  May throw std::bad_alloc.
 desktop_facts find_desktop();
 
 // What the reach report knows of the loaders the advice is about.

@@ -25,18 +25,6 @@ void write_change(json_writer &w, const char *name, const char *change, const ch
     w.end_object();
 }
 
-namespace {
-
-// Each index holds the first record of every name of its list.
-bool index_all(string_index &index, const kv_list &list) noexcept {
-    if (!index.reserve(list.count)) return false;
-    for (size_t i = 0; i < list.count; ++i)
-        if (!index.add(list.items, i)) return false;
-    return true;
-}
-
-}  // namespace
-
 int write_store_changes(json_writer &w, const kv_list &before_raw,
                         const kv_list &after_raw) noexcept {
     kv_list before, after;

@@ -160,8 +160,9 @@ bool run_parts_name(const char *name) noexcept {
 }
 
 // The names in dir ending in suffix, in byte order, or with no suffix the
-// names run-parts runs; none when dir cannot be read.  Hidden names are
-// skipped, as the session does.
+// names run-parts runs (regular files, or links to one, whose names it
+// takes); none when dir cannot be read.  Hidden names are skipped, as the
+// session does.
 std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
     std::vector<std::string> names;
     const size_t suffix_len = std::strlen(suffix);
@@ -181,6 +182,12 @@ std::vector<std::string> files_in(const std::string &dir, const char *suffix) {
         return !oom;
     };
     if ((scan_dir(dir.c_str(), add) != 0 && errno == ENOMEM) || oom) throw std::bad_alloc();
+    if (suffix_len == 0)
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string &path) {
+                                       return !stat_path(path.c_str()).is_regular;
+                                   }),
+                    names.end());
     std::sort(names.begin(), names.end());
     return names;
 }

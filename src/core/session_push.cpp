@@ -17,6 +17,7 @@
 
 #include "../platform/os.hpp"
 #include "../platform/session_bus.hpp"
+#include "../util/ascii.hpp"
 #include "context.hpp"
 #include "diff.hpp"
 #include "export_script.hpp"
@@ -32,16 +33,12 @@ namespace {
 constexpr const char *k_login_session_names[] = {"NOTIFY_SOCKET", "XDG_SEAT", "XDG_SESSION_ID",
                                                  "XDG_VTNR"};
 
-bool is_ascii_letter(unsigned char c) noexcept {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// [A-Za-z_][A-Za-z0-9_]*: the names the manager and the bus take.
-bool is_session_name(const char *name) noexcept {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
-    if (!is_ascii_letter(*p) && *p != '_') return false;
-    for (++p; *p != '\0'; ++p)
-        if (!is_ascii_letter(*p) && *p != '_' && !(*p >= '0' && *p <= '9')) return false;
+// A name a push may set or unset: a shell name (the names the manager and
+// the bus take) that is not the login session's own.
+bool is_pushable_name(const char *name) noexcept {
+    if (!is_shell_name(name)) return false;
+    for (const char *own : k_login_session_names)
+        if (std::strcmp(name, own) == 0) return false;
     return true;
 }
 
@@ -51,20 +48,16 @@ bool has_control_bytes(const char *value) noexcept {
     return false;
 }
 
-// An index of every item of a list under key (the first of equal keys).
-template <typename List>
-bool index_all(string_index &index, const List &list) noexcept {
-    if (!index.reserve(list.count)) return false;
-    for (size_t i = 0; i < list.count; ++i)
-        if (!index.add(list.items, i)) return false;
-    return true;
-}
-
 // What the previous push of this scope left with the manager, when it was
 // made on this same bus (memory from an earlier login means nothing now).
 struct push_memory {
     kv_list names;       // name: a variable pushed to the manager
     kv_list path_added;  // name: a PATH entry that push added to the base
+    // The base that push expanded "$PATH" against and the PATH it sent.
+    // While the manager still holds that PATH, the base is the login's own:
+    // the running PATH less the added entries is not, once a stored entry
+    // that the base holds too stood before it.
+    owned_str path_base, path_pushed;
 };
 
 // "<exports>/<scope>-env.pushed.json" into out; false when it does not fit.
@@ -95,7 +88,21 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
         kv_list *to = std::strcmp(rec.name, "pushed") == 0       ? &mem.names
                       : std::strcmp(rec.name, "path_added") == 0 ? &mem.path_added
                                                                  : nullptr;
-        if (to == nullptr) continue;
+        // Anything may have written the file: an item the manager would
+        // refuse (it refuses the whole call for one bad name) is no memory.
+        owned_str *text = std::strcmp(rec.name, "path_base") == 0     ? &mem.path_base
+                          : std::strcmp(rec.name, "path_pushed") == 0 ? &mem.path_pushed
+                                                                      : nullptr;
+        if (text != nullptr && !has_control_bytes(rec.value)) {
+            text->reset(rec.value);
+            rec.value = nullptr;
+            kv_record_free(rec);
+            rec = env_kv{nullptr, nullptr, nullptr};
+            continue;
+        }
+        if (to == nullptr || (to == &mem.names && !is_pushable_name(rec.value)) ||
+            (to == &mem.path_added && (rec.value[0] == '\0' || std::strchr(rec.value, ':'))))
+            continue;
         // The item becomes the record's name; the record leaves flat.
         env_kv moved{rec.value, rec.name, rec.source};
         rec = env_kv{nullptr, nullptr, nullptr};
@@ -108,7 +115,7 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
 // it left alone that an earlier push set.  0, or -1 (errno set; no
 // message).
 int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, const kv_list &kept,
-                 const path_list &added) noexcept {
+                 const path_list &added, const char *path_base) noexcept {
     char path[k_path_buf];
     if (ensure_exports_dir(ctx) != 0 || !memory_path(ctx, path)) return -1;
     json_writer w(json_writer::style::pretty);
@@ -124,6 +131,14 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, 
     w.begin_array();
     for (size_t i = 0; i < added.count; ++i) w.string(added.items[i].entry);
     w.end_array();
+    for (size_t i = 0; path_base != nullptr && i < set.count; ++i) {
+        if (std::strcmp(set.items[i].name, "PATH") != 0) continue;
+        w.key("path_base");
+        w.string(path_base);
+        w.key("path_pushed");
+        w.string(set.items[i].value);
+        break;
+    }
     w.end_object();
     size_t len = 0;
     owned_str text(w.take(&len));
@@ -135,10 +150,11 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, 
 // why, the names of the previous push it leaves alone, and the PATH entries
 // it adds to the running PATH.
 struct push_plan {
-    kv_list set;      // in the session file's order, one record a name
-    kv_list skipped;  // name, reason (static text copied)
-    kv_list kept;     // name: pushed before, left alone now, still remembered
-    path_list added;  // PATH entries that are the store's, not the base's
+    kv_list set;          // in the session file's order, one record a name
+    kv_list skipped;      // name, reason (static text copied)
+    kv_list kept;         // name: pushed before, left alone now, still remembered
+    path_list added;      // PATH entries that are the store's, not the base's
+    owned_str path_base;  // what PATH's "$PATH" stood for; null when nothing did
 };
 
 // A scope's session file by name, as a login reads it: the records the file
@@ -195,33 +211,41 @@ bool user_value_wins(const session_names &user, const char *name) noexcept {
 }
 
 const char k_user_wins[] = "the user scope sets it, and the user's value wins";
+const char k_no_running_path[] =
+    "the running session's PATH could not be read, so $PATH cannot be expanded";
 
-// The value of a stored PATH that names the inherited PATH: each such
-// entry becomes the base, less the entries the store names itself and less
-// those the previous push added (they are the store's, old or new, not the
-// session's).  The store's entries that the base did not have before that
-// push go to added.  A malloc'd text, or null when memory runs out.
-char *expand_path(const char *value, const char *base, const push_memory &mem,
-                  path_list &added) noexcept {
+// The value of a stored PATH that names the inherited PATH, as systemd's
+// generator makes it at login from the session file: each such entry
+// becomes the base (its separator only with a base that is not empty),
+// where the base is the running PATH less the entries the previous push
+// added (the running PATH holds them, a login's would not); then every
+// later copy of an entry goes, so that lookup finds what it finds after the
+// login and repeated pushes never grow it.  Empty entries are kept as the
+// generator keeps them (their first copy).  A PATH without such an entry
+// goes as stored.  The store's entries the base lacks go to added, and the
+// base itself to base_used (for the memory).  A malloc'd text, or null when
+// memory runs out.
+char *expand_path(const char *value, const char *base, const push_memory &mem, path_list &added,
+                  owned_str &base_used) noexcept {
     path_list literals, base_entries;
     if (path_split(value, ':', literals) != 0 || path_split(base, ':', base_entries) != 0)
         return nullptr;
-    string_index stored(path_entry_key, false), old_added(kv_name_key, false),
-        origin(path_entry_key, false), seen(path_entry_key, false);
-    if (!index_all(stored, literals) || !index_all(old_added, mem.path_added) ||
-        !origin.reserve(base_entries.count) || !seen.reserve(added.count + literals.count))
+    string_index old_added(kv_name_key, false), origin(path_entry_key, false),
+        seen(path_entry_key, false);
+    if (!index_all(old_added, mem.path_added) || !origin.reserve(base_entries.count) ||
+        !seen.reserve(added.count + literals.count))
         return nullptr;
     for (size_t i = 0; i < added.count; ++i)
         if (!seen.add(added.items, i)) return nullptr;
     text_buf kept;
-    for (size_t i = 0; i < base_entries.count; ++i) {
+    bool first = true;
+    for (size_t i = 0; base[0] != '\0' && i < base_entries.count; ++i) {
         const char *e = base_entries.items[i].entry;
-        if (e[0] == '\0') continue;
-        const bool pushed_before = old_added.find(mem.path_added.items, e) != string_index::npos;
-        if (!pushed_before && !origin.add(base_entries.items, i)) return nullptr;
-        if (pushed_before || stored.find(literals.items, e) != string_index::npos) continue;
-        if (kept.len != 0) kept.append(':');
+        if (old_added.find(mem.path_added.items, e) != string_index::npos) continue;
+        if (!origin.add(base_entries.items, i)) return nullptr;
+        if (!first) kept.append(':');
         kept.append(e);
+        first = false;
     }
     for (size_t i = 0; i < literals.count; ++i) {
         const char *e = literals.items[i].entry;
@@ -237,24 +261,42 @@ char *expand_path(const char *value, const char *base, const push_memory &mem,
     const bool walked = walk_path_references(
         value, [&](const char *text, size_t len) { return out.append(text, len); },
         [&](path_ref_form form) {
-            if (kept.len == 0) return !out.failed();
+            if (first) return !out.failed();  // an empty base adds no entry
             if (form == path_ref_form::sep_before) out.append(':');
             out.append(kept.data, kept.len);
             if (form == path_ref_form::sep_after) out.append(':');
             return !out.failed();
         });
-    if (!walked && !out.failed()) out.append(value);  // no reference: as it stands
+    // The base is remembered even for a PATH that does not use it: the
+    // next push may.
+    base_used.reset(env_strdup(kept.data != nullptr ? kept.data : ""));
+    if (base_used == nullptr) return nullptr;
+    if (!walked) return env_strdup(value);
     if (out.failed()) return nullptr;
     if (out.data == nullptr) return env_strdup("");
-    char *text = out.data;
-    out.data = nullptr;
+    path_list expanded;
+    if (path_split(out.data, ':', expanded) != 0) return nullptr;
+    string_index copies(path_entry_key, false);
+    if (!copies.reserve(expanded.count)) return nullptr;
+    text_buf joined;
+    joined.reserve(out.len + 1);
+    for (size_t i = 0; i < expanded.count; ++i) {
+        const size_t at = copies.find_or_add(expanded.items, expanded.items[i].entry, i);
+        if (at == string_index::npos) return nullptr;
+        if (at != i) continue;           // a later copy
+        if (i != 0) joined.append(':');  // the first entry is a first copy
+        joined.append(expanded.items[i].entry);
+    }
+    if (joined.failed()) return nullptr;
+    if (joined.data == nullptr) return env_strdup("");
+    char *text = joined.data;
+    joined.data = nullptr;
     return text;
 }
 
 // Builds the plan from the store: base is the running PATH that "$PATH"
-// stands for; own and other are the session files of this scope and of the
-// other one (own matters to the user scope alone).  0, or -1 with "out of
-// memory".
+// stands for (null when it could not be read); own and other are the session files of this scope
+// and of the other one (own matters to the user scope alone).  0, or -1 with "out of memory".
 int plan_push(scope_id scope, const kv_list &store, const session_names &own,
               const session_names &other, const char *base, const push_memory &mem,
               push_plan &plan) noexcept {
@@ -308,14 +350,29 @@ int plan_push(scope_id scope, const kv_list &store, const session_names &own,
         if (value == nullptr && std::strcmp(name, "PATH") == 0) value = "$PATH";
         if (value != nullptr && plan.set.push(name, value, k_overlay_label) != 0) return fail_oom();
     }
+    // Without the running PATH, "$PATH" stands for nothing known: the
+    // caller's own PATH (a terminal's, with its venv) is not the session's.
+    size_t kept_count = 0;
     for (size_t i = 0; i < plan.set.count; ++i) {
         env_kv &rec = plan.set.items[i];
-        if (!env_name_is_path(rec.name)) continue;
-        char *value = expand_path(rec.value, base, mem, plan.added);
-        if (value == nullptr) return fail_oom();
-        std::free(rec.value);
-        rec.value = value;
+        if (env_name_is_path(rec.name) && base == nullptr && holds_path_reference(rec.value)) {
+            if (plan.skipped.push(rec.name, k_no_running_path, k_overlay_label) != 0)
+                return fail_oom();
+            kv_record_free(rec);
+            continue;
+        }
+        if (env_name_is_path(rec.name) && base != nullptr) {
+            owned_str used;
+            char *value = expand_path(rec.value, base, mem, plan.added, used);
+            if (value == nullptr) return fail_oom();
+            std::free(rec.value);
+            rec.value = value;
+            if (used != nullptr && std::strcmp(rec.name, "PATH") == 0)
+                plan.path_base = static_cast<owned_str &&>(used);
+        }
+        plan.set.items[kept_count++] = rec;
     }
+    plan.set.count = kept_count;
     // A PATH left alone keeps what the pushes added to it.
     for (size_t i = 0; path_kept && i < mem.path_added.count; ++i) {
         const char *e = mem.path_added.items[i].name;
@@ -369,10 +426,12 @@ int open_view(session_view &v, scope_id scope) noexcept {
         string_index index(kv_name_key, false);
         if (!index_all(index, v.running)) return fail_oom();
         base = value_in(v.running, index, "PATH");
+        // The manager holds what the last push sent: its base stands.
+        if (base != nullptr && v.memory.path_base != nullptr && v.memory.path_pushed != nullptr &&
+            std::strcmp(base, v.memory.path_pushed.get()) == 0)
+            base = v.memory.path_base.get();
     }
-    if (base == nullptr) base = env_value("PATH");
-    return plan_push(scope, v.own.store, v.own, v.other, base != nullptr ? base : "", v.memory,
-                     v.plan);
+    return plan_push(scope, v.own.store, v.own, v.other, base, v.memory, v.plan);
 }
 
 void write_names(json_writer &w, const kv_list &list) noexcept {
@@ -392,7 +451,8 @@ void write_side(json_writer &w, const char *key, const char *state, const char *
     w.end_object();
 }
 
-// The state of a side and its message for users, into message.
+// The state of a side and its message for users, into message; who is
+// null for a manager whose environment could not be read.
 const char *side_state(const bus_reply &reply, bool bus_present, const char *who,
                        char (&message)[384]) noexcept {
     message[0] = '\0';
@@ -405,20 +465,24 @@ const char *side_state(const bus_reply &reply, bool bus_present, const char *who
                 bus_present ? "no systemd user manager on the session bus" : "no session bus");
             return "absent";
         default:
-            std::snprintf(message, sizeof message, "cannot tell %s: %s", who, reply.detail);
+            if (who == nullptr)
+                std::snprintf(message, sizeof message,
+                              "cannot read the systemd user manager's environment: %s",
+                              reply.detail);
+            else
+                std::snprintf(message, sizeof message, "cannot tell %s: %s", who, reply.detail);
             return "failed";
     }
 }
 
 }  // namespace
 
+// The session file's reasons already leave out every name that is not a
+// shell name and every value that is not valid UTF-8.
 const char *push_skip_reason(const env_kv &rec) noexcept {
     if (const char *reason = session_skip_reason(rec)) return reason;
-    if (!is_session_name(rec.name)) return "not a name the running session takes";
-    for (const char *own : k_login_session_names)
-        if (std::strcmp(rec.name, own) == 0) return "the login session's own variable";
+    if (!is_pushable_name(rec.name)) return "the login session's own variable";
     if (has_control_bytes(rec.value)) return "the value holds control characters";
-    if (!is_session_utf8(rec.value)) return "the value is not valid UTF-8";
     return nullptr;
 }
 
@@ -430,8 +494,11 @@ char *build_session_apply(scope_id scope) noexcept {
 
     kv_list unset;
     bus_reply systemd = v.manager, activation = v.opened;
+    // A manager whose environment could not be read is told nothing: what
+    // to unset and which PATH entries are the pushes' rest on what it holds.
+    const bool read_failed = bus_present && v.manager.state == bus_state::failed;
     if (bus_present) {
-        if (v.manager.state != bus_state::absent) {
+        if (v.manager.state == bus_state::ok) {
             string_index in_set(kv_name_key, false), kept(kv_name_key, false);
             if (!index_all(in_set, plan.set) || !index_all(kept, plan.kept))
                 return fail_oom(), nullptr;
@@ -456,19 +523,30 @@ char *build_session_apply(scope_id scope) noexcept {
         return fail_oom(), nullptr;
     const bool manager_took = systemd.state == bus_state::ok;
     char message[k_path_buf + 128] = "";
-    if (manager_took && write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added) != 0) {
-        char path[k_path_buf];
-        if (!memory_path(v.ctx, path)) std::snprintf(path, sizeof path, "%s", "(path too long)");
+    char path[k_path_buf];
+    const bool have_path = memory_path(v.ctx, path);
+    // Memory without the bus's id could never be read back: none is kept.
+    const bool remember = manager_took && v.bus_id[0] != '\0';
+    if (remember &&
+        write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added, plan.path_base.get()) != 0) {
+        if (!have_path) std::snprintf(path, sizeof path, "%s", "(path too long)");
         std::snprintf(message, sizeof message,
                       "the push is not remembered: failed to write %s; the next push cannot "
                       "unset what it set",
                       path);
     }
+    // The manager refuses the whole call for one name it will not take:
+    // the memory goes, so that the next push does not send the same unsets
+    // for ever (what it named stays until the next login).  A manager that
+    // did not answer refused nothing: the memory stays.
+    if (bus_present && v.manager.state == bus_state::ok && systemd.state == bus_state::failed &&
+        !systemd.timed_out && have_path)
+        remove_file(path);
     if (!manager_took) unset.clear();
 
     char systemd_message[384], activation_message[384];
-    const char *systemd_state =
-        side_state(systemd, bus_present, "the systemd user manager", systemd_message);
+    const char *systemd_state = side_state(
+        systemd, bus_present, read_failed ? nullptr : "the systemd user manager", systemd_message);
     const char *activation_state =
         side_state(activation, false, "the session bus", activation_message);
     json_writer w(json_writer::style::compact);

@@ -263,6 +263,7 @@ file_facts stat_path(const char *path) noexcept {
     if (path == nullptr || ::stat(path, &st) != 0) return f;
     f.exists = true;
     f.is_dir = S_ISDIR(st.st_mode);
+    f.is_regular = S_ISREG(st.st_mode);
     f.readable_by_others = (st.st_mode & S_IROTH) != 0;
     f.searchable_by_others = (st.st_mode & S_IXOTH) != 0;
     f.dev = static_cast<uint64_t>(st.st_dev);

@@ -59,6 +59,7 @@ int rename_no_replace(const char *from, const char *to) noexcept;
 struct file_facts {
     bool exists = false;
     bool is_dir = false;
+    bool is_regular = false;
     bool readable_by_others = false;    // S_IROTH
     bool searchable_by_others = false;  // S_IXOTH
     uint64_t dev = 0, ino = 0;          // two paths name one file when both agree

@@ -92,16 +92,26 @@ session_bus::~session_bus() {
     sd_bus_close_unref(as_bus(bus_));
 }
 
-// Sends a built call and waits for its reply (into reply when given).
-bus_reply session_bus::send(void *call, void **reply) noexcept {
-    if (timed_out_) return failure(-ETIMEDOUT, nullptr);
+// Sends a built call and waits for its reply (into reply when given).  A
+// timeout marks the peer called, not the connection: a hung manager says
+// nothing of the bus daemon, which answers on its own.
+bus_reply session_bus::send(void *call, void **reply, bool &peer_timed_out) noexcept {
+    if (bus_timed_out_ || peer_timed_out) {
+        bus_reply timed_out = failure(-ETIMEDOUT, nullptr);
+        timed_out.timed_out = true;
+        return timed_out;
+    }
     error_ref error;
     const int r = sd_bus_call(as_bus(bus_), static_cast<sd_bus_message *>(call), 0, &error.e,
                               reinterpret_cast<sd_bus_message **>(reply));
-    if (r == -ETIMEDOUT || sd_bus_error_has_name(&error.e, SD_BUS_ERROR_TIMEOUT) ||
-        sd_bus_error_has_name(&error.e, SD_BUS_ERROR_NO_REPLY))
-        timed_out_ = true;
-    if (r < 0) return failure(r, &error.e);
+    const bool late = r == -ETIMEDOUT || sd_bus_error_has_name(&error.e, SD_BUS_ERROR_TIMEOUT) ||
+                      sd_bus_error_has_name(&error.e, SD_BUS_ERROR_NO_REPLY);
+    if (late) peer_timed_out = true;
+    if (r < 0) {
+        bus_reply failed = failure(r, &error.e);
+        failed.timed_out = late;
+        return failed;
+    }
     return bus_reply{};
 }
 
@@ -131,9 +141,10 @@ bus_reply session_bus::open() noexcept {
                                static_cast<uint64_t>(now.tv_nsec / 1000) -
                                static_cast<uint64_t>(start.tv_nsec / 1000);
         if (spent >= k_call_timeout_usec) {
-            timed_out_ = true;
+            bus_timed_out_ = true;
             bus_reply reply;
             reply.state = bus_state::failed;
+            reply.timed_out = true;
             set_detail(reply, "the session bus does not answer");
             return reply;
         }
@@ -147,9 +158,9 @@ bus_reply session_bus::open() noexcept {
 void session_bus::bus_id(char (&out)[33]) noexcept {
     out[0] = '\0';
     sd_id128_t id;
-    if (bus_ == nullptr || timed_out_) return;
+    if (bus_ == nullptr || bus_timed_out_ || daemon_timed_out_) return;
     const int r = sd_bus_get_bus_id(as_bus(bus_), &id);
-    if (r == -ETIMEDOUT) timed_out_ = true;
+    if (r == -ETIMEDOUT) daemon_timed_out_ = true;
     if (r < 0) return;
     sd_id128_to_string(id, out);
 }
@@ -162,7 +173,7 @@ bus_reply session_bus::manager_environment(kv_list &out) noexcept {
                      "Get");
     if (r >= 0) r = sd_bus_message_append(call.m, "ss", k_manager_iface, "Environment");
     if (r < 0) return failure(r, nullptr);
-    bus_reply sent = send(call.m, reinterpret_cast<void **>(&reply.m));
+    bus_reply sent = send(call.m, reinterpret_cast<void **>(&reply.m), manager_timed_out_);
     if (sent.state != bus_state::ok) return sent;
     r = sd_bus_message_enter_container(reply.m, 'v', "as");
     if (r >= 0) r = sd_bus_message_enter_container(reply.m, 'a', "s");
@@ -204,7 +215,7 @@ bus_reply session_bus::manager_unset_and_set(const char *const *unset, size_t un
     for (size_t i = 0; r >= 0 && i < set_count; ++i) r = append_assignment(call.m, buf, set[i]);
     if (r >= 0) r = sd_bus_message_close_container(call.m);
     if (r < 0) return failure(r, nullptr);
-    return send(call.m, nullptr);
+    return send(call.m, nullptr, manager_timed_out_);
 }
 
 bus_reply session_bus::update_activation_environment(const env_kv *set, size_t set_count) noexcept {
@@ -217,5 +228,5 @@ bus_reply session_bus::update_activation_environment(const env_kv *set, size_t s
         r = sd_bus_message_append(call.m, "{ss}", set[i].name, set[i].value);
     if (r >= 0) r = sd_bus_message_close_container(call.m);
     if (r < 0) return failure(r, nullptr);
-    return send(call.m, nullptr);
+    return send(call.m, nullptr, daemon_timed_out_);
 }

@@ -19,7 +19,8 @@ enum class bus_state {
 
 struct bus_reply {
     bus_state state = bus_state::ok;
-    char detail[256] = "";  // the bus's or the system's reason when not ok
+    bool timed_out = false;  // failed because the peer did not answer in time
+    char detail[256] = "";   // the bus's or the system's reason when not ok
 };
 
 class session_bus {
@@ -31,9 +32,11 @@ public:
 
     // Connects to the session bus: DBUS_SESSION_BUS_ADDRESS, else
     // $XDG_RUNTIME_DIR/bus.  absent when there is none to reach.  Every
-    // method call after it times out after a few seconds, and once one has
-    // timed out the later ones fail at once with the same detail, so that a
-    // hung bus costs one timeout, not one a call.
+    // method call after it times out after a few seconds.  Once a call to
+    // one peer (the manager, or the bus daemon itself) has timed out, later
+    // calls to that peer fail at once with the same detail, so that a hung
+    // peer costs one timeout, not one a call; a bus that never gets ready
+    // within the timeout fails every later call.
     bus_reply open() noexcept;
 
     // The bus's own id (32 hex digits) into out; "" on any failure.
@@ -54,8 +57,11 @@ public:
     bus_reply update_activation_environment(const env_kv *set, size_t set_count) noexcept;
 
 private:
-    bus_reply send(void *call, void **reply) noexcept;
+    // Sends a built call to a peer, whose timed-out mark it reads and sets.
+    bus_reply send(void *call, void **reply, bool &peer_timed_out) noexcept;
 
-    void *bus_ = nullptr;  // sd_bus *
-    bool timed_out_ = false;
+    void *bus_ = nullptr;             // sd_bus *
+    bool bus_timed_out_ = false;      // open() never saw the bus ready: every call fails
+    bool manager_timed_out_ = false;  // org.freedesktop.systemd1 did not answer
+    bool daemon_timed_out_ = false;   // org.freedesktop.DBus did not answer
 };

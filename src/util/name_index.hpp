@@ -61,3 +61,13 @@ private:
     size_t mask_ = 0;  // capacity - 1 (a power of two), 0 when empty
     size_t used_ = 0;
 };
+
+// Indexes every item of a list (items, count) under index's key, the first
+// of equal keys winning.  False when memory runs out.
+template <typename List>
+bool index_all(string_index &index, const List &list) noexcept {
+    if (!index.reserve(list.count)) return false;
+    for (size_t i = 0; i < list.count; ++i)
+        if (!index.add(list.items, i)) return false;
+    return true;
+}

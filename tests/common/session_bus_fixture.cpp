@@ -141,8 +141,9 @@ no_session_bus::~no_session_bus() {
     remove_tree(dir_);
 }
 
-session_bus_fixture::session_bus_fixture(bool manager, const std::vector<std::string> &manager_env)
-    : dir_(make_temp_dir()), with_manager_(manager), manager_env_(manager_env) {
+session_bus_fixture::session_bus_fixture(bool manager, const std::vector<std::string> &manager_env,
+                                         manager_quirk quirk)
+    : dir_(make_temp_dir()), with_manager_(manager), quirk_(quirk), manager_env_(manager_env) {
     runtime_dir_ = dir_ + "/runtime";
     address_ = "unix:path=" + runtime_dir_ + "/bus";
     mkdir(runtime_dir_.c_str(), 0700);
@@ -186,11 +187,16 @@ void session_bus_fixture::start(bool manager, const std::vector<std::string> &ma
     for (size_t i = 0; i < manager_env.size(); ++i)
         env_json += (i ? "," : "") + json_string(manager_env[i]);
     env_json += "]";
+    if (quirk_ == manager_quirk::unreadable_environment) env_json = "null";
+    const std::string hang = quirk_ == manager_quirk::hung_set       ? ", \"hang\": true"
+                             : quirk_ == manager_quirk::refusing_set ? ", \"refuse\": true"
+                                                                     : "";
     unlink((dir_ + "/manager-calls.jsonl").c_str());
-    manager_ = spawn({k_python, "-m", "dbusmock", "--session", "--template",
-                      common_dir() + "/systemd_stand_in.py", "--parameters",
-                      "{\"dir\": " + json_string(dir_) + ", \"environment\": " + env_json + "}"},
-                     dir_ + "/manager.log");
+    manager_ =
+        spawn({k_python, "-m", "dbusmock", "--session", "--template",
+               common_dir() + "/systemd_stand_in.py", "--parameters",
+               "{\"dir\": " + json_string(dir_) + ", \"environment\": " + env_json + hang + "}"},
+              dir_ + "/manager.log");
     if (manager_ < 0 ||
         run({k_python, common_dir() + "/bus_probe.py", "wait", "org.freedesktop.systemd1"}) != 0)
         error_ = "the systemd stand-in did not come up";

@@ -42,13 +42,19 @@ private:
     std::string dir_;
 };
 
+// A stand-in that misbehaves: its Environment cannot be read, its
+// UnsetAndSetEnvironment answers only after the library's call timeout, or
+// it refuses as invalid every UnsetAndSetEnvironment that unsets a name.
+enum class manager_quirk { none, unreadable_environment, hung_set, refusing_set };
+
 class session_bus_fixture {
 public:
     // manager: also start the systemd user manager's stand-in, with
     // manager_env ("NAME=value" strings) as its Environment.
     explicit session_bus_fixture(bool manager = true,
-                                 const std::vector<std::string> &manager_env = {
-                                     "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8"});
+                                 const std::vector<std::string> &manager_env =
+                                     {"PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8"},
+                                 manager_quirk quirk = manager_quirk::none);
     ~session_bus_fixture();
     session_bus_fixture(const session_bus_fixture &) = delete;
     session_bus_fixture &operator=(const session_bus_fixture &) = delete;
@@ -79,5 +85,6 @@ private:
     std::string dir_, address_, runtime_dir_, error_;
     pid_t daemon_ = -1, manager_ = -1;
     bool with_manager_ = false;
+    manager_quirk quirk_ = manager_quirk::none;
     std::vector<std::string> manager_env_;
 };

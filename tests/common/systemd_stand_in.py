@@ -6,6 +6,11 @@ org.freedesktop.systemd1.Manager's UnsetAndSetEnvironment and keeps the
 Environment property as the real manager would; after each call it appends
 the call to D/manager-calls.jsonl and writes the environment to
 D/manager-env (NUL-separated NAME=value), so tests can read both without a bus client.
+Like the real manager it refuses the whole call when one of the names to
+unset or one of the assignments is not valid.  "environment": null leaves
+the property out, so that reading it fails; "hang": true makes
+UnsetAndSetEnvironment answer only after the callers' timeout, and
+"refuse": true makes it refuse every call that unsets a name.
 '''
 
 import os
@@ -18,7 +23,21 @@ MAIN_IFACE = 'org.freedesktop.systemd1.Manager'
 SYSTEM_BUS = False
 
 UNSET_AND_SET = '''
-import json, os
+import json, os, re, time
+if HANG:
+    time.sleep(8)
+valid = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
+if REFUSE and len(args[0]) > 0:
+    raise dbus.exceptions.DBusException('Invalid environment variable names or assignments',
+                                        name='org.freedesktop.DBus.Error.InvalidArgs')
+for n in args[0]:
+    if not valid.match(str(n).split('=', 1)[0]):
+        raise dbus.exceptions.DBusException('Invalid environment variable names or assignments',
+                                            name='org.freedesktop.DBus.Error.InvalidArgs')
+for a in args[1]:
+    if '=' not in str(a) or not valid.match(str(a).split('=', 1)[0]):
+        raise dbus.exceptions.DBusException('Invalid environment variable names or assignments',
+                                            name='org.freedesktop.DBus.Error.InvalidArgs')
 # Plain loops: the code runs through exec, where a comprehension cannot see
 # the names assigned here.
 drop = set()
@@ -53,8 +72,13 @@ os.rename(tmp, os.path.join(STATE_DIR, 'manager-env'))
 def load(mock, parameters):
     state_dir = parameters['dir']
     environment = parameters.get('environment', [])
-    code = 'IFACE = %r\nSTATE_DIR = %r\n' % (MAIN_IFACE, state_dir) + UNSET_AND_SET
+    code = 'IFACE = %r\nSTATE_DIR = %r\nHANG = %r\nREFUSE = %r\n' % (
+        MAIN_IFACE, state_dir, bool(parameters.get('hang', False)),
+        bool(parameters.get('refuse', False))) + UNSET_AND_SET
     mock.AddMethods(MAIN_IFACE, [('UnsetAndSetEnvironment', 'asas', '', code)])
-    mock.AddProperty(MAIN_IFACE, 'Environment', dbus.Array(environment, signature='s'))
+    if environment is None:
+        environment = []
+    else:
+        mock.AddProperty(MAIN_IFACE, 'Environment', dbus.Array(environment, signature='s'))
     with open(os.path.join(state_dir, 'manager-env'), 'wb') as f:
         f.write(b''.join(os.fsencode(e) + b'\0' for e in environment))

@@ -55,7 +55,11 @@ TEST_F(Tool, ChangesWithNowReachTheRunningSession) {
 
     r = run({"del", "user", "TW_N", "--now"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "Unset in the running session: TW_N\n")) << r.out;
+    // The bus cannot unset: what it started keeps TW_N.
+    EXPECT_TRUE(contains(r.out,
+                         "Unset in the systemd user manager: TW_N (programs started through D-Bus "
+                         "keep it until the next login)\n"))
+        << r.out;
     EXPECT_EQ(bus.manager_environment().count("TW_N"), 0u);
 
     r = run({"-q", "path", "add", "user", "/opt/tw", "--now"});
@@ -84,6 +88,22 @@ TEST_F(Tool, WithoutABusTheChangeWaitsForTheNextLogin) {
     r = run({"session", "status", "system"});
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "No systemd user manager found")) << r.out;
+}
+
+// A manager that is there but failed is not one that is missing: the line
+// says what went wrong with it, and the push counts as failed.
+TEST_F(Tool, AFailedManagerIsNotCalledMissing) {
+    session_bus_fixture bus(true, {"PATH=/usr/bin"}, manager_quirk::unreadable_environment);
+    ASSERT_EQ(bus.error(), "");
+    ASSERT_EQ(run({"set", "user", "TW_F", "1"}).rc, 0);
+    result r = run({"session", "apply"});
+    EXPECT_NE(r.rc, 0);
+    EXPECT_FALSE(contains(r.out, "no systemd user manager found")) << r.out;
+    EXPECT_TRUE(contains(r.out,
+                         "Applied to the session bus only (cannot read the systemd user "
+                         "manager's environment: "))
+        << r.out;
+    EXPECT_EQ(bus.activated_environment()["TW_F"], "1");
 }
 
 TEST_F(Tool, SessionNeedsApplyOrStatus) {

@@ -210,8 +210,17 @@ TEST_F(AllocFail, SessionReportsWithoutABusAreWholeOrOutOfMemory) {
     ASSERT_EQ(env_set("user", "FOO", "stored"), 1) << env_last_error();
     ASSERT_EQ(env_set("user", "XDG_SEAT", "seat0"), 1) << env_last_error();
     ASSERT_EQ(env_set("user", "PATH", "/opt/x:$PATH"), 1) << env_last_error();
-    for_each_failing_report("apply", [] { return env_session_apply("user"); });
-    for_each_failing_report("diff", [] { return env_session_diff("user"); });
+    // The other scope's store is read too: names both hold, and one only
+    // the system holds.
+    ASSERT_EQ(env_set("system", "FOO", "sys"), 1) << env_last_error();
+    ASSERT_EQ(env_set("system", "BAR", "sys"), 1) << env_last_error();
+    ASSERT_EQ(env_set("system", "PATH", "/opt/s:$PATH"), 1) << env_last_error();
+    for (const char *scope : {"user", "system"}) {
+        const std::string apply = std::string("apply ") + scope;
+        const std::string diff = std::string("diff ") + scope;
+        for_each_failing_report(apply.c_str(), [scope] { return env_session_apply(scope); });
+        for_each_failing_report(diff.c_str(), [scope] { return env_session_diff(scope); });
+    }
 }
 
 TEST_F(AllocFail, ReachIsWholeOrOutOfMemory) {

@@ -1124,6 +1124,53 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
          {-1, -1, -1},
          link | profile,
          "could not be told apart; the session link and the line"},
+        // A display manager the table does not know runs whatever it runs:
+        // only Plasma, which imports the manager's environment, is known.
+        {"an unknown display manager on X11",
+         "/usr/bin/xdm\n",
+         "x11",
+         "XFCE",
+         {},
+         "xdm",
+         "x11",
+         "XFCE",
+         {-1, -1, -1},
+         none,
+         "could not be told apart"},
+        {"an unknown display manager with Plasma",
+         "/usr/sbin/lxdm",
+         "x11",
+         "KDE",
+         {},
+         "lxdm",
+         "x11",
+         "KDE",
+         {1, -1, -1},
+         none,
+         "link it as " + link_path + "; Plasma reads"},
+        // What the file says is shown only as a plain program name.
+        {"a display manager that is no plain name",
+         "/usr/sbin/my dm\x1b[31m\n",
+         "x11",
+         nullptr,
+         {},
+         "null",
+         "x11",
+         "null",
+         {-1, -1, -1},
+         none,
+         "could not be told apart"},
+        {"an empty display-manager file on X11 (not startx: something wrote it)",
+         "\n",
+         "x11",
+         nullptr,
+         {},
+         "null",
+         "x11",
+         "null",
+         {-1, -1, -1},
+         none,
+         "could not be told apart"},
         {"an unreadable display-manager file",
          "/",
          "wayland",
@@ -1222,10 +1269,17 @@ TEST_F(Reach, SystemDesktopAdvice) {
     put("root/etc/X11/Xsession.d/README-x", "export TW_SEEN=1\n");
     for (const char *skipped : {"50a.sh", "60b.dpkg-old", ".70hidden", "80c~"})
         put(std::string("root/etc/X11/Xsession.d/") + skipped, load);
+    // run-parts runs regular files (and links to them) only: a directory, a
+    // link to one and a FIFO with names it takes are no part.
+    const std::string xsd = system_root_dir() + "/etc/X11/Xsession.d";
+    ASSERT_EQ(env_mkdir_p((xsd + "/85dir").c_str()), 0);
+    ASSERT_EQ(symlink((xsd + "/85dir").c_str(), (xsd + "/86dirlink").c_str()), 0);
+    ASSERT_EQ(mkfifo((xsd + "/87fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((xsd + "/README-x").c_str(), (xsd + "/95filelink").c_str()), 0);
     rapidjson::Document d = report("system");
     EXPECT_EQ(files(d, "xsession"),
               "root/etc/X11/Xsession.d/40x11-common_xsessionrc root/etc/X11/Xsession.d/90tarnwick "
-              "root/etc/X11/Xsession.d/README-x");
+              "root/etc/X11/Xsession.d/95filelink root/etc/X11/Xsession.d/README-x");
     EXPECT_EQ(loads(d, "xsession"), "root/etc/X11/Xsession.d/90tarnwick:1");
     EXPECT_TRUE(loader_of(d, "xsession")["add"].IsNull());
     EXPECT_EQ(std::string(d["desktop"]["advice"].GetString()), "");

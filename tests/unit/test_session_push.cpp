@@ -8,9 +8,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-
 #include <cstring>
 #include <map>
 #include <string>
@@ -79,13 +79,14 @@ TEST_F(SessionPush, PushSetsTheSessionFileAndExpandsPathOnce) {
     ASSERT_EQ(env_set("user", "PATH", "/opt/tool/bin:$PATH:/usr/bin"), 1) << env_last_error();
 
     rapidjson::Document before = call(env_session_diff);
+    // As the login has it: the base's /usr/bin comes first, the later copy goes.
     EXPECT_EQ(changes(before),
               (std::vector<std::string>{"FOO added - bar baz",
                                         "PATH changed /usr/local/bin:/usr/bin:/bin "
-                                        "/opt/tool/bin:/usr/local/bin:/bin:/usr/bin"}));
+                                        "/opt/tool/bin:/usr/local/bin:/usr/bin:/bin"}));
     EXPECT_STREQ(before["systemd"].GetString(), "present");
 
-    const std::string expected_path = "/opt/tool/bin:/usr/local/bin:/bin:/usr/bin";
+    const std::string expected_path = "/opt/tool/bin:/usr/local/bin:/usr/bin:/bin";
     for (int round = 0; round < 2; ++round) {  // a second push changes nothing
         rapidjson::Document d = call(env_session_apply);
         EXPECT_STREQ(d["systemd"]["state"].GetString(), "applied");
@@ -428,6 +429,215 @@ TEST_F(SessionPush, NullOnlyForABadScopeOrAnUnreadableStore) {
         EXPECT_NE(std::string(env_last_error()).find("cannot be parsed"), std::string::npos)
             << env_last_error();
     }
+}
+
+// The entries of a PATH with every later copy of an entry left out: what
+// a lookup sees of it.
+std::string first_copies(const std::string &path) {
+    std::vector<std::string> seen;
+    std::string out;
+    size_t at = 0;
+    for (bool more = true; more;) {
+        size_t colon = path.find(':', at);
+        more = colon != std::string::npos;
+        const std::string e = path.substr(at, more ? colon - at : std::string::npos);
+        at = colon + 1;
+        if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
+        out += (seen.empty() ? "" : ":") + e;
+        seen.push_back(e);
+    }
+    return out;
+}
+
+// The PATH systemd's environment.d generator makes at login from the
+// session file, with base as the PATH it inherits.
+std::string generator_path(const std::string &config, const std::string &session_file,
+                           const std::string &base) {
+    const std::string dir = config + "/environment.d";
+    mkdir(config.c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+    unlink((dir + "/50-tarnwick.conf").c_str());
+    EXPECT_EQ(symlink(session_file.c_str(), (dir + "/50-tarnwick.conf").c_str()), 0);
+    const std::string cmd = "env -i PATH='" + base + "' XDG_CONFIG_HOME='" + config +
+                            "' /usr/lib/systemd/user-environment-generators/"
+                            "30-systemd-environment-d-generator";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return "(cannot run the generator)";
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << cmd;
+    const size_t at = out.find("\nPATH=") != std::string::npos ? out.find("\nPATH=") + 6
+                      : out.compare(0, 5, "PATH=") == 0        ? 5
+                                                               : std::string::npos;
+    if (at == std::string::npos) return "(no PATH from the generator)";
+    std::string path = out.substr(at, out.find('\n', at) - at);
+    if (path.size() >= 2 && path.front() == '"') path = path.substr(1, path.size() - 2);
+    return path;
+}
+
+// What a push gives the manager is what the next login gives it, as far as
+// a lookup can tell: systemd's own generator, run on the session file
+// against the login's PATH, decides.  Each row is a run of stored PATHs
+// pushed one after the other (each twice) on a bus of its own.
+TEST_F(SessionPush, PushedPathIsTheLoginsPath) {
+    if (access("/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator",
+               X_OK) != 0)
+        GTEST_SKIP() << "systemd's environment.d generator is not installed";
+    const std::string login = "/usr/local/bin:/usr/bin:/bin";
+    const std::vector<std::vector<const char *>> rows = {
+        {"/opt/tool/bin:$PATH:/usr/bin"},
+        {"$PATH:/opt/x", "/opt/x:$PATH", "$PATH:/opt/x"},  // an entry moving to and fro
+        // A stored entry the login's PATH holds too, before it: the push
+        // leaves the manager a PATH whose order is not the login's, and the
+        // next push still starts from the login's.
+        {"/usr/bin:/opt/a:${PATH}", "/opt/a:$PATH:/opt/a:/bin", "$PATH:$PATH:/opt/b"},
+        {"/opt/e::$PATH"},             // an empty entry stays where the generator has it
+        {"/opt/c:/usr/bin", "$PATH"},  // no $PATH: as stored; then the login's again
+    };
+    for (const auto &run : rows) {
+        session_bus_fixture bus(true, {"PATH=" + login});
+        ASSERT_BUS(bus);
+        std::remove(memory_file().c_str());
+        for (const char *stored : run) {
+            SCOPED_TRACE(stored);
+            ASSERT_EQ(env_set("user", "PATH", stored), 1) << env_last_error();
+            const std::string want =
+                first_copies(generator_path(tmp().sub("generator-config"), session_file(), login));
+            for (int round = 0; round < 2; ++round) {  // a second push changes nothing
+                rapidjson::Document d = call(env_session_apply);
+                ASSERT_STREQ(d["systemd"]["state"].GetString(), "applied");
+                EXPECT_EQ(bus.manager_environment()["PATH"], want) << "round " << round;
+            }
+            EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+        }
+    }
+}
+
+const char *const k_no_base =
+    "the running session's PATH could not be read, so $PATH cannot be expanded";
+
+// Without the manager's PATH a stored PATH that extends it cannot be
+// expanded: the caller's own PATH (a terminal's, with its venv) is no
+// stand-in for the session's, so that PATH stays out; one of its own
+// entries goes as stored.  A manager whose environment cannot be read is
+// not told anything either.
+TEST_F(SessionPush, WithoutTheRunningPathAPathOfPathIsLeftOut) {
+    const std::string caller_path = "/home/me/venv/bin:/usr/bin:/bin";
+    const struct {
+        const char *label;
+        bool manager;
+        manager_quirk quirk;
+        const char *systemd_state;
+    } sessions[] = {
+        {"no manager", false, manager_quirk::none, "absent"},
+        {"a manager without PATH", true, manager_quirk::none, "applied"},
+        {"a manager that cannot be read", true, manager_quirk::unreadable_environment, "failed"},
+    };
+    for (const auto &s : sessions) {
+        for (const char *stored : {"/opt/x:$PATH", "/opt/x:/usr/bin"}) {
+            SCOPED_TRACE(std::string(s.label) + ", " + stored);
+            setenv("PATH", caller_path.c_str(), 1);  // the bus daemon's too
+            std::remove(memory_file().c_str());
+            session_bus_fixture bus(s.manager, {"LANG=C.UTF-8"}, s.quirk);
+            ASSERT_BUS(bus);
+            ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+            ASSERT_EQ(env_set("user", "PATH", stored), 1) << env_last_error();
+            rapidjson::Document d = call(env_session_apply);
+            const bool refers = std::strstr(stored, "$PATH") != nullptr;
+            EXPECT_STREQ(d["systemd"]["state"].GetString(), s.systemd_state);
+            EXPECT_STREQ(d["activation"]["state"].GetString(), "applied");
+            EXPECT_EQ(strings(d["pushed"]), (refers ? std::vector<std::string>{"FOO"}
+                                                    : std::vector<std::string>{"FOO", "PATH"}));
+            using reasons = std::map<std::string, std::string>;
+            EXPECT_EQ(skipped(d), (refers ? reasons{{"PATH", k_no_base}} : reasons{}));
+            auto activated = bus.activated_environment();
+            EXPECT_EQ(activated["FOO"], "1");
+            EXPECT_EQ(activated["PATH"], refers ? caller_path : stored);
+            if (s.quirk == manager_quirk::unreadable_environment) {
+                EXPECT_TRUE(bus.manager_calls().empty());
+                EXPECT_EQ(std::string(d["systemd"]["message"].GetString())
+                              .rfind("cannot read the systemd user manager's environment: ", 0),
+                          0u)
+                    << d["systemd"]["message"].GetString();
+                EXPECT_FALSE(read_text(memory_file()).has_value());
+            } else if (s.manager) {
+                auto manager = bus.manager_environment();
+                EXPECT_EQ(manager["FOO"], "1");
+                EXPECT_EQ(manager.count("PATH"), refers ? 0u : 1u);
+            }
+            write_text(store_file(), "{\"vars\": []}");
+        }
+    }
+}
+
+// The bus's id as the library has it: what a push remembers it by.
+std::string pushed_bus_id(const std::string &memory_file) {
+    owned_text(env_session_apply("user"));
+    rapidjson::Document d;
+    d.Parse(read_text(memory_file).value_or("{}").c_str());
+    return d.IsObject() && d.HasMember("bus") ? d["bus"].GetString() : "";
+}
+
+// The memory file is the library's, but anything may have written it: what
+// it holds that the manager would refuse is no memory.  And a manager that
+// refuses a push anyway is not sent the same unsets for ever.
+TEST_F(SessionPush, TheMemoryNeverPoisonsTheManager) {
+    {
+        session_bus_fixture bus(true, {"PATH=/opt/old:/usr/bin", "GONE=x"});
+        ASSERT_BUS(bus);
+        const std::string id = pushed_bus_id(memory_file());
+        ASSERT_EQ(id.size(), 32u) << id;
+        write_text(memory_file(),
+                   "{\"bus\": \"" + id +
+                       "\", \"pushed\": [\"GONE\", \"BAD=NAME\", \"\", \"1X\", \"XDG_SEAT\", "
+                       "\"my-var\"], \"path_added\": [\"\", \"/a:/b\", \"/opt/old\"]}");
+        ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+        ASSERT_EQ(env_set("user", "PATH", "$PATH:/opt/new"), 1);
+        rapidjson::Document d = call(env_session_apply);
+        EXPECT_STREQ(d["systemd"]["state"].GetString(), "applied")
+            << d["systemd"]["message"].GetString();
+        EXPECT_EQ(strings(d["unset"]), (std::vector<std::string>{"GONE"}));
+        auto manager = bus.manager_environment();
+        EXPECT_EQ(manager.count("GONE"), 0u);
+        EXPECT_EQ(manager["PATH"], "/usr/bin:/opt/new");
+        const std::string memory = read_text(memory_file()).value_or("");
+        for (const char *bad : {"BAD=NAME", "1X", "XDG_SEAT", "my-var", "/a:/b", "\"\""})
+            EXPECT_EQ(memory.find(bad), std::string::npos) << bad << " in " << memory;
+    }
+    {
+        // A manager that refuses whatever unsets a name: FOO, pushed, then
+        // deleted, is refused once, and not sent again.
+        session_bus_fixture bus(true, {"PATH=/usr/bin"}, manager_quirk::refusing_set);
+        ASSERT_BUS(bus);
+        write_text(store_file(), "{\"vars\": [{\"name\": \"FOO\", \"value\": \"1\"}]}");
+        ASSERT_STREQ(call(env_session_apply)["systemd"]["state"].GetString(), "applied");
+        write_text(store_file(), "{\"vars\": []}");
+        rapidjson::Document d = call(env_session_apply);
+        EXPECT_STREQ(d["systemd"]["state"].GetString(), "failed");
+        EXPECT_STREQ(d["systemd"]["message"].GetString(),
+                     "cannot tell the systemd user manager: Invalid environment variable names "
+                     "or assignments");
+        EXPECT_TRUE(d["unset"].Empty());
+        EXPECT_FALSE(read_text(memory_file()).has_value());
+        EXPECT_STREQ(call(env_session_apply)["systemd"]["state"].GetString(), "applied");
+    }
+}
+
+// A manager that takes the call and never answers costs its own timeout,
+// and the bus, which answers, still gets the push.
+TEST_F(SessionPush, AHungManagerDoesNotBlameTheBus) {
+    session_bus_fixture bus(true, {"PATH=/usr/bin"}, manager_quirk::hung_set);
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    const auto start = std::chrono::steady_clock::now();
+    rapidjson::Document d = call(env_session_apply);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(7));
+    EXPECT_STREQ(d["systemd"]["state"].GetString(), "failed");
+    EXPECT_STREQ(d["activation"]["state"].GetString(), "applied")
+        << d["activation"]["message"].GetString();
+    EXPECT_EQ(strings(d["pushed"]), (std::vector<std::string>{"FOO"}));
+    EXPECT_EQ(bus.activated_environment()["FOO"], "1");
 }
 
 }  // namespace

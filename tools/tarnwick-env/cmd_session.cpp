@@ -38,10 +38,13 @@ bool say_push(invocation &inv, const std::string &text) {
                    "Applied to the running session: services and D-Bus-activated programs "
                    "started from now on get it; ") +
                k_launcher_caveat + "\n";
-    } else if (activation == "applied") {
-        out += std::string(
-                   "Applied to the session bus only (no systemd user manager found): "
-                   "D-Bus-activated programs started from now on get it; services and ") +
+    } else if (activation == "applied" && (systemd == "absent" || systemd == "failed")) {
+        // A manager that failed is there: the line says what went wrong
+        // with it rather than that none was found.
+        const std::string why = systemd == "absent" ? std::string("no systemd user manager found")
+                                                    : json_string(d["systemd"], "message");
+        out += "Applied to the session bus only (" + why +
+               "): D-Bus-activated programs started from now on get it; services and " +
                k_launcher_caveat + "\n";
     } else if (systemd == "absent" && activation == "absent") {
         out +=
@@ -59,7 +62,11 @@ bool say_push(invocation &inv, const std::string &text) {
     std::string unset;
     for (const auto &name : json_array(d, "unset").GetArray())
         if (name.IsString()) unset += (unset.empty() ? "" : ", ") + escaped(name.GetString());
-    if (!unset.empty()) out += "Unset in the running session: " + unset + "\n";
+    // The bus's activation environment cannot unset a name: only the
+    // manager loses it now.
+    if (!unset.empty())
+        out += "Unset in the systemd user manager: " + unset +
+               " (programs started through D-Bus keep it until the next login)\n";
     for (const auto &s : json_array(d, "skipped").GetArray())
         warn(inv, "not sent to the running session: " + json_string(s, "name") + " (" +
                       json_string(s, "reason") + ")");
