@@ -48,15 +48,11 @@ const QString k_bus_only = QStringLiteral(
     "menus get it after you log in again.");
 const QString k_absent = QStringLiteral(
     "No systemd user manager or session bus here: the change takes effect at the next login.");
-// The Reach column's marks: a name the manager holds otherwise, one it
-// lacks, one it still has that the push leaves out.
-const QString k_mark =
-    QStringLiteral("the running session has the old value until you apply it or log in again");
-const QString k_mark_added =
-    QStringLiteral("the running session does not have it until you apply it or log in again");
-const QString k_mark_removed = QStringLiteral(
-    "the systemd user manager still has it until you apply it; programs started through D-Bus "
-    "keep it until the next login");
+// The Reach column's marks, first in the cell: a name the manager holds
+// otherwise, one it lacks, one it still has that the push leaves out.
+const QString k_mark = QStringLiteral("running session: old value");
+const QString k_mark_added = QStringLiteral("running session: not set yet");
+const QString k_mark_removed = QStringLiteral("running session: still set");
 // What any of them says.
 const QString k_marked = QStringLiteral("running session");
 // What a reload that finds marked names says, beside the button.
@@ -262,7 +258,7 @@ private slots:
             return QString();
         };
         for (const auto &m : marked) {
-            QVERIFY2(reach(w, m.name).endsWith("; " + m.mark), qPrintable(reach(w, m.name)));
+            QVERIFY2(reach(w, m.name).startsWith(m.mark + "; "), qPrintable(reach(w, m.name)));
             QVERIFY2(tip(m.name).contains(m.tip), qPrintable(tip(m.name)));
         }
         // D-Bus-activated programs cannot lose a name: nothing says they do.
@@ -277,7 +273,7 @@ private slots:
                          "D-Bus keep it until the next login."));
 
         apply_in_window(w, "TW_SESSION_C", "2");
-        QVERIFY2(reach(w, "TW_SESSION_C").endsWith(k_mark), qPrintable(reach(w, "TW_SESSION_C")));
+        QVERIFY2(reach(w, "TW_SESSION_C").startsWith(k_mark), qPrintable(reach(w, "TW_SESSION_C")));
         session_button(w)->click();
         QCOMPARE(w.state().message(),
                  k_applied +
