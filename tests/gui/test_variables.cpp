@@ -310,6 +310,69 @@ private slots:
         only_selected("TW_GUI_R");
     }
 
+    // An edited row the filter would hide is shown, the filter cleared and
+    // the message bar saying so, and it alone is selected: never the row
+    // the filter left in view.  After New, a rename and a new value.
+    void anEditTheFilterWouldHideClearsTheFilter() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_B", "zqx"), 1);
+        const struct {
+            const char *filter, *selected, *name;  // name empty: the value is changed
+            const char *value, *shown, *after_delete;
+        } cases[] = {
+            {"TW_GUI_A", "TW_GUI_A", "", "", "PROJ", "No changes."},         // New
+            {"TW_GUI_A", "TW_GUI_A", "TW_GUI_R", "1", "TW_GUI_R", nullptr},  // Edit renames it
+            {"zqx", "TW_GUI_B", nullptr, "2", "TW_GUI_B", "- TW_GUI_B (was zqx)"},  // a new value
+        };
+        for (const auto &c : cases) {
+            shown_page p;
+            p.filter->setText(c.filter);
+            QCOMPARE(p.table->model()->rowCount(), 1);
+            p.table->setFocus();
+            p.select(c.selected);
+            when_modal([&c](variable_dialog *d) {
+                if (c.name == nullptr) {
+                    d->value_line()->setText(c.value);
+                } else if (*c.name != '\0') {
+                    d->name_field()->setText(c.name);
+                } else {
+                    QTest::keyClicks(d->name_field(), "PROJ");
+                    QTest::keyClicks(d->value_line(), "p");
+                }
+                QTest::keyClick(d->value_line(), Qt::Key_Return);
+            });
+            if (c.name != nullptr && *c.name == '\0')
+                p.page.new_action()->trigger();
+            else
+                p.page.edit_current();
+            QVERIFY2(p.filter->text().isEmpty(), c.shown);
+            QCOMPARE(p.state.message(), QString("Cleared the filter to show %1.").arg(c.shown));
+            const QModelIndexList rows = p.table->selectionModel()->selectedRows();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].data().toString(), QString(c.shown));
+            QCOMPARE(p.table->currentIndex().siblingAtColumn(0).data().toString(),
+                     QString(c.shown));
+            // Delete acts on the edited row, nothing of the one in view.
+            if (c.after_delete == nullptr) continue;
+            QTest::keyClick(p.table, Qt::Key_Delete);
+            QCOMPARE(p.state.review_text(), QString(c.after_delete));
+        }
+        // A match still in view: the filter stays and says nothing.
+        shown_page p;
+        p.filter->setText("TW_GUI_");
+        p.select("TW_GUI_A");
+        when_modal([](variable_dialog *d) {
+            QTest::keyClicks(d->name_field(), "TW_GUI_NEW");
+            QTest::keyClicks(d->value_line(), "n");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        p.page.new_variable();
+        QCOMPARE(p.filter->text(), QString("TW_GUI_"));
+        QCOMPARE(p.state.message(), QString());
+        QCOMPARE(p.table->currentIndex().siblingAtColumn(0).data().toString(),
+                 QString("TW_GUI_NEW"));
+    }
+
     // Delete is offered only where it can act: not when every selected row
     // is one only the environment holds, which its tooltip says; a mixed
     // selection deletes the stored ones.

@@ -1742,5 +1742,9 @@
         <source>These variables come from the environment: they are not stored here</source>
         <translation>Diese Variablen stammen aus der Umgebung: Sie sind hier nicht gespeichert</translation>
     </message>
+    <message>
+        <source>Cleared the filter to show %1.</source>
+        <translation>Filter geleert, um %1 zu zeigen.</translation>
+    </message>
 </context>
 </TS>

@@ -1740,5 +1740,9 @@
         <source>These variables come from the environment: they are not stored here</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cleared the filter to show %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
