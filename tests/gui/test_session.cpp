@@ -305,8 +305,10 @@ private slots:
                          "login."));
     }
 
-    // No bus at all, and a bus without a manager: nothing is marked, and
-    // the button says what happens instead.
+    // No bus at all, and a bus without a manager: nothing is marked.  The
+    // diff said nothing runs to tell, so Apply offers no button and its hint
+    // stays; File's push still tries and says what happened.  A bus that
+    // push found is offered again after the next Apply.
     void withoutAManagerTheChangeWaitsForTheNextLogin() {
         {
             home h;
@@ -315,11 +317,17 @@ private slots:
             main_window w;
             apply_in_window(w, "TW_SESSION_A", "new");
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
-            QVERIFY(!session_button(w)->isHidden());
-            session_button(w)->click();
+            QVERIFY(session_button(w)->isHidden());
+            QVERIFY2(w.state().message().startsWith("Applied 1 change. No shell or session loads"),
+                     qPrintable(w.state().message()));
+            QAction *push = w.action(main_window::act::apply_session);
+            QVERIFY(push->isEnabled());
+            push->trigger();
             QCOMPARE(w.state().message(), k_absent);
             QVERIFY(session_button(w)->isHidden());
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
+            apply_in_window(w, "TW_SESSION_A", "newer");
+            QVERIFY(session_button(w)->isHidden());
         }
         {
             // The activation environment still takes it: D-Bus-activated
@@ -330,10 +338,17 @@ private slots:
             main_window w;
             apply_in_window(w, "TW_SESSION_A", "new");
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
-            session_button(w)->click();
+            QVERIFY(session_button(w)->isHidden());
+            w.action(main_window::act::apply_session)->trigger();
             QCOMPARE(w.state().message(), k_bus_only);
             QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
                      QString("new"));
+            apply_in_window(w, "TW_SESSION_A", "newer");
+            QVERIFY(!session_button(w)->isHidden());
+            session_button(w)->click();
+            QCOMPARE(w.state().message(), k_bus_only);
+            QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
+                     QString("newer"));
         }
     }
 
