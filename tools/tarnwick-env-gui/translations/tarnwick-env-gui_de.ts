@@ -630,6 +630,10 @@
         <source>%1: no line to add here.</source>
         <translation>%1: hier ist keine Zeile hinzuzufügen.</translation>
     </message>
+    <message>
+        <source>The desktop session reads %1 already: nothing to enable</source>
+        <translation>Die Desktop-Sitzung liest %1 bereits: nichts zu aktivieren</translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>

@@ -629,6 +629,10 @@
         <source>%1: no line to add here.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The desktop session reads %1 already: nothing to enable</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>
