@@ -348,6 +348,48 @@ private slots:
         QCOMPARE(read_text(link.toStdString()).value(), std::string("MINE=1\n"));
     }
 
+    // Once the session loads the exports the advice and the button say so:
+    // Plasma reads environment.d, so the advice is to link it until the link
+    // is there, made by the button or by another program; the button is then
+    // disabled, its help saying it is done, and offered again once the link
+    // goes.
+    void enablingIsDoneOnceTheSessionLoadsThem() {
+        home h;
+        saved_env type("XDG_SESSION_TYPE"), desktop("XDG_CURRENT_DESKTOP");
+        setenv("XDG_SESSION_TYPE", "wayland", 1);
+        setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        scope_state s;
+        loaders_page page(s);
+        auto *enable = page.findChild<QPushButton *>("enable_session");
+        auto *label = page.findChild<QLabel *>("desktop");
+        const QString done(
+            "The desktop session reads ~/xdg/Quillmere/exports/user-env.conf "
+            "already: nothing to enable");
+        const QString link =
+            QString::fromStdString(h.dir.sub(".config/environment.d/tarnwick-user-env.conf"));
+        QVERIFY2(label->text().contains("Enable the session file"), qPrintable(label->text()));
+        QVERIFY(enable->isEnabled());
+        QVERIFY(enable->toolTip() != done);
+
+        auto q = answer_next(QMessageBox::Ok);
+        QTest::mouseClick(enable, Qt::LeftButton);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY2(!label->text().contains("Enable the session file"), qPrintable(label->text()));
+        QVERIFY(!enable->isEnabled());
+        QCOMPARE(enable->toolTip(), done);
+        QCOMPARE(enable->accessibleDescription(), done);
+        forget_questions();
+
+        // The link taken away and made again outside the window.
+        QVERIFY(QFile::remove(link));
+        QTRY_VERIFY_WITH_TIMEOUT(enable->isEnabled(), 2000);
+        QVERIFY(label->text().contains("Enable the session file"));
+        QVERIFY(QFile::link(QString::fromStdString(h.data() + "/exports/user-env.conf"), link));
+        QTRY_VERIFY_WITH_TIMEOUT(!enable->isEnabled(), 2000);
+        QVERIFY2(!label->text().contains("Enable the session file"), qPrintable(label->text()));
+    }
+
     // The system scope's files lie in the home while its loaders' files and
     // the session link are system-wide: the row says what adding the line
     // would do, Copy line asks first with Cancel the default, and the window

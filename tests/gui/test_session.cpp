@@ -48,15 +48,11 @@ const QString k_bus_only = QStringLiteral(
     "menus get it after you log in again.");
 const QString k_absent = QStringLiteral(
     "No systemd user manager or session bus here: the change takes effect at the next login.");
-// The Reach column's marks: a name the manager holds otherwise, one it
-// lacks, one it still has that the push leaves out.
-const QString k_mark =
-    QStringLiteral("the running session has the old value until you apply it or log in again");
-const QString k_mark_added =
-    QStringLiteral("the running session does not have it until you apply it or log in again");
-const QString k_mark_removed = QStringLiteral(
-    "the systemd user manager still has it until you apply it; programs started through D-Bus "
-    "keep it until the next login");
+// The Reach column's marks, first in the cell: a name the manager holds
+// otherwise, one it lacks, one it still has that the push leaves out.
+const QString k_mark = QStringLiteral("running session: old value");
+const QString k_mark_added = QStringLiteral("running session: not set yet");
+const QString k_mark_removed = QStringLiteral("running session: still set");
 // What any of them says.
 const QString k_marked = QStringLiteral("running session");
 // What a reload that finds marked names says, beside the button.
@@ -262,7 +258,7 @@ private slots:
             return QString();
         };
         for (const auto &m : marked) {
-            QVERIFY2(reach(w, m.name).endsWith("; " + m.mark), qPrintable(reach(w, m.name)));
+            QVERIFY2(reach(w, m.name).startsWith(m.mark + "; "), qPrintable(reach(w, m.name)));
             QVERIFY2(tip(m.name).contains(m.tip), qPrintable(tip(m.name)));
         }
         // D-Bus-activated programs cannot lose a name: nothing says they do.
@@ -277,7 +273,7 @@ private slots:
                          "D-Bus keep it until the next login."));
 
         apply_in_window(w, "TW_SESSION_C", "2");
-        QVERIFY2(reach(w, "TW_SESSION_C").endsWith(k_mark), qPrintable(reach(w, "TW_SESSION_C")));
+        QVERIFY2(reach(w, "TW_SESSION_C").startsWith(k_mark), qPrintable(reach(w, "TW_SESSION_C")));
         session_button(w)->click();
         QCOMPARE(w.state().message(),
                  k_applied +
@@ -309,8 +305,10 @@ private slots:
                          "login."));
     }
 
-    // No bus at all, and a bus without a manager: nothing is marked, and
-    // the button says what happens instead.
+    // No bus at all, and a bus without a manager: nothing is marked.  The
+    // diff said nothing runs to tell, so Apply offers no button and its hint
+    // stays; File's push still tries and says what happened.  A bus that
+    // push found is offered again after the next Apply.
     void withoutAManagerTheChangeWaitsForTheNextLogin() {
         {
             home h;
@@ -319,11 +317,17 @@ private slots:
             main_window w;
             apply_in_window(w, "TW_SESSION_A", "new");
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
-            QVERIFY(!session_button(w)->isHidden());
-            session_button(w)->click();
+            QVERIFY(session_button(w)->isHidden());
+            QVERIFY2(w.state().message().startsWith("Applied 1 change. No shell or session loads"),
+                     qPrintable(w.state().message()));
+            QAction *push = w.action(main_window::act::apply_session);
+            QVERIFY(push->isEnabled());
+            push->trigger();
             QCOMPARE(w.state().message(), k_absent);
             QVERIFY(session_button(w)->isHidden());
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
+            apply_in_window(w, "TW_SESSION_A", "newer");
+            QVERIFY(session_button(w)->isHidden());
         }
         {
             // The activation environment still takes it: D-Bus-activated
@@ -334,10 +338,17 @@ private slots:
             main_window w;
             apply_in_window(w, "TW_SESSION_A", "new");
             QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
-            session_button(w)->click();
+            QVERIFY(session_button(w)->isHidden());
+            w.action(main_window::act::apply_session)->trigger();
             QCOMPARE(w.state().message(), k_bus_only);
             QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
                      QString("new"));
+            apply_in_window(w, "TW_SESSION_A", "newer");
+            QVERIFY(!session_button(w)->isHidden());
+            session_button(w)->click();
+            QCOMPARE(w.state().message(), k_bus_only);
+            QCOMPARE(QString::fromStdString(bus.activated_environment()["TW_SESSION_A"]),
+                     QString("newer"));
         }
     }
 

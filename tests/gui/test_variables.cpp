@@ -27,7 +27,9 @@
 
 #include "gui_fixture.hpp"
 #include "main_window.hpp"
+#include "reach_report.hpp"
 #include "scope_state.hpp"
+#include "session_report.hpp"
 #include "tarnwick_env.h"
 #include "variable_dialog.hpp"
 #include "variables_page.hpp"
@@ -306,6 +308,69 @@ private slots:
         });
         QTest::keyClick(p.table, Qt::Key_F2);
         only_selected("TW_GUI_R");
+    }
+
+    // An edited row the filter would hide is shown, the filter cleared and
+    // the message bar saying so, and it alone is selected: never the row
+    // the filter left in view.  After New, a rename and a new value.
+    void anEditTheFilterWouldHideClearsTheFilter() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_B", "zqx"), 1);
+        const struct {
+            const char *filter, *selected, *name;  // name empty: the value is changed
+            const char *value, *shown, *after_delete;
+        } cases[] = {
+            {"TW_GUI_A", "TW_GUI_A", "", "", "PROJ", "No changes."},         // New
+            {"TW_GUI_A", "TW_GUI_A", "TW_GUI_R", "1", "TW_GUI_R", nullptr},  // Edit renames it
+            {"zqx", "TW_GUI_B", nullptr, "2", "TW_GUI_B", "- TW_GUI_B (was zqx)"},  // a new value
+        };
+        for (const auto &c : cases) {
+            shown_page p;
+            p.filter->setText(c.filter);
+            QCOMPARE(p.table->model()->rowCount(), 1);
+            p.table->setFocus();
+            p.select(c.selected);
+            when_modal([&c](variable_dialog *d) {
+                if (c.name == nullptr) {
+                    d->value_line()->setText(c.value);
+                } else if (*c.name != '\0') {
+                    d->name_field()->setText(c.name);
+                } else {
+                    QTest::keyClicks(d->name_field(), "PROJ");
+                    QTest::keyClicks(d->value_line(), "p");
+                }
+                QTest::keyClick(d->value_line(), Qt::Key_Return);
+            });
+            if (c.name != nullptr && *c.name == '\0')
+                p.page.new_action()->trigger();
+            else
+                p.page.edit_current();
+            QVERIFY2(p.filter->text().isEmpty(), c.shown);
+            QCOMPARE(p.state.message(), QString("Cleared the filter to show %1.").arg(c.shown));
+            const QModelIndexList rows = p.table->selectionModel()->selectedRows();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].data().toString(), QString(c.shown));
+            QCOMPARE(p.table->currentIndex().siblingAtColumn(0).data().toString(),
+                     QString(c.shown));
+            // Delete acts on the edited row, nothing of the one in view.
+            if (c.after_delete == nullptr) continue;
+            QTest::keyClick(p.table, Qt::Key_Delete);
+            QCOMPARE(p.state.review_text(), QString(c.after_delete));
+        }
+        // A match still in view: the filter stays and says nothing.
+        shown_page p;
+        p.filter->setText("TW_GUI_");
+        p.select("TW_GUI_A");
+        when_modal([](variable_dialog *d) {
+            QTest::keyClicks(d->name_field(), "TW_GUI_NEW");
+            QTest::keyClicks(d->value_line(), "n");
+            QTest::keyClick(d->value_line(), Qt::Key_Return);
+        });
+        p.page.new_variable();
+        QCOMPARE(p.filter->text(), QString("TW_GUI_"));
+        QCOMPARE(p.state.message(), QString());
+        QCOMPARE(p.table->currentIndex().siblingAtColumn(0).data().toString(),
+                 QString("TW_GUI_NEW"));
     }
 
     // Delete is offered only where it can act: not when every selected row
@@ -626,6 +691,115 @@ private slots:
         QVERIFY(p.state.set_variable("TW_GUI_B", "<b>bold</b>"));
         QCOMPARE(p.cell("TW_GUI_B", variables_model::value_col, Qt::ToolTipRole).toString(),
                  QString("<qt>&lt;b&gt;bold&lt;/b&gt;</qt>"));
+    }
+
+    // A loader the desktop in use does not read is named, but not as one
+    // that reaches it: ~/.xsessionrc on a Wayland session, environment.d
+    // under LightDM.  What is not known (-1, or no desktop in the report)
+    // counts as read; the tooltip says which file this desktop skips.
+    void theReachCountsOnlyWhatThisDesktopReads() {
+        const auto report = [](const char *reads, bool xsession, bool session) {
+            std::string doc =
+                "{\"export_file\":\"/x/user-env.sh\",\"session_file\":\"/x/user-env.conf\","
+                "\"private\":1,";
+            if (reads != nullptr)
+                doc += std::string("\"desktop\":{\"session_type\":\"wayland\",\"reads\":") + reads +
+                       "},";
+            doc += std::string("\"loaders\":[{\"loader\":\"login-sh\",\"loads\":0},") +
+                   "{\"loader\":\"xsession\",\"loads\":" + (xsession ? "1" : "0") +
+                   ",\"file\":\"/x/.xsessionrc\",\"line\":1}," +
+                   "{\"loader\":\"session\",\"loads\":" + (session ? "1" : "0") +
+                   ",\"file\":\"/x/env.d/t.conf\"}],"
+                   "\"vars\":[{\"name\":\"MYTOOLS\",\"stored\":1}],\"left_out\":[]}";
+            return doc;
+        };
+        const char *gdm_wayland = R"({"session_file":1,"profile":1,"xsessionrc":0})";
+        const char *gdm_x11 = R"({"session_file":1,"profile":1,"xsessionrc":1})";
+        const char *lightdm = R"({"session_file":0,"profile":0,"xsessionrc":1})";
+        const char *unknown = R"({"session_file":-1,"profile":-1,"xsessionrc":-1})";
+        const struct {
+            const char *reads;
+            bool xsession, session;
+            const char *reach, *note;
+        } cases[] = {
+            {gdm_wayland, true, false, "loaded by X sessions (not this desktop)",
+             "This desktop does not read /x/.xsessionrc."},
+            {gdm_wayland, true, true, "loaded by X sessions (not this desktop) and the session",
+             "This desktop does not read /x/.xsessionrc."},
+            {gdm_x11, true, false, "loaded by X sessions", ""},
+            {lightdm, false, true, "loaded by the session (not this desktop)",
+             "This desktop does not read /x/env.d/t.conf."},
+            {lightdm, true, true, "loaded by X sessions and the session (not this desktop)",
+             "This desktop does not read /x/env.d/t.conf."},
+            {unknown, true, true, "loaded by X sessions and the session", ""},
+            {nullptr, true, false, "loaded by X sessions", ""},
+        };
+        for (const auto &c : cases) {
+            reach_report r;
+            QVERIFY(r.parse(report(c.reads, c.xsession, c.session)));
+            QCOMPARE(r.reach_of("MYTOOLS"), QString(c.reach));
+            QCOMPARE(r.desktop_note_of("MYTOOLS"), QString(c.note));
+        }
+        // The cell's tooltip has the note under the reach.
+        home h;
+        shown_page p;
+        reach_report r;
+        std::string doc = report(gdm_wayland, true, false);
+        doc.replace(doc.find("MYTOOLS"), 7, "TW_GUI_A");
+        QVERIFY(r.parse(doc));
+        p.state.model().set_reach(&r);
+        QCOMPARE(
+            p.cell("TW_GUI_A", variables_model::reach_col, Qt::ToolTipRole).toString(),
+            QString("Which shells and the desktop session get the stored value: loaded by X "
+                    "sessions (not this desktop)\nThis desktop does not read /x/.xsessionrc."));
+    }
+
+    // A name the running session holds otherwise is marked at the start of
+    // its Reach cell, short enough to stay in view beside a long reach, and
+    // set apart (bold); the tooltip and the accessible description have the
+    // whole sentence.
+    void theRunningSessionMarkComesFirst() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_B", "b"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_C", "c"), 1);
+        QCOMPARE(env_set("user", "TW_GUI_D", "d"), 1);
+        shown_page p;
+        session_diff diff;
+        QVERIFY(diff.parse(R"({"systemd":"present","changes":[)"
+                           R"({"name":"TW_GUI_A","change":"changed"},)"
+                           R"({"name":"TW_GUI_B","change":"added"},)"
+                           R"({"name":"TW_GUI_C","change":"removed"}]})"));
+        p.state.model().set_session(&diff);
+        const QString reach = p.state.reach().reach_of("TW_GUI_A");
+        QVERIFY(!reach.isEmpty());
+        const struct {
+            const char *name, *mark, *tip;
+        } cases[] = {
+            {"TW_GUI_A", "running session: old value", "still has the old value"},
+            {"TW_GUI_B", "running session: not set yet", "does not have it yet"},
+            {"TW_GUI_C", "running session: still set", "unsets it in the systemd user manager"},
+        };
+        for (const auto &c : cases) {
+            const int reach_col = variables_model::reach_col;
+            QCOMPARE(p.cell(c.name, reach_col).toString(), QString(c.mark) + "; " + reach);
+            QVERIFY2(p.cell(c.name, reach_col, Qt::ToolTipRole).toString().contains(c.tip), c.name);
+            QVERIFY2(
+                p.cell(c.name, reach_col, Qt::AccessibleDescriptionRole).toString().contains(c.tip),
+                c.name);
+            QVERIFY2(p.cell(c.name, reach_col, Qt::FontRole).value<QFont>().bold(), c.name);
+            QVERIFY2(!p.cell(c.name, variables_model::name_col, Qt::FontRole).isValid(), c.name);
+        }
+        QCOMPARE(p.cell("TW_GUI_D", variables_model::reach_col).toString(), reach);
+        QVERIFY(!p.cell("TW_GUI_D", variables_model::reach_col, Qt::FontRole).isValid());
+        // In a narrow column the mark is what shows.
+        p.page.resize(700, 400);
+        QApplication::processEvents();
+        const QModelIndex at =
+            p.table->model()->index(p.row_of("TW_GUI_A"), variables_model::reach_col);
+        const QString shown = p.table->fontMetrics().elidedText(
+            at.data().toString(), Qt::ElideRight, p.table->columnWidth(variables_model::reach_col));
+        QVERIFY2(shown.startsWith("running session"), qPrintable(shown));
+        p.state.model().set_session(nullptr);
     }
 
     // What the table lays over the listing: the PATH row shows the PATH

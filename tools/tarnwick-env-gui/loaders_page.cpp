@@ -188,8 +188,10 @@ loaders_page::loaders_page(scope_state &state, QWidget *parent) : QWidget(parent
     set_help(copy_, tr("Copy the selected loader's line to add to the clipboard (Alt+C)"));
     enable_ = new QPushButton(tr("E&nable for the desktop session"), this);
     enable_->setObjectName("enable_session");
-    set_help(enable_, tr("Link the session file where the desktop session reads its environment, "
-                         "after asking (Alt+N)"));
+    enable_help_ =
+        tr("Link the session file where the desktop session reads its environment, "
+           "after asking (Alt+N)");
+    set_help(enable_, enable_help_);
     auto *actions = new QVBoxLayout;
     actions->addWidget(copy_);
     actions->addWidget(enable_);
@@ -319,6 +321,15 @@ void loaders_page::refresh() {
     if (reach.desktop.present)
         set_label_text(desktop_,
                        desktop_text(reach.desktop, std::string(state_.scope()) == "system"));
+    // Done once the session loads them: the button says so instead of
+    // offering a link that is there.
+    const bool session_loads =
+        std::any_of(reach.loaders.begin(), reach.loaders.end(),
+                    [](const reach_loader &l) { return l.name == "session" && l.loads; });
+    enable_->setEnabled(!session_loads);
+    set_help(enable_, session_loads ? tr("The desktop session reads %1 already: nothing to enable")
+                                          .arg(home_relative(reach.session_file))
+                                    : enable_help_);
     model_->setRowCount(0);
     for (size_t i = 0; i < reach.loaders.size(); ++i) {
         const reach_loader &l = reach.loaders[i];

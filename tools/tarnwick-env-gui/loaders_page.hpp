@@ -3,6 +3,7 @@
 // window never writes a shell start-up file; it only shows the line to add.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -37,4 +38,5 @@ private:
     QLabel *detail_ = nullptr;  // the current loader's whole line and where it goes
     QPushButton *copy_ = nullptr;
     QPushButton *enable_ = nullptr;
+    QString enable_help_;  // the button's help while it has a link to make
 };

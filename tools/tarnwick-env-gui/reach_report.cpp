@@ -80,6 +80,18 @@ bool reach_report::parse(const std::string &json) {
             if (e.IsString()) r.files.emplace_back(e.GetString(), e.GetStringLength());
         loaders.push_back(std::move(r));
     }
+    // The files this desktop skips among those that load the exports: the
+    // same for every name they load.
+    QStringList skipped, skipped_no_session;
+    for (const reach_loader &l : loaders)
+        if (l.loads && skipped_by_desktop(l)) {
+            const QString note =
+                QObject::tr("This desktop does not read %1.").arg(home_relative(l.file));
+            skipped << note;
+            if (l.name != "session") skipped_no_session << note;
+        }
+    const QString desktop_note = skipped.join('\n');
+    const QString desktop_note_no_session = skipped_no_session.join('\n');
     std::unordered_map<std::string, std::string> left_out;
     for (const auto &o : json_array(d, "left_out").GetArray())
         left_out.emplace(folded_name(json_string(o, "name")), json_string(o, "reason"));
@@ -101,31 +113,44 @@ bool reach_report::parse(const std::string &json) {
         if (json_int(v, "stored") == 0) continue;
         const auto out = left_out.find(folded_name(name));
         const std::string reason = out != left_out.end() ? out->second : std::string();
-        QString text;
-        if (!reason.empty() && !session_only(reason))
-            text = QObject::tr("left out of the script: %1").arg(QString::fromStdString(reason));
-        else if (!overridden.isEmpty())
-            text = QObject::tr("overridden by %1").arg(overridden.join("; "));
-        else
-            text = loaded_by(reason);
-        reach_.emplace(folded_name(name), text);
+        name_reach reach;
+        if (!reason.empty() && !session_only(reason)) {
+            reach.text =
+                QObject::tr("left out of the script: %1").arg(QString::fromStdString(reason));
+        } else if (!overridden.isEmpty()) {
+            reach.text = QObject::tr("overridden by %1").arg(overridden.join("; "));
+        } else {
+            reach.text = loaded_by(reason);
+            reach.desktop_note = desktop_note;
+            // The session leaves the name out: it does not read it either.
+            if (!reason.empty()) reach.desktop_note = desktop_note_no_session;
+        }
+        reach_.emplace(folded_name(name), std::move(reach));
     }
     return true;
+}
+
+bool reach_report::skipped_by_desktop(const reach_loader &l) const {
+    if (l.name == "xsession") return desktop.xsessionrc == 0;
+    if (l.name == "session") return desktop.session_file == 0;
+    return false;
 }
 
 QString reach_report::loaded_by(const std::string &session_reason) const {
     QStringList shells;
     size_t shell_loaders = 0;
-    bool session = false;
-    bool x_sessions = false;
+    bool session = false, session_skipped = false;
+    bool x_sessions = false, x_skipped = false;
     for (const reach_loader &l : loaders) {
         if (l.name == "session") {
             session = l.loads;
+            session_skipped = skipped_by_desktop(l);
             continue;
         }
         // ~/.xsessionrc is read by X sessions, not by a shell the user runs.
         if (l.name == "xsession") {
             x_sessions = l.loads;
+            x_skipped = skipped_by_desktop(l);
             continue;
         }
         ++shell_loaders;
@@ -134,16 +159,25 @@ QString reach_report::loaded_by(const std::string &session_reason) const {
     QString by = static_cast<size_t>(shells.size()) == shell_loaders && shell_loaders > 0
                      ? QObject::tr("login shells")
                      : shells.join(", ");
-    if (x_sessions)
+    // Named still, but not as reaching the desktop in use (a Wayland
+    // session that never reads ~/.xsessionrc).
+    if (x_sessions && x_skipped)
+        by = by.isEmpty() ? QObject::tr("X sessions (not this desktop)")
+                          : QObject::tr("%1, X sessions (not this desktop)").arg(by);
+    else if (x_sessions)
         by = by.isEmpty() ? QObject::tr("X sessions") : QObject::tr("%1, X sessions").arg(by);
     // Whole sentences, so that a language can put the session in its own case.
     const bool to_session = session && session_reason.empty();
     QString text;
     if (by.isEmpty())
-        text = to_session ? QObject::tr("loaded by the session") : QString();
+        text = !to_session       ? QString()
+               : session_skipped ? QObject::tr("loaded by the session (not this desktop)")
+                                 : QObject::tr("loaded by the session");
     else
-        text = to_session ? QObject::tr("loaded by %1 and the session").arg(by)
-                          : QObject::tr("loaded by %1").arg(by);
+        text = !to_session ? QObject::tr("loaded by %1").arg(by)
+               : session_skipped
+                   ? QObject::tr("loaded by %1 and the session (not this desktop)").arg(by)
+                   : QObject::tr("loaded by %1 and the session").arg(by);
     if (text.isEmpty()) return QObject::tr("not loaded yet");
     if (session && !session_reason.empty())
         text += QObject::tr("; left out of the session: %1")
@@ -153,5 +187,10 @@ QString reach_report::loaded_by(const std::string &session_reason) const {
 
 QString reach_report::reach_of(const std::string &name) const {
     const auto found = reach_.find(folded_name(name));
-    return found != reach_.end() ? found->second : QString();
+    return found != reach_.end() ? found->second.text : QString();
+}
+
+QString reach_report::desktop_note_of(const std::string &name) const {
+    const auto found = reach_.find(folded_name(name));
+    return found != reach_.end() ? found->second.desktop_note : QString();
 }

@@ -47,12 +47,24 @@ struct reach_report {
     // The reach of a stored name: "loaded by login shells and the session",
     // "overridden by ~/.bashrc:12 in bash", "left out of the script: a name
     // the shell owns", "not loaded yet"; empty for a name not stored.
+    // A loader this desktop's session does not read (reads 0) is named
+    // "(not this desktop)" there, not counted as reaching the desktop.
     QString reach_of(const std::string &name) const;
+    // What the reach leaves unsaid of this desktop: "This desktop does not
+    // read ~/.xsessionrc." for each loader that loads the name but that
+    // this desktop's session skips; empty else.
+    QString desktop_note_of(const std::string &name) const;
 
 private:
     QString loaded_by(const std::string &session_reason) const;
+    // Whether this desktop's session skips what loader l loads: its reads
+    // say 0 for the file l stands for (unknown counts as read).
+    bool skipped_by_desktop(const reach_loader &l) const;
 
-    std::unordered_map<std::string, QString> reach_;  // by folded name
+    struct name_reach {
+        QString text, desktop_note;
+    };
+    std::unordered_map<std::string, name_reach> reach_;  // by folded name
 };
 
 // path with the home directory written as "~".

@@ -470,11 +470,15 @@ bool scope_state::apply() {
     // manager already holds every value a push would set.
     const bool in_step =
         session_.systemd == session_diff::manager::present && session_.changes.empty();
+    // Nor when the diff found nothing running and no push here ever found a
+    // bus: the button would only say so, over the hint.  File's action
+    // stays for a user who tries anyway.
+    const bool nothing_runs = session_.systemd == session_diff::manager::absent && !bus_seen_;
     set_message(loaded ? applied
                        : applied + ' ' +
                              tr("No shell or session loads the exports yet: Loaded by (Ctrl+3) "
                                 "shows the line to add."),
-                !in_step);
+                !in_step && !nothing_runs);
     return true;
 }
 
@@ -487,6 +491,9 @@ void scope_state::apply_to_session() {
         return;
     }
     const session_push_outcome said = read_session_push(take(result));
+    // A bus without a manager reads "absent" in the diff too: a push that
+    // found one keeps Apply offering the button.
+    bus_seen_ = said.bus_reached;
     if (said.manager_absent || said.manager_failed) {
         // The push has just looked for the manager: asking the diff would
         // only look again (and wait again on a bus that never answers).

@@ -115,7 +115,8 @@ public:
     const QString &message() const { return message_; }
     // Whether the message offers "Apply to this session": it says that an
     // Apply succeeded and the running session may lack what it wrote (not
-    // when the running manager already holds every pushed value), or that
+    // when the running manager already holds every pushed value, nor when
+    // the diff found nothing running and no push found a bus), or that
     // a reload with no edits pending found names the running session holds
     // otherwise (once for what it found: once the offer went, not again
     // until the running session differs otherwise or was in step between).
@@ -272,4 +273,5 @@ private:
     std::string session_text_;        // the diff as read; empty when none was
     std::string session_offered_[2];  // per scope, the diff a reload last offered
     bool session_asked_ = true;       // reloads ask the running session (one bus for both scopes)
+    bool bus_seen_ = false;           // the last push found a session bus (a manager or not)
 };

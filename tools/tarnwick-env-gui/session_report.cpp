@@ -35,6 +35,7 @@ session_push_outcome read_session_push(const std::string &document) {
     const std::string activation_state = json_string(activation, "state");
     out.manager_absent = systemd_state == "absent";
     out.manager_failed = systemd_state == "failed";
+    out.bus_reached = systemd_state == "applied" || activation_state == "applied";
     // A side that failed is what matters most: its message alone.
     QStringList failed;
     for (const rapidjson::Value *side : {&systemd, &activation})

@@ -18,6 +18,7 @@ struct session_push_outcome {
     QString text;
     bool manager_absent = false;  // no bus, or no systemd user manager on it
     bool manager_failed = false;  // the manager could not be told (or did not answer)
+    bool bus_reached = false;     // the manager or the session bus took the push
 };
 
 // Takes the document of env_session_apply.

@@ -125,6 +125,17 @@ QVariant variables_model::data(const QModelIndex &index, int role) const {
         return font;
     }
     if (role == Qt::ToolTipRole) return tool_tip(r, index.column());
+    // A cell marked by the running session stands out, in bold, and says
+    // the whole of it to a screen reader as its tooltip does.
+    if (index.column() == reach_col && r.pending == row::state::as_listed &&
+        session_change_of(r) != nullptr) {
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        if (role == Qt::AccessibleDescriptionRole) return session_tip(r);
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case name_col:
@@ -155,23 +166,23 @@ QString variables_model::reach_text(const row &r) const {
     const QString reach = reach_ != nullptr ? reach_->reach_of(r.name) : QString();
     const session_change *change = session_change_of(r);
     if (change == nullptr) return reach;
+    // First and short, so that a column too narrow for the loaders still
+    // shows it; the tooltip has the whole sentence.
     QString mark;
     switch (*change) {
         case session_change::added:
-            mark = tr("the running session does not have it until you apply it or log in again");
+            mark = tr("running session: not set yet");
             break;
         case session_change::changed:
-            mark = tr("the running session has the old value until you apply it or log in again");
+            mark = tr("running session: old value");
             break;
         case session_change::removed:
             // A stored name the session file leaves out (an empty value):
             // only the manager can unset it.
-            mark =
-                tr("the systemd user manager still has it until you apply it; programs started "
-                   "through D-Bus keep it until the next login");
+            mark = tr("running session: still set");
             break;
     }
-    return reach.isEmpty() ? mark : QStringLiteral("%1; %2").arg(reach, mark);
+    return reach.isEmpty() ? mark : QStringLiteral("%1; %2").arg(mark, reach);
 }
 
 const session_change *variables_model::session_change_of(const row &r) const {
@@ -274,8 +285,10 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
             if (reach.isEmpty())
                 return session.isEmpty() ? tr("Not stored: no shell or session gets it from here")
                                          : session;
-            const QString tip =
+            QString tip =
                 tr("Which shells and the desktop session get the stored value: %1").arg(reach);
+            if (const QString note = reach_->desktop_note_of(r.name); !note.isEmpty())
+                tip += '\n' + note;
             return session.isEmpty() ? tip : tip + '\n' + session;
         }
     }

@@ -69,8 +69,8 @@ private:
     // mark mean, the reach explained, a long value cut to a few lines.
     QVariant tool_tip(const row &r, int column) const;
     static QString source_tip(const std::string &source);
-    // The Reach column's text of a row as listed: its reach, and the mark
-    // of a running value that differs.
+    // The Reach column's text of a row as listed: the short mark of a
+    // running value that differs first, then its reach.
     QString reach_text(const row &r) const;
     // What the running session holds of r, when it differs; empty else.
     QString session_tip(const row &r) const;

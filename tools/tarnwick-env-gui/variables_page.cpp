@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -344,16 +345,22 @@ std::string variables_page::current_name() const {
     return row >= 0 ? state_.model().name_at(row) : std::string();
 }
 
-void variables_page::select_name(const std::string &name) {
+int variables_page::model_row_of(const std::string &name) const {
     for (int r = 0; r < state_.model().rowCount() && !name.empty(); ++r)
-        if (env_name_casecmp(state_.model().name_at(r).c_str(), name.c_str()) == 0) {
-            // The row alone, whatever was selected before and whatever
-            // modifier is held: a Delete next acts on it only.
-            table_->selectionModel()->setCurrentIndex(
-                proxy_->mapFromSource(state_.model().index(r, 0)),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            return;
-        }
+        if (env_name_casecmp(state_.model().name_at(r).c_str(), name.c_str()) == 0) return r;
+    return -1;
+}
+
+bool variables_page::select_name(const std::string &name) {
+    const int r = model_row_of(name);
+    if (r < 0) return false;
+    const QModelIndex at = proxy_->mapFromSource(state_.model().index(r, 0));
+    if (!at.isValid()) return false;  // the filter hides it
+    // The row alone, whatever was selected before and whatever modifier is
+    // held: a Delete next acts on it only.
+    table_->selectionModel()->setCurrentIndex(
+        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
 }
 
 void variables_page::update_actions() {
@@ -447,10 +454,23 @@ void variables_page::new_variable() {
 // What the dialog said under the name stays in view once it has closed:
 // which stored variable another letter case changed, what shells will not
 // see.
+// The edited row is the one selected, and no other: a filter it no longer
+// matches is cleared to show it, so that a Delete next never acts on the
+// row the filter left in view.
 void variables_page::after_pend(const variable_dialog &dialog) {
-    select_name(dialog.name());
-    if (const QString message = dialog.pend_message(); !message.isEmpty())
-        state_.show_message(message);
+    QStringList said;
+    if (const QString message = dialog.pend_message(); !message.isEmpty()) said << message;
+    if (!select_name(dialog.name())) {
+        const int row = model_row_of(dialog.name());
+        if (row >= 0 && !filter_->text().isEmpty()) {
+            filter_->clear();
+            said << tr("Cleared the filter to show %1.").arg(shown(state_.model().name_at(row)));
+        }
+        // Still not in view (nothing hides a stored row but the filter):
+        // nothing selected rather than another row.
+        if (!select_name(dialog.name())) table_->selectionModel()->clear();
+    }
+    if (!said.isEmpty()) state_.show_message(said.join('\n'));
 }
 
 void variables_page::edit_current() {

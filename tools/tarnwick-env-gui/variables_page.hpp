@@ -60,9 +60,11 @@ private:
     // The model rows selected, in the table's order.
     std::vector<int> selected_rows() const;
     // The current row's name, and the row of a name made current again
-    // (after the rows were read anew), in any letter case.
+    // (after the rows were read anew), in any letter case: false, nothing
+    // changed, when no row in view has it.
     std::string current_name() const;
-    void select_name(const std::string &name);
+    bool select_name(const std::string &name);
+    int model_row_of(const std::string &name) const;  // -1 when no row has it
     void edit_row(int row);
     void after_pend(const variable_dialog &dialog);
     void update_actions();

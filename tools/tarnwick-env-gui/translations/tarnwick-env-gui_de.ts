@@ -147,10 +147,6 @@
         <translation>X-Sitzungen</translation>
     </message>
     <message>
-        <source>%1, X sessions</source>
-        <translation>%1, X-Sitzungen</translation>
-    </message>
-    <message>
         <source>Applied to the session bus only (no systemd user manager found): D-Bus-activated programs started from now on get it; services and programs started from your desktop&apos;s launcher or menus get it after you log in again.</source>
         <translation>Nur auf den Sitzungsbus angewendet (kein systemd-Benutzerdienst-Manager gefunden): Programme, die D-Bus ab jetzt startet, erhalten die Änderung; Dienste und Programme, die Sie aus dem Starter oder den Menüs Ihrer Arbeitsumgebung starten, erst nach der nächsten Anmeldung.</translation>
     </message>
@@ -167,6 +163,30 @@
             <numerusform>Nur im systemd-Benutzerdienst-Manager entfernt: %1; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung.</numerusform>
             <numerusform>Nur im systemd-Benutzerdienst-Manager entfernt: %1; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>This desktop does not read %1.</source>
+        <translation>Dieser Desktop liest %1 nicht.</translation>
+    </message>
+    <message>
+        <source>X sessions (not this desktop)</source>
+        <translation>X-Sitzungen (nicht dieser Desktop)</translation>
+    </message>
+    <message>
+        <source>loaded by the session (not this desktop)</source>
+        <translation>geladen von der Sitzung (nicht dieser Desktop)</translation>
+    </message>
+    <message>
+        <source>loaded by %1 and the session (not this desktop)</source>
+        <translation>geladen von %1 und der Sitzung (nicht dieser Desktop)</translation>
+    </message>
+    <message>
+        <source>%1, X sessions (not this desktop)</source>
+        <translation>%1, X-Sitzungen (nicht dieser Desktop)</translation>
+    </message>
+    <message>
+        <source>%1, X sessions</source>
+        <translation>%1, X-Sitzungen</translation>
     </message>
 </context>
 <context>
@@ -609,6 +629,10 @@
     <message>
         <source>%1: no line to add here.</source>
         <translation>%1: hier ist keine Zeile hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>The desktop session reads %1 already: nothing to enable</source>
+        <translation>Die Desktop-Sitzung liest %1 bereits: nichts zu aktivieren</translation>
     </message>
 </context>
 <context>
@@ -1580,10 +1604,6 @@
         <translation>Reichweite</translation>
     </message>
     <message>
-        <source>the running session has the old value until you apply it or log in again</source>
-        <translation>die laufende Sitzung hat den alten Wert, bis Sie ihn anwenden oder sich neu anmelden</translation>
-    </message>
-    <message>
         <source>The running session does not have it yet: services and programs started by D-Bus get it after Apply to this session or the next login</source>
         <translation>Die laufende Sitzung hat sie noch nicht: Dienste und von D-Bus gestartete Programme erhalten sie nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
     </message>
@@ -1592,16 +1612,20 @@
         <translation>Die laufende Sitzung hat noch den alten Wert: Dienste und von D-Bus gestartete Programme erhalten diesen nach „Auf diese Sitzung anwenden“ oder der nächsten Anmeldung</translation>
     </message>
     <message>
-        <source>the running session does not have it until you apply it or log in again</source>
-        <translation>die laufende Sitzung hat sie nicht, bis Sie sie anwenden oder sich neu anmelden</translation>
-    </message>
-    <message>
-        <source>the systemd user manager still has it until you apply it; programs started through D-Bus keep it until the next login</source>
-        <translation>der systemd-Benutzerdienst-Manager hat sie noch, bis Sie sie anwenden; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung</translation>
-    </message>
-    <message>
         <source>The running session still has it: Apply to this session unsets it in the systemd user manager, for the services it starts from then on; programs started through D-Bus keep it until the next login</source>
         <translation>Die laufende Sitzung hat sie noch: „Auf diese Sitzung anwenden“ entfernt sie im systemd-Benutzerdienst-Manager, für die Dienste, die er danach startet; über D-Bus gestartete Programme behalten sie bis zur nächsten Anmeldung</translation>
+    </message>
+    <message>
+        <source>running session: not set yet</source>
+        <translation>laufende Sitzung: noch nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>running session: old value</source>
+        <translation>laufende Sitzung: alter Wert</translation>
+    </message>
+    <message>
+        <source>running session: still set</source>
+        <translation>laufende Sitzung: noch gesetzt</translation>
     </message>
 </context>
 <context>
@@ -1721,6 +1745,10 @@
     <message>
         <source>These variables come from the environment: they are not stored here</source>
         <translation>Diese Variablen stammen aus der Umgebung: Sie sind hier nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Cleared the filter to show %1.</source>
+        <translation>Filter geleert, um %1 zu zeigen.</translation>
     </message>
 </context>
 </TS>

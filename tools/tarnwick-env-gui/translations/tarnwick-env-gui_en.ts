@@ -147,10 +147,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1, X sessions</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Applied to the session bus only (no systemd user manager found): D-Bus-activated programs started from now on get it; services and programs started from your desktop&apos;s launcher or menus get it after you log in again.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -167,6 +163,30 @@
             <numerusform>Unset in the systemd user manager only: %1; programs started through D-Bus keep it until the next login.</numerusform>
             <numerusform>Unset in the systemd user manager only: %1; programs started through D-Bus keep them until the next login.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>This desktop does not read %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X sessions (not this desktop)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by the session (not this desktop)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded by %1 and the session (not this desktop)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, X sessions (not this desktop)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, X sessions</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -607,6 +627,10 @@
     </message>
     <message>
         <source>%1: no line to add here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop session reads %1 already: nothing to enable</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1578,10 +1602,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the running session has the old value until you apply it or log in again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The running session does not have it yet: services and programs started by D-Bus get it after Apply to this session or the next login</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1590,15 +1610,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the running session does not have it until you apply it or log in again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the systemd user manager still has it until you apply it; programs started through D-Bus keep it until the next login</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The running session still has it: Apply to this session unsets it in the systemd user manager, for the services it starts from then on; programs started through D-Bus keep it until the next login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>running session: not set yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>running session: old value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>running session: still set</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1718,6 +1742,10 @@
     </message>
     <message>
         <source>These variables come from the environment: they are not stored here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleared the filter to show %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
