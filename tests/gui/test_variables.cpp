@@ -691,6 +691,17 @@ private slots:
         QVERIFY(p.state.set_variable("TW_GUI_B", "<b>bold</b>"));
         QCOMPARE(p.cell("TW_GUI_B", variables_model::value_col, Qt::ToolTipRole).toString(),
                  QString("<qt>&lt;b&gt;bold&lt;/b&gt;</qt>"));
+        // Only a PATH's $PATH is expanded for shells; any other reference is
+        // resolved for reading alone, and the tooltip must not say a shell
+        // sees it so.
+        QVERIFY(p.state.set_variable("TW_GUI_REF", "$HOME/tools"));
+        QVERIFY(p.state.apply());
+        const QString ref =
+            p.cell("TW_GUI_REF", variables_model::shown_as_col, Qt::ToolTipRole).toString();
+        QVERIFY2(ref.contains("shells and the session get the value as it is stored") &&
+                     ref.contains(QString::fromUtf8(getenv("HOME")) + "/tools") &&
+                     !ref.contains("As a shell"),
+                 qPrintable(ref));
     }
 
     // A loader the desktop in use does not read is named, but not as one

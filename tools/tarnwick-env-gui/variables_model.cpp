@@ -269,6 +269,13 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
         case value_col:
             return plain_tip(cut_to_lines(shown(r.value)));
         case shown_as_col:
+            // Only a PATH's $PATH is expanded by the generated files; any
+            // other reference is resolved here for display alone.
+            if (r.expanded != r.value && env_name_is_path(r.name.c_str()) == 0)
+                return plain_tip(tr("What its references stand for, shown for reading only: "
+                                    "shells and the session get the value as it is stored, "
+                                    "without expanding them.\n%1")
+                                     .arg(cut_to_lines(shown(r.expanded))));
             return plain_tip(tr("As a shell that loads the exports sees it:\n%1")
                                  .arg(cut_to_lines(shown(r.expanded))));
         case source_col:

@@ -1627,6 +1627,12 @@
         <source>running session: still set</source>
         <translation>laufende Sitzung: noch gesetzt</translation>
     </message>
+    <message>
+        <source>What its references stand for, shown for reading only: shells and the session get the value as it is stored, without expanding them.
+%1</source>
+        <translation>Wofür ihre Verweise stehen, nur zum Lesen gezeigt: Shells und die Sitzung erhalten den Wert so, wie er gespeichert ist, ohne sie aufzulösen.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>variables_page</name>

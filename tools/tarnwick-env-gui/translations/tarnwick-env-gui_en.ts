@@ -1625,6 +1625,11 @@
         <source>running session: still set</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>What its references stand for, shown for reading only: shells and the session get the value as it is stored, without expanding them.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>variables_page</name>
