@@ -14,6 +14,7 @@
 
 #include "backups_page.hpp"
 #include "gui_fixture.hpp"
+#include "gui_main.hpp"
 #include "loaders_page.hpp"
 #include "local_time.hpp"
 #include "main_window.hpp"
@@ -680,13 +681,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    // The English plural forms the backup stories use.
-    if (!install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)}))
-        return 1;
-    LoadersTest t;
-    return QTest::qExec(&t, argc, argv);
+    return run_window_test<LoadersTest>(argc, argv, TARNWICK_ENV_GUI_QM_DIR);
 }
 
 #include "test_loaders.moc"

@@ -21,6 +21,7 @@
 
 #include "common/session_bus_fixture.hpp"
 #include "gui_fixture.hpp"
+#include "gui_main.hpp"
 #include "main_window.hpp"
 #include "session_report.hpp"
 #include "tarnwick_env.h"
@@ -645,16 +646,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    // The English plural forms ("Applied 2 changes.") come from a catalog.
-    if (!install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)}))
-        return 1;
-    temp_dir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(config.path()));
-    SessionTest t;
-    return QTest::qExec(&t, argc, argv);
+    return run_window_test<SessionTest>(argc, argv, TARNWICK_ENV_GUI_QM_DIR);
 }
 
 #include "test_session.moc"

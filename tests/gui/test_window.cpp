@@ -13,6 +13,7 @@
 
 #include "backups_page.hpp"
 #include "gui_fixture.hpp"
+#include "gui_main.hpp"
 #include "main_window.hpp"
 #include "path_entry_dialog.hpp"
 #include "path_page.hpp"
@@ -704,18 +705,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    // The English plural forms ("Applied 1 change.") come from a catalog.
-    if (!install_translations(QLocale(QLocale::English), {QStringLiteral(TARNWICK_ENV_GUI_QM_DIR)}))
-        return 1;
-    // The window remembers its size in a config home of the test's own,
-    // whatever HOME each case gives.
-    temp_dir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(config.path()));
-    WindowTest t;
-    return QTest::qExec(&t, argc, argv);
+    return run_window_test<WindowTest>(argc, argv, TARNWICK_ENV_GUI_QM_DIR);
 }
 
 #include "test_window.moc"
