@@ -535,7 +535,9 @@ TARNWICK_ENV_API char *env_session_apply(const char *scope);
  * name the system push leaves to the user's value is not listed).  Names
  * never pushed are not listed.  "systemd" is "present", "absent" (no bus or
  * no manager; no changes) or "failed" (the manager could not be read; no
- * changes).  Release it with env_free_string; null as env_session_apply. */
+ * changes), and only when it is "failed" a "message" follows it, saying why
+ * in the words of env_session_apply's systemd message.  Release it with
+ * env_free_string; null as env_session_apply. */
 TARNWICK_ENV_API char *env_session_diff(const char *scope);
 
 #ifdef __cplusplus
