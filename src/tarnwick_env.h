@@ -323,12 +323,15 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *         with no default-display-manager file at all (startx): 0, 0, 1;
  *         SDDM: -1, 1, and 1 on X11, 0 on Wayland; Plasma ("KDE" in
  *         XDG_CURRENT_DESKTOP) makes session_file 1 under any display
- *         manager; a display manager not in this table, a file that names
+ *         manager, and GNOME ("GNOME" in it) too, and profile 1 on
+ *         Wayland; a display manager not in this table, a file that names
  *         none, or nothing known: -1, -1, -1;
  *       - "advice": one sentence, "" when the desktop's programs get the
  *         exports at the next login (a file it reads loads them, judged from
  *         the loaders below); else what to enable or which line to add to
- *         which file; never "" for a desktop not told apart;
+ *         which file; for a desktop not told apart, what is still missing of
+ *         the session link and the login shell's loading line ("" when both
+ *         are in place);
  *   - "loaders": one object each for "login-sh", "login-bash" (user scope),
  *     "bash", "zsh", "xsession" (~/.xsessionrc, read with sh by Debian's
  *     /etc/X11/Xsession; for the system scope the files of
@@ -532,7 +535,9 @@ TARNWICK_ENV_API char *env_session_apply(const char *scope);
  * name the system push leaves to the user's value is not listed).  Names
  * never pushed are not listed.  "systemd" is "present", "absent" (no bus or
  * no manager; no changes) or "failed" (the manager could not be read; no
- * changes).  Release it with env_free_string; null as env_session_apply. */
+ * changes), and only when it is "failed" a "message" follows it, saying why
+ * in the words of env_session_apply's systemd message.  Release it with
+ * env_free_string; null as env_session_apply. */
 TARNWICK_ENV_API char *env_session_diff(const char *scope);
 
 #ifdef __cplusplus

@@ -3,9 +3,11 @@
 // fixtures under tests/unit/desktops say which): GDM's session helpers copy
 // the systemd user manager's environment in (gdm-x-session and
 // gdm-wayland-session fetch its "Environment"), /etc/gdm3/Xsession sources
-// ~/.profile and /etc/X11/Xsession.d, and gnome-session re-runs itself
-// through a login shell on Wayland; Plasma's start-up imports the manager's
-// environment under any display manager; LightDM's Debian session wrapper
+// ~/.profile and /etc/X11/Xsession.d; gnome-session re-runs itself through
+// a login shell on Wayland and then starts the session as the manager's
+// units (which run with its environment) under any display manager, and
+// Plasma's start-up imports the manager's environment under any display
+// manager; LightDM's Debian session wrapper
 // is /etc/X11/Xsession, and so is startx's xinitrc; SDDM's Xsession and
 // wayland-session source /etc/profile and ~/.profile, and its Xsession ends
 // in /etc/X11/Xsession.  /etc/X11/Xsession reads ~/.xsessionrc
@@ -32,9 +34,26 @@ constexpr display_manager_row k_display_managers[] = {
     {{"sddm", nullptr}, "SDDM", -1, 1, 1, 0},
 };
 
-// An X session without a display manager known here: startx, whose
-// xinitrc runs /etc/X11/Xsession.
-constexpr display_manager_row k_startx = {{nullptr, nullptr}, "startx", 0, 0, 1, 1};
+// An X session with no display-manager file at all: startx's, whose xinitrc
+// runs /etc/X11/Xsession, or one whose display manager left no file.
+constexpr const char k_no_display_manager[] =
+    "an X session started without a known display manager (such as startx)";
+constexpr display_manager_row k_startx = {{nullptr, nullptr}, k_no_display_manager, 0, 0, 1, 1};
+
+// A desktop told by its name among XDG_CURRENT_DESKTOP's, whose own start-up
+// reads a file whichever display manager started it; -1 leaves the display
+// manager's value.
+struct desktop_row {
+    const char *name;   // as XDG_CURRENT_DESKTOP lists it
+    const char *label;  // as the advice names it
+    int session_file;
+    int profile_wayland;  // on a Wayland session
+};
+
+constexpr desktop_row k_desktops[] = {
+    {"KDE", "Plasma", 1, -1},
+    {"GNOME", "GNOME", 1, 1},
+};
 
 const display_manager_row *display_manager_of(std::string_view name) noexcept {
     for (const display_manager_row &row : k_display_managers)
@@ -43,15 +62,17 @@ const display_manager_row *display_manager_of(std::string_view name) noexcept {
     return nullptr;
 }
 
-// Plasma, told by "KDE" among XDG_CURRENT_DESKTOP's names.
-bool is_plasma(std::string_view desktops) noexcept {
-    for (size_t at = 0; at <= desktops.size();) {
-        size_t colon = desktops.find(':', at);
-        if (colon == std::string_view::npos) colon = desktops.size();
-        if (desktops.substr(at, colon - at) == "KDE") return true;
-        at = colon + 1;
-    }
-    return false;
+// The first row of k_desktops whose name is among XDG_CURRENT_DESKTOP's
+// colon-separated names, or null.
+const desktop_row *desktop_of(std::string_view desktops) noexcept {
+    for (const desktop_row &row : k_desktops)
+        for (size_t at = 0; at <= desktops.size();) {
+            size_t colon = desktops.find(':', at);
+            if (colon == std::string_view::npos) colon = desktops.size();
+            if (desktops.substr(at, colon - at) == row.name) return &row;
+            at = colon + 1;
+        }
+    return nullptr;
 }
 
 // Only an X session with no display-manager file at all is startx's: a
@@ -64,11 +85,24 @@ const display_manager_row *row_of(std::string_view display_manager, bool dm_file
 
 // The desktop as the advice names it; empty when it is not told apart.
 std::string label_of(const desktop_facts &d) {
-    if (is_plasma(d.current_desktop)) return "Plasma";
-    if (display_manager_of(d.display_manager) != nullptr)
-        return display_manager_of(d.display_manager)->label;
-    if (!d.display_manager_file && d.session_type == "x11") return "startx";
+    if (const desktop_row *desktop = desktop_of(d.current_desktop)) return desktop->label;
+    if (const display_manager_row *row =
+            row_of(d.display_manager, d.display_manager_file, d.session_type))
+        return row->label;
     return "";
+}
+
+// "LightDM's X session", or the session with no display manager as it is
+// named.
+std::string x_session_of(const std::string &label) {
+    return label == k_no_display_manager ? label : label + "'s X session";
+}
+
+// text with its first letter a capital, for the start of a sentence.
+std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 32);
+    return text;
 }
 
 // The program the file names: its last path component, when that is a
@@ -112,12 +146,16 @@ std::string user_advice(const desktop_facts &d, const desktop_loaders &l,
     const std::string link = l.session_link.empty() ? "its environment.d entry" : l.session_link;
     const std::string profile = l.profile_file.empty() ? "~/.profile" : l.profile_file;
     if (label.empty()) {
-        if (l.session_loads && l.profile_loads)
-            return "Your desktop could not be told apart; the session link and the line in " +
-                   profile + ", which cover most desktops, are both in place.";
-        return "Your desktop could not be told apart: linking the session file as " + link +
-               " and adding the loading line to " + profile + " covers most desktops" +
-               (l.add_line.empty() ? "." : ": " + l.add_line);
+        // Only what is still missing of the two, which cover most desktops.
+        const std::string start = "Your desktop could not be told apart: ";
+        const std::string with_line = l.add_line.empty() ? "." : ": " + l.add_line;
+        if (l.session_loads)
+            return start + "adding the loading line to " + profile +
+                   " as well covers most desktops" + with_line;
+        if (l.profile_loads)
+            return start + "linking the session file as " + link + " as well covers most desktops.";
+        return start + "linking the session file as " + link + " and adding the loading line to " +
+               profile + " covers most desktops" + with_line;
     }
     if (r.session_file == 1)
         return "Enable the session file for the desktop session: link it as " + link + "; " +
@@ -128,9 +166,9 @@ std::string user_advice(const desktop_facts &d, const desktop_loaders &l,
     if (r.session_file == 0 && r.profile == 0)
         return add_line_to(
             xsessionrc,
-            ", because " + label + "'s X session reads neither ~/.profile nor environment.d",
+            ", because " + x_session_of(label) + " reads neither ~/.profile nor environment.d",
             l.add_line);
-    return add_line_to(xsessionrc, ", which " + label + "'s X session reads", l.add_line);
+    return add_line_to(xsessionrc, ", which " + x_session_of(label) + " reads", l.add_line);
 }
 
 std::string system_advice(const desktop_facts &d, const desktop_loaders &l,
@@ -140,14 +178,19 @@ std::string system_advice(const desktop_facts &d, const desktop_loaders &l,
     const bool session_home = l.session_file.empty() || in_home(l.home, l.session_file);
     const std::string link = l.session_link.empty() ? "its environment.d entry" : l.session_link;
     if (label.empty()) {
-        if (l.session_loads && l.profile_loads)
-            return "Your desktop could not be told apart; the system session link and the line "
-                   "in " +
-                   l.profile_file + ", which cover most desktops, are both in place.";
-        return "Your desktop could not be told apart: linking the system session file as " + link +
+        // Only what is still missing of the two, which cover most desktops.
+        const std::string start = "Your desktop could not be told apart: ";
+        const std::string but = std::string(", but ") + k_no_home_link;
+        const std::string with_line = l.add_line.empty() ? "." : ": " + l.add_line;
+        if (l.session_loads)
+            return start + "adding the loading line to " + l.profile_file +
+                   " as well covers most desktops" + (script_home ? but : with_line);
+        if (l.profile_loads)
+            return start + "linking the system session file as " + link +
+                   " as well covers most desktops" + (session_home ? but : ".");
+        return start + "linking the system session file as " + link +
                " and adding the loading line to " + l.profile_file + " covers most desktops" +
-               (script_home || session_home ? std::string(", but ") + k_no_home_link
-                                            : (l.add_line.empty() ? "." : ": " + l.add_line));
+               (script_home || session_home ? but : with_line);
     }
     if (r.session_file == 1) {
         if (session_home) return label + " reads environment.d at login, but " + k_no_home_link;
@@ -161,7 +204,7 @@ std::string system_advice(const desktop_facts &d, const desktop_loaders &l,
     }
     const std::string dir = std::string(system_root()) + "/etc/X11/Xsession.d";
     const std::string reads =
-        label + "'s X session reads the files in " + dir +
+        sentence(x_session_of(label)) + " reads the files in " + dir +
         (r.session_file == 0 && r.profile == 0 ? ", not " + l.profile_file + " nor environment.d"
                                                : "");
     if (script_home) return reads + ", but " + k_no_home_link;
@@ -185,9 +228,13 @@ desktop_reads desktop_reads_of(std::string_view display_manager, bool dm_file,
         else if (row->xsessionrc_x11 == row->xsessionrc_wayland)
             out.xsessionrc = row->xsessionrc_x11;
     }
-    // Plasma's start-up imports the systemd user manager's environment
-    // whichever display manager started it.
-    if (is_plasma(current_desktop)) out.session_file = 1;
+    // The desktop's own start-up reads what it reads whichever display
+    // manager started it.
+    if (const desktop_row *desktop = desktop_of(current_desktop)) {
+        if (desktop->session_file != -1) out.session_file = desktop->session_file;
+        if (desktop->profile_wayland != -1 && session_type == "wayland")
+            out.profile = desktop->profile_wayland;
+    }
     return out;
 }
 
@@ -217,6 +264,8 @@ std::string desktop_advice(const desktop_facts &d, const desktop_loaders &l) {
                          (r.profile == 1 && l.profile_loads) ||
                          (r.xsessionrc == 1 && l.xsessionrc_loads);
     if (told_apart && covered) return "";
+    // Not told apart, the two files that cover most desktops are enough.
+    if (!told_apart && l.session_loads && l.profile_loads) return "";
     const std::string known = told_apart ? label : std::string();
     return l.scope == scope_id::system ? system_advice(d, l, known) : user_advice(d, l, known);
 }

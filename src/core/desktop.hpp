@@ -29,8 +29,11 @@ struct desktop_facts {
 
 // The table: what the session of that display manager, session type and
 // desktop reads.  Empty views are unknown.  Without any display-manager
-// file (dm_file false), an X session is startx's; a display manager that is
-// named but not in the table, or a file that names none, is unknown.
+// file (dm_file false), an X session is one started without a display
+// manager (startx's); a display manager that is named but not in the table,
+// or a file that names none, is unknown.  Plasma and GNOME, told by their
+// names among current_desktop's, read the session file under any display
+// manager, and GNOME on Wayland ~/.profile.
 desktop_reads desktop_reads_of(std::string_view display_manager, bool dm_file,
                                std::string_view session_type,
                                std::string_view current_desktop) noexcept;
@@ -56,6 +59,8 @@ struct desktop_loaders {
 
 // One sentence for the user: what to enable, or which line to add to which
 // file, so that the desktop's programs get the exports at the next login;
-// empty when they already do.  Never empty for a desktop not told apart.
-// May throw std::bad_alloc.
+// empty when they already do.  For a desktop not told apart it names what
+// is still missing of the session link and the loading line in the login
+// shell's file, empty only when both are in place.  May throw
+// std::bad_alloc.
 std::string desktop_advice(const desktop_facts &desktop, const desktop_loaders &loaders);

@@ -616,6 +616,15 @@ char *build_session_diff(scope_id scope) noexcept {
     w.end_array();
     w.key("systemd");
     w.string(state);
+    // Why, in the words the push's systemd side would use.
+    if (v.manager.state != bus_state::ok && v.manager.state != bus_state::absent) {
+        const bool bus_present = v.opened.state == bus_state::ok;
+        char message[384];
+        side_state(v.manager, bus_present, bus_present ? nullptr : "the systemd user manager",
+                   message);
+        w.key("message");
+        w.string(message);
+    }
     w.end_object();
     return w.finish(nullptr, "failed to serialize session JSON");
 }

@@ -20,5 +20,6 @@ const char *push_skip_reason(const env_kv &rec) noexcept;
 char *build_session_apply(scope_id scope) noexcept;
 
 // The report of env_session_diff: {"scope", "changes", "systemd": "present"
-// | "absent" | "failed"}.  Null as build_session_apply.
+// | "absent" | "failed"}, with "message" after a "failed" one.  Null as
+// build_session_apply.
 char *build_session_diff(scope_id scope) noexcept;

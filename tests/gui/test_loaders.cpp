@@ -155,8 +155,8 @@ private slots:
                  "Your desktop: X11, XFCE — reads ~/.xsessionrc, not ~/.profile or "
                  "environment.d\nAdd this line to " +
                      QString::fromStdString(h.dir.path()) +
-                     "/.xsessionrc, because startx's X session reads neither ~/.profile nor "
-                     "environment.d: " +
+                     "/.xsessionrc, because an X session started without a known display "
+                     "manager (such as startx) reads neither ~/.profile nor environment.d: " +
                      line);
         QCOMPARE(label->accessibleName(), label->text());
         QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);

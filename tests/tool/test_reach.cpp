@@ -151,8 +151,8 @@ TEST_F(Tool, ReachOpensWithTheDesktop) {
          "  reads at login: the session file no, ~/.profile no, ~/.xsessionrc yes\n"
          "  Add this line to " +
              home() +
-             "/.xsessionrc, because startx's X session reads neither ~/.profile nor "
-             "environment.d: " +
+             "/.xsessionrc, because an X session started without a known display manager (such "
+             "as startx) reads neither ~/.profile nor environment.d: " +
              line + "\n\n"},
         {"startx, ~/.xsessionrc loading", "x11", "LXDE", "load",
          "Desktop: unknown, x11, LXDE\n"

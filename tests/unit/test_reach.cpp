@@ -737,9 +737,10 @@ TEST_F(Reach, WholeSystemDocument) {
             "\"reads\":{\"session_file\":-1,\"profile\":-1,\"xsessionrc\":-1},"
             "\"advice\":\"Your desktop could not be told apart: linking the system "
             "session file as " +
-            r + "/etc/environment.d/tarnwick-system-env.conf and adding the loading line to " + r +
-            "/etc/profile covers most desktops, but the system scope's files lie in a home "
-            "directory, and no system-wide file should load a file in a home.\"},"
+            r +
+            "/etc/environment.d/tarnwick-system-env.conf as well covers most desktops, but the "
+            "system scope's files lie in a home directory, and no system-wide file should load a "
+            "file in a home.\"},"
             "\"loaders\":["
             "{\"loader\":\"login-sh\",\"files\":[\"" +
             r + "/etc/profile\",\"" + r + "/etc/profile.d/a.sh\",\"" + r +
@@ -874,6 +875,7 @@ constexpr desktop_script k_desktop_scripts[] = {
     {"gdm3_Xsession", "/etc/gdm3/Xsession"},
     {"gdm3_session-helpers", "/usr/libexec/gdm-x-session"},
     {"gnome-session-bin_gnome-session", "/usr/bin/gnome-session"},
+    {"gnome-session-bin_gnome-session-binary", "/usr/libexec/gnome-session-binary"},
     {"lightdm_01_debian.conf", "/usr/share/lightdm/lightdm.conf.d/01_debian.conf"},
     {"sddm_Xsession", "/etc/sddm/Xsession"},
     {"sddm_wayland-session", "/etc/sddm/wayland-session"},
@@ -893,15 +895,19 @@ bool names_path(const std::string &line, const std::string &path) {
     return false;
 }
 
-// What a session that starts through these scripts reads, judged from their
-// lines alone: the scripts they run or source are followed, and a session
-// reads ~/.profile when a line sources it or runs a login shell, ~/.xsessionrc
-// when a line sources $USERXSESSIONRC and one sets it, and environment.d when
-// it fetches the systemd user manager's Environment.
+// What a session of this type that starts through these scripts reads,
+// judged from their lines alone: the scripts they run or source are
+// followed, the lines of an "if" that tests for a Wayland session are
+// skipped in any other, and a session reads ~/.profile when a line sources
+// it or runs a login shell, ~/.xsessionrc when a line sources
+// $USERXSESSIONRC and one sets it, and environment.d when it fetches the
+// systemd user manager's Environment or starts the session as the
+// manager's units (which run with that environment).
 struct judged_reads {
     int session_file = 0, profile = 0, xsessionrc = 0;
 };
-judged_reads judge_scripts(std::vector<std::string> start) {
+judged_reads judge_scripts(std::vector<std::string> start, const char *session_type) {
+    const bool wayland = session_type != nullptr && std::string(session_type) == "wayland";
     std::vector<std::string> lines;
     std::vector<std::string> seen;
     while (!start.empty()) {
@@ -912,12 +918,19 @@ judged_reads judge_scripts(std::vector<std::string> start) {
         const auto text = read_text(desktop_fixture(name.c_str()));
         EXPECT_TRUE(text.has_value()) << name;
         if (!text) continue;
+        bool skipping = false;  // in an "if" for Wayland alone, up to its "fi"
         for (size_t at = 0; at < text->size();) {
             size_t end = text->find('\n', at);
             if (end == std::string::npos) end = text->size();
             const std::string line = text->substr(at, end - at);
             at = end + 1;
             if (line.empty() || line[0] == '#') continue;
+            if (!wayland && line.find("\"x$XDG_SESSION_TYPE\" = \"xwayland\"") != std::string::npos)
+                skipping = true;
+            if (skipping) {
+                skipping = line != "fi";
+                continue;
+            }
             lines.push_back(line);
             for (const desktop_script &s : k_desktop_scripts)
                 if (names_path(line, s.installed)) start.push_back(s.fixture);
@@ -928,8 +941,9 @@ judged_reads judge_scripts(std::vector<std::string> start) {
         return any([&](const std::string &l) { return l.find(text) != std::string::npos; });
     };
     judged_reads r;
-    r.session_file = has("org.freedesktop.systemd1.Manager") &&
-                     any([](const std::string &l) { return l == "Environment"; });
+    r.session_file = has("org.freedesktop.systemd1.Manager") && any([](const std::string &l) {
+                         return l == "Environment" || l == "StartUnit";
+                     });
     r.profile = has(". \"$HOME/.profile\"") || has(". $HOME/.profile") || has("exec -l");
     r.xsessionrc = has("USERXSESSIONRC=$HOME/.xsessionrc") && has(". \"$USERXSESSIONRC\"");
     return r;
@@ -966,7 +980,7 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
          "GNOME",
          {1, 1, 1},
          none,
-         "link it as " + link_path + "; GDM reads environment.d"},
+         "link it as " + link_path + "; GNOME reads environment.d"},
         {"GDM on X11, linked",
          "/usr/sbin/gdm3\n",
          "x11",
@@ -1090,7 +1104,9 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
          "null",
          {0, 0, 1},
          link | profile,
-         "because startx's X session reads neither ~/.profile nor environment.d: " + line},
+         "because an X session started without a known display manager (such as startx) reads "
+         "neither ~/.profile nor environment.d: " +
+             line},
         {"startx, ~/.xsessionrc",
          nullptr,
          "x11",
@@ -1123,7 +1139,80 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
          "null",
          {-1, -1, -1},
          link | profile,
-         "could not be told apart; the session link and the line"},
+         ""},
+        // Not told apart, the advice names only what is still missing.
+        {"nothing known, the link alone",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         "null",
+         "null",
+         "null",
+         {-1, -1, -1},
+         link,
+         "Your desktop could not be told apart: adding the loading line to " + home() +
+             "/.profile as well covers most desktops: " + line},
+        {"nothing known, ~/.profile alone",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         "null",
+         "null",
+         "null",
+         {-1, -1, -1},
+         profile,
+         "Your desktop could not be told apart: linking the session file as " + link_path +
+             " as well covers most desktops."},
+        // GNOME, told by its name among XDG_CURRENT_DESKTOP's, starts its
+        // session as the systemd user manager's units under any display
+        // manager, and on Wayland through a login shell.
+        {"LightDM with GNOME on X11",
+         "/usr/sbin/lightdm\n",
+         "x11",
+         "GNOME",
+         {"lightdm_01_debian.conf", "gnome-session-bin_gnome-session"},
+         "lightdm",
+         "x11",
+         "GNOME",
+         {1, 0, 1},
+         none,
+         "Enable the session file for the desktop session: link it as " + link_path +
+             "; GNOME reads environment.d at login."},
+        {"SDDM with GNOME on Wayland, ~/.profile",
+         "/usr/bin/sddm\n",
+         "wayland",
+         "GNOME",
+         {"sddm_wayland-session", "gnome-session-bin_gnome-session"},
+         "sddm",
+         "wayland",
+         "GNOME",
+         {1, 1, 0},
+         profile,
+         ""},
+        {"GNOME among other names, no display-manager file, on Wayland",
+         nullptr,
+         "wayland",
+         "ubuntu:GNOME",
+         {"gnome-session-bin_gnome-session"},
+         "null",
+         "wayland",
+         "ubuntu:GNOME",
+         {1, 1, -1},
+         none,
+         "link it as " + link_path + "; GNOME reads"},
+        {"a desktop whose name only holds GNOME",
+         nullptr,
+         "wayland",
+         "X-GNOME-Like",
+         {},
+         "null",
+         "wayland",
+         "X-GNOME-Like",
+         {-1, -1, -1},
+         none,
+         "could not be told apart"},
         // A display manager the table does not know runs whatever it runs:
         // only Plasma, which imports the manager's environment, is known.
         {"an unknown display manager on X11",
@@ -1174,14 +1263,14 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
         {"an unreadable display-manager file",
          "/",
          "wayland",
-         "GNOME",
+         "XFCE",
          {},
          "null",
          "wayland",
-         "GNOME",
+         "XFCE",
          {-1, -1, -1},
-         link | profile,
-         "could not be told apart"},
+         link,
+         "could not be told apart: adding the loading line"},
     };
     publish({{"TW_DESK", "1"}});
     const std::string dm_file = system_root_dir() + "/etc/X11/default-display-manager";
@@ -1227,7 +1316,7 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
 
         // What the table knows, the desktop's own scripts must say too.
         if (r.scripts.empty()) continue;
-        const judged_reads judged = judge_scripts(r.scripts);
+        const judged_reads judged = judge_scripts(r.scripts, r.type);
         const int from_scripts[3] = {judged.session_file, judged.profile, judged.xsessionrc};
         for (int i = 0; i < 3; ++i)
             if (r.reads[i] != -1) {
@@ -1239,9 +1328,16 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
 // The system scope words its advice for its own loaders, and never has a
 // system-wide file load the files in a home.
 TEST_F(Reach, SystemDesktopAdvice) {
-    put("root/etc/X11/default-display-manager", "/usr/sbin/lightdm\n");
     setenv("XDG_SESSION_TYPE", "x11", 1);
     const std::string xsessiond = system_root_dir() + "/etc/X11/Xsession.d";
+    // No display-manager file: startx, or a display manager that left none.
+    EXPECT_EQ(std::string(report("system")["desktop"]["advice"].GetString())
+                  .rfind("An X session started without a known display manager (such as startx) "
+                         "reads the files in " +
+                             xsessiond + ", not ",
+                         0),
+              0u);
+    put("root/etc/X11/default-display-manager", "/usr/sbin/lightdm\n");
     // The system scope's files in the home, as the fixture's data directory
     // is: nothing to add.
     std::string advice = report("system")["desktop"]["advice"].GetString();

@@ -3,6 +3,8 @@
 // manager and an activated program get, what is unset and skipped, the
 // memory between pushes, and the diff of the running manager.
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -242,9 +244,35 @@ TEST_F(SessionPush, AHungBusCostsOneShortTimeout) {
     EXPECT_STREQ(d["activation"]["message"].GetString(),
                  "cannot tell the session bus: the session bus does not answer");
     EXPECT_TRUE(d["pushed"].Empty());
-    EXPECT_STREQ(call(env_session_diff)["systemd"].GetString(), "failed");
+    const rapidjson::Document diff = call(env_session_diff);
+    EXPECT_STREQ(diff["systemd"].GetString(), "failed");
+    ASSERT_TRUE(diff.HasMember("message"));
+    EXPECT_EQ(std::string(diff["message"].GetString()), d["systemd"]["message"].GetString());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     close(fd);
+}
+
+// A diff that failed says why, in the words of the push's systemd side,
+// after "systemd"; one that did not fail has no such member.
+TEST_F(SessionPush, AFailedDiffSaysWhy) {
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1);
+    {
+        session_bus_fixture bus(true, {"PATH=/usr/bin"}, manager_quirk::unreadable_environment);
+        ASSERT_BUS(bus);
+        const std::string why = call(env_session_apply)["systemd"]["message"].GetString();
+        ASSERT_EQ(why.rfind("cannot read the systemd user manager's environment: ", 0), 0u) << why;
+        rapidjson::StringBuffer escaped;
+        rapidjson::Writer<rapidjson::StringBuffer> w(escaped);
+        w.String(why.c_str());
+        EXPECT_EQ(owned_text(env_session_diff("user")).str(),
+                  "{\"scope\":\"user\",\"changes\":[],\"systemd\":\"failed\",\"message\":" +
+                      std::string(escaped.GetString()) + "}");
+    }
+    session_bus_fixture bus(true, {"PATH=/usr/bin"});
+    ASSERT_BUS(bus);
+    call(env_session_apply);
+    EXPECT_EQ(owned_text(env_session_diff("user")).str(),
+              "{\"scope\":\"user\",\"changes\":[],\"systemd\":\"present\"}");
 }
 
 // The skipped records of a report, name to reason.
