@@ -175,12 +175,8 @@ TEST_F(Tool, ReachOpensWithTheDesktop) {
              home() + "/.profile covers most desktops: " + line + "\n\n"},
     };
     for (const row &r : rows) {
-        for (const auto &[name, value] :
-             {std::pair{"XDG_SESSION_TYPE", r.type}, {"XDG_CURRENT_DESKTOP", r.desktop}})
-            if (value != nullptr)
-                setenv(name, value, 1);
-            else
-                unsetenv(name);
+        set_or_unset_env("XDG_SESSION_TYPE", r.type);
+        set_or_unset_env("XDG_CURRENT_DESKTOP", r.desktop);
         write_text(home() + "/.xsessionrc", std::string(r.xsessionrc) == "load" ? hook : "");
         const result out = run({"reach"});
         EXPECT_EQ(out.rc, 0) << r.label << ": " << out.err;

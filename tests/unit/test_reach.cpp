@@ -1283,12 +1283,8 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
             ASSERT_EQ(env_mkdir_p(dm_file.c_str()), 0);
         else if (r.dm_file != nullptr)
             put("root/etc/X11/default-display-manager", r.dm_file);
-        for (const auto &[name, value] :
-             {std::pair{"XDG_SESSION_TYPE", r.type}, {"XDG_CURRENT_DESKTOP", r.desktop}})
-            if (value != nullptr)
-                setenv(name, value, 1);
-            else
-                unsetenv(name);
+        set_or_unset_env("XDG_SESSION_TYPE", r.type);
+        set_or_unset_env("XDG_CURRENT_DESKTOP", r.desktop);
         if (r.loaded & link) {
             ASSERT_EQ(env_mkdir_p(dir.c_str()), 0);
             ASSERT_EQ(symlink(conf().c_str(), link_path.c_str()), 0);

@@ -31,6 +31,13 @@ saved_env::~saved_env() {
         unsetenv(name_.c_str());
 }
 
+void set_or_unset_env(const char *name, const char *value) {
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
 temp_dir::temp_dir() {
     const char *base = std::getenv("TMPDIR");
     std::string tmpl =

@@ -32,6 +32,9 @@ private:
     std::optional<std::string> value_;
 };
 
+// Sets name to value, or unsets it when value is null.
+void set_or_unset_env(const char *name, const char *value);
+
 // Names in a directory, sorted; empty when it cannot be read.
 std::vector<std::string> dir_names(const std::string &dir);
 
