@@ -349,6 +349,38 @@ private slots:
         QCOMPARE(read_text(link.toStdString()).value(), std::string("MINE=1\n"));
     }
 
+    // A desktop whose login does not read environment.d (Xfce's) is named
+    // in the button's help and in its question, which still offer the link
+    // (the systemd user manager's services and other desktops read it);
+    // one that reads it (Plasma) is not.
+    void enablingSaysWhenThisDesktopDoesNotReadTheLink() {
+        if (QFileInfo::exists("/etc/X11/default-display-manager"))
+            QSKIP("this machine names a display manager");
+        const struct {
+            const char *type, *desktop;
+            bool reads;
+        } desktops[] = {{"x11", "XFCE", false}, {"wayland", "KDE", true}};
+        const QString caveat("This desktop does not read the session file at login");
+        for (const auto &d : desktops) {
+            home h;
+            saved_env type("XDG_SESSION_TYPE"), desktop("XDG_CURRENT_DESKTOP");
+            setenv("XDG_SESSION_TYPE", d.type, 1);
+            setenv("XDG_CURRENT_DESKTOP", d.desktop, 1);
+            QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+            scope_state s;
+            loaders_page page(s);
+            auto *enable = page.findChild<QPushButton *>("enable_session");
+            QVERIFY(enable->isEnabled());
+            QCOMPARE(enable->toolTip().contains(caveat), !d.reads);
+            QCOMPARE(enable->accessibleDescription(), enable->toolTip());
+            auto q = answer_next(QMessageBox::Cancel);
+            QVERIFY(!page.enable_desktop_session());
+            QCOMPARE(q->informative.contains(caveat), !d.reads);
+            QVERIFY2(d.reads || q->informative.contains("systemd user manager"),
+                     qPrintable(q->informative));
+        }
+    }
+
     // Once the session loads the exports the advice and the button say so:
     // Plasma reads environment.d, so the advice is to link it until the link
     // is there, made by the button or by another program; the button is then

@@ -31,11 +31,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -527,10 +529,12 @@ private slots:
         QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
     }
 
-    // A bus that never answers is asked once: the bar says so once, and
-    // reloads (F5, Apply's, the watcher's) ask no more until the user asks
-    // with File's Apply to This Session; a bus that answers again is then
-    // asked on every reload as before.
+    // A bus that never answers is asked twice (the diff does not say why
+    // it failed, and one that refuses answers at once): the bar says so,
+    // and after the second failure in a row reloads (F5, Apply's, the
+    // watcher's) ask no more until the user asks with File's Apply to This
+    // Session; a bus that answers again is then asked on every reload as
+    // before.
     void aHungBusIsNotAskedOnEveryReload() {
         home h;
         QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
@@ -538,8 +542,15 @@ private slots:
         QVERIFY(hung->up());
         std::unique_ptr<main_window> w;
         ms_of([&w] { w = std::make_unique<main_window>(); });
-        const QString said = w->state().message();
-        QVERIFY2(said.startsWith("The running session could not be asked"), qPrintable(said));
+        QString said = w->state().message();
+        QVERIFY2(said.startsWith("The running session could not be asked") &&
+                     said.endsWith("the next reload asks again."),
+                 qPrintable(said));
+        w->action(main_window::act::reload)->trigger();
+        said = w->state().message();
+        QVERIFY2(said.startsWith("The running session could not be asked") &&
+                     said.endsWith("until you use Apply to This Session in the File menu."),
+                 qPrintable(said));
         QVERIFY(session_button(*w)->isHidden());
         // Any call to the bus would wait out its 3 s timeout.
         const qint64 reloads = ms_of([&w] {
@@ -573,6 +584,125 @@ private slots:
         w->action(main_window::act::reload)->trigger();
         QVERIFY2(reach(*w, "TW_SESSION_A").contains(k_marked),
                  qPrintable(reach(*w, "TW_SESSION_A")));
+    }
+
+    // A manager that refuses the push answered: the bar has its word, the
+    // marks stay (the diff is read again), and later changes are marked and
+    // offered on reloads as before.  One that never answers the push is not
+    // asked on reloads until the user asks again.
+    void aRefusedPushKeepsTheMarksAndTheChecks() {
+        {
+            home h;
+            session_bus_fixture bus(true, {"LANG=C.UTF-8"}, manager_quirk::refusing_set);
+            QVERIFY2(bus.error().empty(), bus.error().c_str());
+            QCOMPARE(env_set("user", "TW_SESSION_A", "old"), 1);
+            QCOMPARE(env_set("user", "TW_SESSION_B", "b"), 1);
+            push_now();  // unsets nothing: taken
+            QCOMPARE(env_del("user", "TW_SESSION_B"), 1);
+            QCOMPARE(env_set("user", "TW_SESSION_A", "new"), 1);
+            main_window w;
+            QVERIFY(reach(w, "TW_SESSION_A").startsWith(k_mark));
+            w.action(main_window::act::apply_session)->trigger();  // unsets B: refused
+            QVERIFY2(w.state().message().startsWith("cannot tell the systemd user manager"),
+                     qPrintable(w.state().message()));
+            QVERIFY2(reach(w, "TW_SESSION_A").startsWith(k_mark),
+                     qPrintable(reach(w, "TW_SESSION_A")));
+            QCOMPARE(env_set("user", "TW_SESSION_C", "c"), 1);
+            QTRY_VERIFY2(reach(w, "TW_SESSION_C").startsWith(k_mark_added),
+                         qPrintable(reach(w, "TW_SESSION_C")));
+            QVERIFY2(w.state().message().startsWith(offer_of(2)), qPrintable(w.state().message()));
+            QVERIFY(!session_button(w)->isHidden());
+            QCOMPARE(env_set("user", "TW_SESSION_D", "d"), 1);
+            w.action(main_window::act::reload)->trigger();
+            QVERIFY2(reach(w, "TW_SESSION_D").startsWith(k_mark_added),
+                     qPrintable(reach(w, "TW_SESSION_D")));
+        }
+        home h;
+        session_bus_fixture bus(true, {"LANG=C.UTF-8"}, manager_quirk::hung_set);
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
+        main_window w;
+        QVERIFY(reach(w, "TW_SESSION_A").startsWith(k_mark_added));
+        w.action(main_window::act::apply_session)->trigger();
+        const QString said = w.state().message();
+        QVERIFY2(said.startsWith("cannot tell the systemd user manager"), qPrintable(said));
+        QCOMPARE(env_set("user", "TW_SESSION_B", "2"), 1);
+        w.action(main_window::act::reload)->trigger();
+        QVERIFY2(!reach(w, "TW_SESSION_B").contains(k_marked),
+                 qPrintable(reach(w, "TW_SESSION_B")));
+    }
+
+    // The mark's tooltip gives the running value, as the other cells give
+    // values: escaped where it would read as markup, and cut short.
+    void theMarkSaysWhatTheSessionRuns() {
+        home h;
+        const std::string long_value(500, 'x');
+        session_bus_fixture bus(
+            true, {"LANG=C.UTF-8", "TW_SESSION_A=<b>running</b>", "TW_SESSION_B=" + long_value});
+        QVERIFY2(bus.error().empty(), bus.error().c_str());
+        QCOMPARE(env_set("user", "TW_SESSION_A", "new"), 1);
+        QCOMPARE(env_set("user", "TW_SESSION_B", "new"), 1);
+        main_window w;
+        const auto tip = [&w](const std::string &name) {
+            variables_model &m = w.state().model();
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.name_at(r) == name)
+                    return m.index(r, variables_model::reach_col).data(Qt::ToolTipRole).toString();
+            return QString();
+        };
+        QVERIFY2(reach(w, "TW_SESSION_A").startsWith(k_mark), qPrintable(reach(w, "TW_SESSION_A")));
+        const QString a = tip("TW_SESSION_A");
+        // As it stands, in a tooltip Qt shows as plain text.
+        QVERIFY2(a.contains("\nRunning value: <b>running</b>") && !Qt::mightBeRichText(a),
+                 qPrintable(a));
+        const QString b = tip("TW_SESSION_B");
+        QVERIFY2(b.contains("Running value: " + QString(80, 'x') + '\n'), qPrintable(b));
+        QVERIFY2(!b.contains(QString::fromStdString(long_value)), qPrintable(b));
+    }
+
+    // With no push to offer, Apply says when the desktop's programs get the
+    // change: at the next login when this desktop loads it, else where to
+    // look.
+    void applyWithoutAManagerSaysWhenTheDesktopGetsIt() {
+        if (QFileInfo::exists("/etc/X11/default-display-manager"))
+            QSKIP("this machine names a display manager");
+        const QString pointer(
+            "No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to add.");
+        const struct {
+            const char *type, *desktop;
+            bool linked;
+            QString said;
+        } rows[] = {
+            {"wayland", "KDE", true,
+             "Applied 1 change. Programs you start from your desktop get it after you log in "
+             "again."},
+            {"wayland", "KDE", false, "Applied 1 change. " + pointer},
+            {"x11", "XFCE", true,
+             "Applied 1 change. Loaded by (Ctrl+3) says when programs you start from your "
+             "desktop get it."},
+        };
+        for (const auto &r : rows) {
+            home h;
+            no_session_bus none;
+            const char *keep[] = {"XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP"};
+            QByteArray was[2];
+            for (int i = 0; i < 2; ++i) was[i] = qgetenv(keep[i]);
+            setenv("XDG_SESSION_TYPE", r.type, 1);
+            setenv("XDG_CURRENT_DESKTOP", r.desktop, 1);
+            QCOMPARE(env_set("user", "TW_SESSION_A", "old"), 1);
+            {
+                main_window w;
+                if (r.linked) QVERIFY(w.state().enable_desktop_session());
+                apply_in_window(w, "TW_SESSION_A", "new");
+                QCOMPARE(w.state().message(), r.said);
+                QVERIFY(session_button(w)->isHidden());
+            }
+            for (int i = 0; i < 2; ++i)
+                if (was[i].isNull())
+                    qunsetenv(keep[i]);
+                else
+                    qputenv(keep[i], was[i]);
+        }
     }
 
     // What the bar says of each result of a push.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -550,6 +551,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.message().startsWith("store file "), 1000);
     }
 
+    // What Apply would overwrite is the stored variables: a start-up file
+    // that adds to PATH, or a PATH directory made, changes the listing but
+    // not the store, and refreshes the view without the warning; a stored
+    // value changed still warns.
+    void onlyAStoreChangeIsAChangeOutside() {
+        home h;
+        QCOMPARE(env_set("user", "TW_GUI_A", "1"), 1);
+        scope_state s;
+        QVERIFY(s.set_variable("TW_GUI_B", "b"));
+        const QString warning = QString::fromUtf8(
+            "The stored variables changed outside this window — review before applying");
+        const std::string bin = h.dir.sub("bin");
+        const std::function<void()> outside[] = {
+            [&] { write_text(h.dir.sub(".profile"), "export PATH=\"" + bin + ":$PATH\"\n"); },
+            [&] { QVERIFY(QDir().mkdir(QString::fromStdString(bin))); },
+        };
+        for (const auto &change : outside) {
+            change();
+            s.check_outside_change();
+            QTest::qWait(700);  // the watcher's turn too
+            QVERIFY2(s.message() != warning, qPrintable(s.message()));
+            QCOMPARE(s.pending_count(), size_t{1});
+        }
+        const std::vector<std::string> added = s.listed_path("profile");
+        QVERIFY(std::find(added.begin(), added.end(), bin) != added.end());
+        tool({"set", "user", "TW_GUI_A", "2"});
+        QTRY_COMPARE_WITH_TIMEOUT(s.message(), warning, 1000);
+    }
+
     // Every control a user can reach has a name a screen reader says, and
     // the labels whose text changes are named by that text.
     void everyControlHasAnAccessibleName() {
@@ -700,7 +730,10 @@ private slots:
         QVERIFY(s.message().startsWith("The session already reads "));
         QVERIFY(s.set_variable("TW_GUI_A", "2"));
         QVERIFY(s.apply());
-        QCOMPARE(s.message(), QString("Applied 1 change."));  // and something loads it
+        // Something loads it; no bus here, so the bar says where to look
+        // for when the desktop gets it (this desktop is not told apart).
+        QCOMPARE(s.message(), QString("Applied 1 change. Loaded by (Ctrl+3) says when programs "
+                                      "you start from your desktop get it."));
     }
 };
 

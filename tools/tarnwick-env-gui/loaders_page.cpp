@@ -264,8 +264,12 @@ bool loaders_page::enable_desktop_session() {
             tr("Link %1 to %2?").arg(home_relative(link), home_relative(reach.session_file)),
             QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setInformativeText(
-            tr("The desktop session reads the variables at the next login. "
-               "No shell start-up file is changed."));
+            reach.desktop.session_file == 0
+                ? tr("This desktop does not read the session file at login: the link helps "
+                     "services started by the systemd user manager, and other desktops. No shell "
+                     "start-up file is changed.")
+                : tr("The desktop session reads the variables at the next login. "
+                     "No shell start-up file is changed."));
         box.button(QMessageBox::Ok)->setText(tr("&Link"));
         box.setDefaultButton(QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
@@ -327,9 +331,17 @@ void loaders_page::refresh() {
         std::any_of(reach.loaders.begin(), reach.loaders.end(),
                     [](const reach_loader &l) { return l.name == "session" && l.loads; });
     enable_->setEnabled(!session_loads);
+    // A desktop whose login skips environment.d (LightDM's Xfce) is still
+    // offered the link: the manager's services and other desktops read it.
+    const QString help =
+        reach.desktop.session_file == 0
+            ? enable_help_ + '\n' +
+                  tr("This desktop does not read the session file at login: the link helps "
+                     "services started by the systemd user manager, and other desktops.")
+            : enable_help_;
     set_help(enable_, session_loads ? tr("The desktop session reads %1 already: nothing to enable")
                                           .arg(home_relative(reach.session_file))
-                                    : enable_help_);
+                                    : help);
     model_->setRowCount(0);
     for (size_t i = 0; i < reach.loaders.size(); ++i) {
         const reach_loader &l = reach.loaders[i];

@@ -114,6 +114,26 @@ QString scope_state::session_offer_text() const {
                .arg(names);
 }
 
+namespace {
+
+// The stored variables of a listing, name and stored value, in its order.
+std::string stored_variables(const char *listing) {
+    rapidjson::Document d;
+    d.Parse(listing);
+    std::string out;
+    if (d.HasParseError()) return out;
+    for (const auto &v : json_array(d, "vars").GetArray()) {
+        if (json_string(v, "source") != "overlay") continue;
+        out += json_string(v, "name");
+        out += '\0';
+        out += json_string(v, "value");
+        out += '\0';
+    }
+    return out;
+}
+
+}  // namespace
+
 bool scope_state::check_outside_change() {
     env_clear_error();
     char *listing = env_list(scope());
@@ -122,11 +142,16 @@ bool scope_state::check_outside_change() {
         env_free_string(listing);
         return false;
     }
+    // What Apply would overwrite is the stored variables alone: the listing
+    // also holds what start-up files give the login shell and whether PATH
+    // entries exist, which only refresh the view.
+    const QString warning =
+        tr("The stored variables changed outside this window — review before applying");
+    const bool store_changed = listing == nullptr || problem != store_problem_ ||
+                               stored_variables(listing) != stored_variables(listing_.c_str());
+    const bool warned = message_ == warning;
     show_listing(listing, problem);
-    if (!pending_.empty())
-        set_message(
-            tr("The stored variables changed outside this window — review before "
-               "applying"));
+    if (!pending_.empty() && (store_changed || warned)) set_message(warning);
     return true;
 }
 
@@ -474,16 +499,25 @@ bool scope_state::apply() {
     // bus: the button would only say so, over the hint.  File's action
     // stays for a user who tries anyway.
     const bool nothing_runs = session_.systemd == session_diff::manager::absent && !bus_seen_;
-    set_message(loaded ? applied
-                       : applied + ' ' +
-                             tr("No shell or session loads the exports yet: Loaded by (Ctrl+3) "
-                                "shows the line to add."),
-                !in_step && !nothing_runs);
+    // With no push to offer, the bar says when the desktop's programs get
+    // the change: its next login, when this desktop loads the exports.
+    QString when;
+    if (!loaded)
+        when =
+            tr("No shell or session loads the exports yet: Loaded by (Ctrl+3) shows the line to "
+               "add.");
+    else if (nothing_runs)
+        when = reach_.desktop.advice.empty()
+                   ? tr("Programs you start from your desktop get it after you log in again.")
+                   : tr("Loaded by (Ctrl+3) says when programs you start from your desktop "
+                        "get it.");
+    set_message(when.isEmpty() ? applied : applied + ' ' + when, !in_step && !nothing_runs);
     return true;
 }
 
 void scope_state::apply_to_session() {
     session_asked_ = true;  // the user asks: reloads ask again after it too
+    failed_diffs_ = 0;
     env_clear_error();
     char *result = env_session_apply(scope());
     if (result == nullptr) {
@@ -494,18 +528,20 @@ void scope_state::apply_to_session() {
     // A bus without a manager reads "absent" in the diff too: a push that
     // found one keeps Apply offering the button.
     bus_seen_ = said.bus_reached;
-    if (said.manager_absent || said.manager_failed) {
+    if (said.manager_absent || said.manager_unanswered) {
         // The push has just looked for the manager: asking the diff would
         // only look again (and wait again on a bus that never answers).
-        // A manager that failed is not asked on reloads either.
+        // A manager that never answered is not asked on reloads either.
         session_ = session_diff{};
-        if (said.manager_failed) {
+        if (said.manager_unanswered) {
             session_.systemd = session_diff::manager::failed;
             session_asked_ = false;
         }
         session_text_.clear();
         model_.set_session(&session_);
     } else {
+        // Taken, or refused: a manager that refuses answered, and still
+        // holds what it held; its differences are read again.
         read_session_diff();
     }
     set_message(said.text.isEmpty() ? last_error() : said.text);
@@ -537,16 +573,30 @@ QString scope_state::read_session_diff() {
     session_ = std::move(read);
     model_.set_session(&session_);
     if (session_.systemd == session_diff::manager::failed) {
-        session_asked_ = false;
         QString why = QString::fromStdString(session_.message);
         if (why.isEmpty()) why = last_error();
-        return why.isEmpty()
-                   ? tr("The running session could not be asked. Variables are not marked as "
-                        "differing from it until you use Apply to This Session in the File menu.")
-                   : tr("The running session could not be asked: %1. Variables are not marked as "
-                        "differing from it until you use Apply to This Session in the File menu.")
-                         .arg(why);
+        // Only a session that never answers costs a timeout a call; one
+        // that refuses answers at once and is asked again.  The diff's
+        // document may not say which: two failures in a row stop the asking.
+        if (says_no_answer(why.toStdString()) || ++failed_diffs_ >= 2) {
+            session_asked_ = false;
+            return why.isEmpty() ? tr("The running session could not be asked. Variables are not "
+                                      "marked as differing from it until you use Apply to This "
+                                      "Session in the File menu.")
+                                 : tr("The running session could not be asked: %1. Variables are "
+                                      "not marked as differing from it until you use Apply to "
+                                      "This Session in the File menu.")
+                                       .arg(why);
+        }
+        return why.isEmpty() ? tr("The running session could not be asked. Variables are not "
+                                  "marked as differing from it this time; the next reload asks "
+                                  "again.")
+                             : tr("The running session could not be asked: %1. Variables are not "
+                                  "marked as differing from it this time; the next reload asks "
+                                  "again.")
+                                   .arg(why);
     }
+    failed_diffs_ = 0;
     // In step: the same difference coming back later is news again.
     if (session_.systemd == session_diff::manager::present && session_.changes.empty())
         session_offered_[scope_].clear();

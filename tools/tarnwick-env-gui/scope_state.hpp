@@ -35,7 +35,8 @@ public:
     // and are laid over what was read.
     void reload();
     // What the data directory's watcher runs: when the listing differs from
-    // the one read, reloads, and with pending edits says so; true then.
+    // the one read, reloads (true then); with pending edits says so when
+    // the stored variables (names and stored values) differ.
     bool check_outside_change();
 
     // What was read.
@@ -125,7 +126,8 @@ public:
     // Pushes the scope's session file to the running session
     // (env_session_apply), pending edits or not; the message says what
     // happened, and the running session's differences are read again
-    // (unless the push found the manager failing).  Reloads ask the running
+    // (unless the push found no manager, or one that never answered: a
+    // manager that refused keeps its marks, and reloads go on asking).  Reloads ask the running
     // session again after it, also when one had stopped asking.
     void apply_to_session();
     // What the running systemd user manager holds otherwise, read with the
@@ -205,9 +207,10 @@ private:
     // push to the running session.
     void set_message(const QString &text, bool offer_session = false);
     // One env_session_diff a reload, while the running session answers:
-    // after a diff that failed (a bus that never answers costs a timeout a
-    // call) reloads do not ask again until the user pushes.  What to say
-    // of a diff that failed just now; empty else.
+    // after a diff that failed for want of an answer (a bus that never
+    // answers costs a timeout a call), or two failed diffs in a row when
+    // they do not say why, reloads do not ask again until the user pushes.
+    // What to say of a diff that failed just now; empty else.
     QString read_session_diff();
     // Whether the reload's message offers the push (session_offered()),
     // noting what it offered.
@@ -273,5 +276,6 @@ private:
     std::string session_text_;        // the diff as read; empty when none was
     std::string session_offered_[2];  // per scope, the diff a reload last offered
     bool session_asked_ = true;       // reloads ask the running session (one bus for both scopes)
+    int failed_diffs_ = 0;            // diffs in a row that failed for no reason they gave
     bool bus_seen_ = false;           // the last push found a session bus (a manager or not)
 };

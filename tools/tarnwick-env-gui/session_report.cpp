@@ -24,6 +24,12 @@ const rapidjson::Value &member_object(const rapidjson::Value &v, const char *key
 
 }  // namespace
 
+bool says_no_answer(const std::string &message) {
+    for (const char *words : {"does not answer", "timed out", "Did not receive a reply"})
+        if (message.find(words) != std::string::npos) return true;
+    return false;
+}
+
 session_push_outcome read_session_push(const std::string &document) {
     session_push_outcome out;
     rapidjson::Document d;
@@ -35,6 +41,7 @@ session_push_outcome read_session_push(const std::string &document) {
     const std::string activation_state = json_string(activation, "state");
     out.manager_absent = systemd_state == "absent";
     out.manager_failed = systemd_state == "failed";
+    out.manager_unanswered = out.manager_failed && says_no_answer(json_string(systemd, "message"));
     out.bus_reached = systemd_state == "applied" || activation_state == "applied";
     // A side that failed is what matters most: its message alone.
     QStringList failed;
@@ -108,6 +115,7 @@ bool session_diff::parse(const std::string &document) {
     systemd = manager::absent;
     changes.clear();
     removed.clear();
+    running.clear();
     message.clear();
     rapidjson::Document d;
     d.Parse(document.c_str(), document.size());
@@ -124,10 +132,20 @@ bool session_diff::parse(const std::string &document) {
                                     : change == "removed" ? session_change::removed
                                                           : session_change::changed;
         const std::string name = json_string(c, "name");
-        if (changes.emplace(folded_name(name), kind).second && kind == session_change::removed)
-            removed.push_back(name);
+        if (!changes.emplace(folded_name(name), kind).second) continue;
+        if (kind == session_change::removed) removed.push_back(name);
+        const auto old = c.IsObject() ? c.FindMember("old") : c.MemberEnd();
+        if (old != c.MemberEnd() && old->value.IsString())
+            running.emplace(folded_name(name),
+                            std::string(old->value.GetString(), old->value.GetStringLength()));
     }
     return true;
+}
+
+const std::string *session_diff::running_of(const std::string &name) const {
+    if (running.empty()) return nullptr;
+    const auto found = running.find(folded_name(name));
+    return found != running.end() ? &found->second : nullptr;
 }
 
 const session_change *session_diff::change_of(const std::string &name) const {

@@ -18,8 +18,15 @@ struct session_push_outcome {
     QString text;
     bool manager_absent = false;  // no bus, or no systemd user manager on it
     bool manager_failed = false;  // the manager could not be told (or did not answer)
-    bool bus_reached = false;     // the manager or the session bus took the push
+    // It failed because no answer came (a timeout), not because it refused.
+    bool manager_unanswered = false;
+    bool bus_reached = false;  // the manager or the session bus took the push
 };
+
+// Whether a failure's message says that the bus or the manager never
+// answered, as the library words a timeout ("the session bus does not
+// answer", "Connection timed out"), rather than that it refused.
+bool says_no_answer(const std::string &message);
 
 // Takes the document of env_session_apply.
 session_push_outcome read_session_push(const std::string &document);
@@ -36,6 +43,9 @@ struct session_diff {
     // The removed names as the document spells them, in its order: a name
     // no longer stored has no row to mark.
     std::vector<std::string> removed;
+    // By folded name, the value the manager runs with for a name changed
+    // or removed (the document's "old").
+    std::unordered_map<std::string, std::string> running;
     // Why the manager could not be read, when the document says.
     std::string message;
 
@@ -44,4 +54,6 @@ struct session_diff {
     bool parse(const std::string &document);
     // The change of name (in any letter case), null when there is none.
     const session_change *change_of(const std::string &name) const;
+    // The running value of name (in any letter case), null when it has none.
+    const std::string *running_of(const std::string &name) const;
 };

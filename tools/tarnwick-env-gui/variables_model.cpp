@@ -193,21 +193,25 @@ const session_change *variables_model::session_change_of(const row &r) const {
 QString variables_model::session_tip(const row &r) const {
     const session_change *change = session_change_of(r);
     if (change == nullptr) return {};
+    // What the manager runs with now, shown as the value cells show values.
+    const std::string *now = session_->running_of(r.name);
+    const QString running =
+        now != nullptr ? '\n' + tr("Running value: %1").arg(cut_to_lines(shown(*now))) : QString();
     switch (*change) {
         case session_change::added:
             return tr(
                 "The running session does not have it yet: services and programs "
                 "started by D-Bus get it after Apply to this session or the next login");
         case session_change::changed:
-            return tr(
-                "The running session still has the old value: services and programs "
-                "started by D-Bus get this one after Apply to this session or the next "
-                "login");
+            return tr("The running session still has the old value: services and programs "
+                      "started by D-Bus get this one after Apply to this session or the next "
+                      "login") +
+                   running;
         case session_change::removed:
-            return tr(
-                "The running session still has it: Apply to this session unsets it in the "
-                "systemd user manager, for the services it starts from then on; programs "
-                "started through D-Bus keep it until the next login");
+            return tr("The running session still has it: Apply to this session unsets it in "
+                      "the systemd user manager, for the services it starts from then on; "
+                      "programs started through D-Bus keep it until the next login") +
+                   running;
     }
     return {};
 }
@@ -291,12 +295,13 @@ QVariant variables_model::tool_tip(const row &r, int column) const {
             const QString session = session_tip(r);
             if (reach.isEmpty())
                 return session.isEmpty() ? tr("Not stored: no shell or session gets it from here")
-                                         : session;
+                                         : plain_tip(session);
             QString tip =
                 tr("Which shells and the desktop session get the stored value: %1").arg(reach);
             if (const QString note = reach_->desktop_note_of(r.name); !note.isEmpty())
                 tip += '\n' + note;
-            return session.isEmpty() ? tip : tip + '\n' + session;
+            // The running value may hold markup.
+            return plain_tip(session.isEmpty() ? tip : tip + '\n' + session);
         }
     }
     return {};

@@ -634,6 +634,14 @@
         <source>The desktop session reads %1 already: nothing to enable</source>
         <translation>Die Desktop-Sitzung liest %1 bereits: nichts zu aktivieren</translation>
     </message>
+    <message>
+        <source>This desktop does not read the session file at login: the link helps services started by the systemd user manager, and other desktops. No shell start-up file is changed.</source>
+        <translation>Diese Arbeitsumgebung liest die Sitzungsdatei bei der Anmeldung nicht: Die Verknüpfung hilft Diensten, die der systemd-Benutzerdienst-Manager startet, und anderen Arbeitsumgebungen. Keine Start-Datei einer Shell wird geändert.</translation>
+    </message>
+    <message>
+        <source>This desktop does not read the session file at login: the link helps services started by the systemd user manager, and other desktops.</source>
+        <translation>Diese Arbeitsumgebung liest die Sitzungsdatei bei der Anmeldung nicht: Die Verknüpfung hilft Diensten, die der systemd-Benutzerdienst-Manager startet, und anderen Arbeitsumgebungen.</translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>
@@ -1408,6 +1416,22 @@
         <source>The running session could not be asked: %1. Variables are not marked as differing from it until you use Apply to This Session in the File menu.</source>
         <translation>Die laufende Sitzung konnte nicht befragt werden: %1. Variablen werden nicht als abweichend markiert, bis Sie im Menü „Datei“ „Auf diese Sitzung anwenden“ wählen.</translation>
     </message>
+    <message>
+        <source>Programs you start from your desktop get it after you log in again.</source>
+        <translation>Programme, die Sie aus Ihrer Arbeitsumgebung starten, erhalten die Änderung nach der nächsten Anmeldung.</translation>
+    </message>
+    <message>
+        <source>Loaded by (Ctrl+3) says when programs you start from your desktop get it.</source>
+        <translation>„Geladen von“ (Strg+3) sagt, wann Programme, die Sie aus Ihrer Arbeitsumgebung starten, die Änderung erhalten.</translation>
+    </message>
+    <message>
+        <source>The running session could not be asked. Variables are not marked as differing from it this time; the next reload asks again.</source>
+        <translation>Die laufende Sitzung konnte nicht befragt werden. Variablen werden diesmal nicht als abweichend markiert; das nächste Neuladen fragt erneut.</translation>
+    </message>
+    <message>
+        <source>The running session could not be asked: %1. Variables are not marked as differing from it this time; the next reload asks again.</source>
+        <translation>Die laufende Sitzung konnte nicht befragt werden: %1. Variablen werden diesmal nicht als abweichend markiert; das nächste Neuladen fragt erneut.</translation>
+    </message>
 </context>
 <context>
     <name>text</name>
@@ -1632,6 +1656,10 @@
 %1</source>
         <translation>Wofür ihre Verweise stehen, nur zum Lesen gezeigt: Shells und die Sitzung erhalten den Wert so, wie er gespeichert ist, ohne sie aufzulösen.
 %1</translation>
+    </message>
+    <message>
+        <source>Running value: %1</source>
+        <translation>Laufender Wert: %1</translation>
     </message>
 </context>
 <context>

@@ -633,6 +633,14 @@
         <source>The desktop session reads %1 already: nothing to enable</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This desktop does not read the session file at login: the link helps services started by the systemd user manager, and other desktops. No shell start-up file is changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop does not read the session file at login: the link helps services started by the systemd user manager, and other desktops.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>local_time</name>
@@ -1407,6 +1415,22 @@
         <source>The running session could not be asked: %1. Variables are not marked as differing from it until you use Apply to This Session in the File menu.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Programs you start from your desktop get it after you log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loaded by (Ctrl+3) says when programs you start from your desktop get it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session could not be asked. Variables are not marked as differing from it this time; the next reload asks again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The running session could not be asked: %1. Variables are not marked as differing from it this time; the next reload asks again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>text</name>
@@ -1628,6 +1652,10 @@
     <message>
         <source>What its references stand for, shown for reading only: shells and the session get the value as it is stored, without expanding them.
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running value: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
