@@ -529,12 +529,11 @@ private slots:
         QVERIFY(!reach(w, "TW_SESSION_A").contains(k_marked));
     }
 
-    // A bus that never answers is asked twice (the diff does not say why
-    // it failed, and one that refuses answers at once): the bar says so,
-    // and after the second failure in a row reloads (F5, Apply's, the
-    // watcher's) ask no more until the user asks with File's Apply to This
-    // Session; a bus that answers again is then asked on every reload as
-    // before.
+    // A bus that never answers is asked once (the diff's message says it
+    // does not answer; one that refuses answers at once): the bar says so,
+    // and reloads (F5, Apply's, the watcher's) ask no more until the user
+    // asks with File's Apply to This Session; a bus that answers again is
+    // then asked on every reload as before.
     void aHungBusIsNotAskedOnEveryReload() {
         home h;
         QCOMPARE(env_set("user", "TW_SESSION_A", "1"), 1);
@@ -542,12 +541,7 @@ private slots:
         QVERIFY(hung->up());
         std::unique_ptr<main_window> w;
         ms_of([&w] { w = std::make_unique<main_window>(); });
-        QString said = w->state().message();
-        QVERIFY2(said.startsWith("The running session could not be asked") &&
-                     said.endsWith("the next reload asks again."),
-                 qPrintable(said));
-        w->action(main_window::act::reload)->trigger();
-        said = w->state().message();
+        const QString said = w->state().message();
         QVERIFY2(said.startsWith("The running session could not be asked") &&
                      said.endsWith("until you use Apply to This Session in the File menu."),
                  qPrintable(said));

@@ -730,10 +730,11 @@ private slots:
         QVERIFY(s.message().startsWith("The session already reads "));
         QVERIFY(s.set_variable("TW_GUI_A", "2"));
         QVERIFY(s.apply());
-        // Something loads it; no bus here, so the bar says where to look
-        // for when the desktop gets it (this desktop is not told apart).
-        QCOMPARE(s.message(), QString("Applied 1 change. Loaded by (Ctrl+3) says when programs "
-                                      "you start from your desktop get it."));
+        // The session link and ~/.profile both load it, which covers a
+        // desktop not told apart; no bus here, so the bar says the desktop
+        // gets it at the next login.
+        QCOMPARE(s.message(), QString("Applied 1 change. Programs you start from your desktop get "
+                                      "it after you log in again."));
     }
 };
 
