@@ -243,6 +243,25 @@ private slots:
         QCOMPARE(read_text(h.store()).value(), changed);
     }
 
+    // The message bar shows what the library, a file or a peer on the bus
+    // says as it stands, even when it looks like markup.
+    void theMessageBarShowsMarkupAsText() {
+        home h;
+        saved_env markup("<b>TW_GUI_M</b>");
+        setenv("<b>TW_GUI_M</b>", "1", 1);
+        main_window w;
+        w.state().delete_variable("<b>TW_GUI_M</b>");
+        const QString said = w.state().message();
+        QVERIFY2(said.contains("<b>TW_GUI_M</b>"), qPrintable(said));
+        QLabel *bar = nullptr;
+        for (QLabel *label : w.findChildren<QLabel *>())
+            if (label->text() == said.section('\n', 0, 0)) bar = label;
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->textFormat(), Qt::PlainText);
+        QVERIFY2(bar->toolTip().contains("&lt;b&gt;TW_GUI_M&lt;/b&gt;"),
+                 qPrintable(bar->toolTip()));
+    }
+
     // Review lists what Apply then changes; the Delete key makes a pending
     // delete of the selected row.
     void reviewAndTheDeleteKey() {

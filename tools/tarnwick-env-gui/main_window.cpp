@@ -483,7 +483,7 @@ void main_window::show_message(const QString &text) {
     // The first line in the bar; Details when there is more than fits.
     const QString first = text.section('\n', 0, 0);
     set_label_text(message_, first);
-    message_->setToolTip(text);
+    message_->setToolTip(plain_tip(text));
     message_->setVisible(!text.isEmpty());
     session_apply_->setVisible(state_.session_offered());
     const bool more = first != text || message_->fontMetrics().horizontalAdvance(first) >

@@ -15,8 +15,17 @@ QString shown(const std::string &value) {
 }
 
 void set_label_text(QLabel *label, const QString &text) {
+    // What these labels show comes from the library, files and peers on the
+    // bus: text that looks like markup is shown as it stands.
+    label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setAccessibleName(text);
+}
+
+QString plain_tip(const QString &text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace('\n', QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
 }
 
 namespace {

@@ -14,6 +14,10 @@ class QLabel;
 // Sets a label whose text changes, its accessible name kept the same as its
 // text so that a screen reader reads what is shown.
 void set_label_text(QLabel *label, const QString &text);
+
+// A tooltip's text shown as it stands: one that Qt would take for rich
+// text (a value may hold "<b>") is given as escaped rich text instead.
+QString plain_tip(const QString &text);
 // A dialog's refusal under its fields: shown, true; or, when there is
 // none, the label hidden, false.
 bool show_refusal(QLabel *label, const QString &refusal);

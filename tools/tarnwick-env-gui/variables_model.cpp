@@ -216,18 +216,6 @@ QString variables_model::session_tip(const row &r) const {
     return {};
 }
 
-namespace {
-
-// A tooltip's text shown as it stands: one that Qt would take for rich
-// text (a value may hold "<b>") is given as escaped rich text instead.
-QString plain_tip(const QString &text) {
-    if (!Qt::mightBeRichText(text)) return text;
-    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace('\n', QStringLiteral("<br>")) +
-           QStringLiteral("</qt>");
-}
-
-}  // namespace
-
 QString variables_model::cut_to_lines(const QString &text) {
     // A value of a few hundred kilobytes would fill the screen: its first
     // lines, and how much more there is.

@@ -97,7 +97,7 @@ bool say_push(invocation &inv, const std::string &text, reach_once &reach) {
         // with it rather than that none was found.
         const std::string why = systemd == "absent" ? std::string("no systemd user manager found")
                                                     : json_string(d["systemd"], "message");
-        out += "Applied to the session bus only (" + why +
+        out += "Applied to the session bus only (" + escaped(why) +
                "): D-Bus-activated programs started from now on get it; services and " + launcher +
                "\n";
     } else if (systemd == "absent" && activation == "absent") {
@@ -250,7 +250,8 @@ int cmd_session_status(invocation &inv) {
     }
     if (state != "present") {
         const std::string why = json_string(d, "message");
-        return fail(*inv.io, why.empty() ? "cannot read the running session's environment" : why);
+        return fail(*inv.io,
+                    why.empty() ? "cannot read the running session's environment" : escaped(why));
     }
     const rapidjson::Value &changes = json_array(d, "changes");
     const unsent missing = unsent_of(scope, reach);
