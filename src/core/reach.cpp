@@ -525,6 +525,19 @@ private:
         return nullptr;
     }
 
+    // The loader of the login shell a desktop that reads "the profile" runs:
+    // the user's shell ($SHELL) as a login shell, so bash reads the first
+    // of its login files and zsh its own; any other shell, and the system
+    // scope, ~/.profile or /etc/profile.
+    const char *login_loader() const {
+        if (scope_ != scope_id::user) return "login-sh";
+        const std::string shell = env_or_empty("SHELL");
+        const std::string base = shell.substr(shell.rfind('/') + 1);
+        if (base == "bash") return "login-bash";
+        if (base == "zsh") return "zsh";
+        return "login-sh";
+    }
+
     // The desktop as found, what its session reads at login, and what to do
     // so that its programs get the exports.
     void write_desktop(json_writer &w) const {
@@ -537,7 +550,7 @@ private:
         if (!target_.script.empty()) in.add_line = shell_add_line();
         if (const loader *l = loader_named("session")) in.session_loads = l->first_load != 0;
         if (const loader *l = loader_named("xsession")) in.xsessionrc_loads = l->first_load != 0;
-        if (const loader *l = loader_named("login-sh")) {
+        if (const loader *l = loader_named(login_loader())) {
             in.profile_loads = l->first_load != 0;
             // Its first file is the profile, whether it exists or not.
             if (!l->files.empty()) in.profile_file = files_[l->files.front()].path;
