@@ -3,7 +3,12 @@
 // session cannot take; a whole "$PATH" entry is expanded here as systemd's
 // generator would at login, against the PATH the manager has now.  What was
 // pushed is remembered beside the session file, per scope and per bus, so
-// that the next push unsets what the store no longer holds.
+// that the next push unsets what the store no longer holds.  The first push
+// on a bus has no memory, and the manager's PATH is the login's, made from
+// the store as it was then: the scope's newest backup (the store before its
+// latest change) tells what of it the store has given up since, as far as
+// the latest change goes; what earlier changes took out stays until the
+// next login.
 //
 // Both scopes push to the one manager, while a login reads the system's
 // session file first and the user's after it.  So a push follows the other
