@@ -485,10 +485,23 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * at login, against the manager's PATH less the entries the previous push
  * added, each entry's later copies dropped), less values holding control
  * characters and the login session's own NOTIFY_SOCKET, XDG_SEAT,
- * XDG_SESSION_ID and XDG_VTNR.  When the manager's PATH cannot be read
+ * XDG_SESSION_ID and XDG_VTNR.  The first push on a bus (none remembered
+ * there) finds the login's PATH in the manager, made from the session file
+ * as it was at login: its base then also goes without what the scope's
+ * latest change took out of a stored PATH with a "$PATH" entry, or moved
+ * (the scope's newest backup holds the store before it), but for the
+ * standard directories (/usr/local/sbin, /usr/local/bin, /usr/sbin,
+ * /usr/bin, /sbin, /bin, /usr/games, /usr/local/games) and the other
+ * scope's PATH entries; a PATH no longer stored is then pushed as "$PATH"
+ * against that base (the user push: the system's PATH, when it has one).
+ * That is all a push can know: after several changes without a push only
+ * the latest one's removals are known, and what the login put into PATH
+ * otherwise stays until the next login; a missing or unreadable backup
+ * changes nothing.  When the manager's PATH cannot be read
  * (no manager, a failed one, or one without PATH), a stored PATH with a
  * "$PATH" entry stays out (reason "the running session's PATH could not be
- * read, so $PATH cannot be expanded"); one without goes as stored.  A
+ * read, so $PATH cannot be expanded"; not with no session bus at all, when
+ * nothing is pushed); one without goes as stored.  A
  * manager whose environment could not be read is not called ("failed",
  * with that reason).  Both scopes
  * push to the one manager, and a login reads the system's session file

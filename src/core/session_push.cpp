@@ -3,7 +3,12 @@
 // session cannot take; a whole "$PATH" entry is expanded here as systemd's
 // generator would at login, against the PATH the manager has now.  What was
 // pushed is remembered beside the session file, per scope and per bus, so
-// that the next push unsets what the store no longer holds.
+// that the next push unsets what the store no longer holds.  The first push
+// on a bus has no memory, and the manager's PATH is the login's, made from
+// the store as it was then: the scope's newest backup (the store before its
+// latest change) tells what of it the store has given up since, as far as
+// the latest change goes; what earlier changes took out stays until the
+// next login.  Both files are read and written in session_memory.
 //
 // Both scopes push to the one manager, while a login reads the system's
 // session file first and the user's after it.  So a push follows the other
@@ -24,127 +29,10 @@
 #include "json.hpp"
 #include "path_edit.hpp"
 #include "session_file.hpp"
+#include "session_memory.hpp"
 #include "store.hpp"
 
 namespace {
-
-// The login session's own variables: the manager and the bus hold them for
-// the session that started them, never from a store.
-constexpr const char *k_login_session_names[] = {"NOTIFY_SOCKET", "XDG_SEAT", "XDG_SESSION_ID",
-                                                 "XDG_VTNR"};
-
-// A name a push may set or unset: a shell name (the names the manager and
-// the bus take) that is not the login session's own.
-bool is_pushable_name(const char *name) noexcept {
-    if (!is_shell_name(name)) return false;
-    for (const char *own : k_login_session_names)
-        if (std::strcmp(name, own) == 0) return false;
-    return true;
-}
-
-bool has_control_bytes(const char *value) noexcept {
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(value); *p != '\0'; ++p)
-        if (*p < 0x20 || *p == 0x7F) return true;
-    return false;
-}
-
-// What the previous push of this scope left with the manager, when it was
-// made on this same bus (memory from an earlier login means nothing now).
-struct push_memory {
-    kv_list names;       // name: a variable pushed to the manager
-    kv_list path_added;  // name: a PATH entry that push added to the base
-    // The base that push expanded "$PATH" against and the PATH it sent.
-    // While the manager still holds that PATH, the base is the login's own:
-    // the running PATH less the added entries is not, once a stored entry
-    // that the base holds too stood before it.
-    owned_str path_base, path_pushed;
-};
-
-// "<exports>/<scope>-env.pushed.json" into out; false when it does not fit.
-bool memory_path(const op_context &ctx, char (&out)[k_path_buf]) noexcept {
-    char file[64];
-    std::snprintf(file, sizeof file, "%s-env.pushed.json", scope_info(ctx.scope).name);
-    return env_join_path(out, sizeof out, ctx.exports_dir.get(), file) == 0;
-}
-
-// Reads the memory into mem when it was written on bus_id; a file that is
-// missing, unreadable or damaged is no memory.  0, or -1 with "out of memory".
-int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noexcept {
-    char path[k_path_buf];
-    if (bus_id[0] == '\0' || !memory_path(ctx, path)) return 0;
-    file_contents file = read_whole_file(path);
-    if (file.outcome == status::out_of_memory) return fail_oom();
-    if (file.outcome != status::ok) return 0;
-    kv_list flat;
-    const status st = json_read_flat(file.text.get(), flat);
-    if (st == status::out_of_memory) return fail_oom();
-    if (st != status::ok) return 0;
-    size_t bus_at = flat.count;
-    for (size_t i = 0; i < flat.count && bus_at == flat.count; ++i)
-        if (std::strcmp(flat.items[i].name, "bus") == 0) bus_at = i;
-    if (bus_at == flat.count || std::strcmp(flat.items[bus_at].value, bus_id) != 0) return 0;
-    for (size_t i = 0; i < flat.count; ++i) {
-        env_kv &rec = flat.items[i];
-        kv_list *to = std::strcmp(rec.name, "pushed") == 0       ? &mem.names
-                      : std::strcmp(rec.name, "path_added") == 0 ? &mem.path_added
-                                                                 : nullptr;
-        // Anything may have written the file: an item the manager would
-        // refuse (it refuses the whole call for one bad name) is no memory.
-        owned_str *text = std::strcmp(rec.name, "path_base") == 0     ? &mem.path_base
-                          : std::strcmp(rec.name, "path_pushed") == 0 ? &mem.path_pushed
-                                                                      : nullptr;
-        if (text != nullptr && !has_control_bytes(rec.value)) {
-            text->reset(rec.value);
-            rec.value = nullptr;
-            kv_record_free(rec);
-            rec = env_kv{nullptr, nullptr, nullptr};
-            continue;
-        }
-        if (to == nullptr || (to == &mem.names && !is_pushable_name(rec.value)) ||
-            (to == &mem.path_added && (rec.value[0] == '\0' || std::strchr(rec.value, ':'))))
-            continue;
-        // The item becomes the record's name; the record leaves flat.
-        env_kv moved{rec.value, rec.name, rec.source};
-        rec = env_kv{nullptr, nullptr, nullptr};
-        if (to->adopt(moved) != 0) return fail_oom();
-    }
-    return 0;
-}
-
-// Writes the memory of a push the manager took: the names it set and those
-// it left alone that an earlier push set.  0, or -1 (errno set; no
-// message).
-int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, const kv_list &kept,
-                 const path_list &added, const char *path_base) noexcept {
-    char path[k_path_buf];
-    if (ensure_exports_dir(ctx) != 0 || !memory_path(ctx, path)) return -1;
-    json_writer w(json_writer::style::pretty);
-    w.begin_object();
-    w.key("bus");
-    w.string(bus_id);
-    w.key("pushed");
-    w.begin_array();
-    for (size_t i = 0; i < set.count; ++i) w.string(set.items[i].name);
-    for (size_t i = 0; i < kept.count; ++i) w.string(kept.items[i].name);
-    w.end_array();
-    w.key("path_added");
-    w.begin_array();
-    for (size_t i = 0; i < added.count; ++i) w.string(added.items[i].entry);
-    w.end_array();
-    for (size_t i = 0; path_base != nullptr && i < set.count; ++i) {
-        if (std::strcmp(set.items[i].name, "PATH") != 0) continue;
-        w.key("path_base");
-        w.string(path_base);
-        w.key("path_pushed");
-        w.string(set.items[i].value);
-        break;
-    }
-    w.end_object();
-    size_t len = 0;
-    owned_str text(w.take(&len));
-    if (text == nullptr) return -1;
-    return write_file_atomic(path, text.get(), len, write_mode::replace);
-}
 
 // What the push holds: the variables it sends, the names it leaves out and
 // why, the names of the previous push it leaves alone, and the PATH entries
@@ -214,26 +102,107 @@ const char k_user_wins[] = "the user scope sets it, and the user's value wins";
 const char k_no_running_path[] =
     "the running session's PATH could not be read, so $PATH cannot be expanded";
 
+// The directories a session's PATH is made of before any store adds to
+// it: a login's PATH holds them whatever the store held.
+constexpr const char *k_standard_dirs[] = {"/usr/local/sbin", "/usr/local/bin",  "/usr/sbin",
+                                           "/usr/bin",        "/sbin",           "/bin",
+                                           "/usr/games",      "/usr/local/games"};
+
+bool is_standard_dir(const char *entry) noexcept {
+    for (const char *dir : k_standard_dirs)
+        if (std::strcmp(entry, dir) == 0) return true;
+    return false;
+}
+
+// A stored PATH's own entries by where they stand against its first whole
+// "$PATH" entry, which is where the expansion puts the base: those before
+// it (their order against the base's copies does not matter, they come
+// first) and those after it, in order, first copies only.  A PATH without
+// such an entry has none.
+struct path_sides {
+    path_list before, after;
+    string_index before_at{path_entry_key, false}, after_at{path_entry_key, false};
+};
+
+// False when memory runs out.
+bool split_sides(const char *value, path_sides &s) noexcept {
+    path_list all;
+    if (path_split(value, ':', all) != 0) return false;
+    size_t ref = all.count;
+    for (size_t i = 0; i < all.count && ref == all.count; ++i)
+        if (is_path_reference(all.items[i].entry, std::strlen(all.items[i].entry))) ref = i;
+    if (ref == all.count) return true;
+    if (!s.before_at.reserve(all.count) || !s.after_at.reserve(all.count)) return false;
+    for (size_t i = 0; i < all.count; ++i) {
+        const char *e = all.items[i].entry;
+        if (i == ref || e[0] == '\0' || is_path_reference(e, std::strlen(e)) ||
+            s.before_at.find(s.before.items, e) != string_index::npos ||
+            s.after_at.find(s.after.items, e) != string_index::npos)
+            continue;
+        path_list &to = i < ref ? s.before : s.after;
+        string_index &at = i < ref ? s.before_at : s.after_at;
+        if (to.push(e, std::strlen(e), "path") != 0 || !at.add(to.items, to.count - 1))
+            return false;
+    }
+    return true;
+}
+
+// What the latest change took out of the stored PATH or moved, as far as
+// the manager's PATH still holds it from the login: previous's own entries
+// (previous holding a "$PATH" entry) that current (null: no PATH) does not
+// hold at the same place, into out.  Before "$PATH" the place is that side.
+// After it the base's copy comes first and keeps the login's order, so an
+// entry keeps its place only while every entry before it there does too.
+// The standard directories stay, and so do the entries of the other
+// scope's PATH: the login's PATH holds them without this store.  0, or -1
+// with "out of memory".
+int taken_out_of_path(const char *previous, const char *current, const env_kv *other,
+                      path_list &out) noexcept {
+    path_sides was, now;
+    path_list other_entries;
+    string_index other_at(path_entry_key, false);
+    if (!split_sides(previous, was) || !split_sides(current != nullptr ? current : "", now) ||
+        path_split(other != nullptr ? other->value : "", ':', other_entries) != 0 ||
+        !index_all(other_at, other_entries))
+        return fail_oom();
+    size_t same = 0;
+    while (same < was.after.count && same < now.after.count &&
+           std::strcmp(was.after.items[same].entry, now.after.items[same].entry) == 0)
+        ++same;
+    auto drop = [&](const char *e) {
+        return is_standard_dir(e) || other_at.find(other_entries.items, e) != string_index::npos ||
+               out.push(e, std::strlen(e), "path") == 0;
+    };
+    for (size_t i = 0; i < was.before.count; ++i) {
+        const char *e = was.before.items[i].entry;
+        if (now.before_at.find(now.before.items, e) == string_index::npos && !drop(e))
+            return fail_oom();
+    }
+    for (size_t i = same; i < was.after.count; ++i)
+        if (!drop(was.after.items[i].entry)) return fail_oom();
+    return 0;
+}
+
 // The value of a stored PATH that names the inherited PATH, as systemd's
 // generator makes it at login from the session file: each such entry
 // becomes the base (its separator only with a base that is not empty),
 // where the base is the running PATH less the entries the previous push
 // added (the running PATH holds them, a login's would not); then every
 // later copy of an entry goes, so that lookup finds what it finds after the
-// login and repeated pushes never grow it.  Empty entries are kept as the
-// generator keeps them (their first copy).  A PATH without such an entry
-// goes as stored.  The store's entries the base lacks go to added, and the
-// base itself to base_used (for the memory).  A malloc'd text, or null when
-// memory runs out.
-char *expand_path(const char *value, const char *base, const push_memory &mem, path_list &added,
-                  owned_str &base_used) noexcept {
+// login and repeated pushes never grow it.  The base also goes without the
+// entries in dropped (what the latest change took out, on a first push).
+// Empty entries are kept as the generator keeps them (their first copy).  A PATH without such an
+// entry goes as stored.  The store's entries the base lacks go to added, and the base itself to
+// base_used (for the memory).  A malloc'd text, or null when memory runs out.
+char *expand_path(const char *value, const char *base, const push_memory &mem,
+                  const path_list &dropped, path_list &added, owned_str &base_used) noexcept {
     path_list literals, base_entries;
     if (path_split(value, ':', literals) != 0 || path_split(base, ':', base_entries) != 0)
         return nullptr;
-    string_index old_added(kv_name_key, false), origin(path_entry_key, false),
-        seen(path_entry_key, false);
-    if (!index_all(old_added, mem.path_added) || !origin.reserve(base_entries.count) ||
-        !seen.reserve(added.count + literals.count))
+    string_index old_added(kv_name_key, false), gone(path_entry_key, false),
+        origin(path_entry_key, false), seen(path_entry_key, false);
+    if (!index_all(old_added, mem.path_added) || !index_all(gone, dropped) ||
+        !origin.reserve(base_entries.count) || !seen.reserve(added.count + literals.count))
         return nullptr;
     for (size_t i = 0; i < added.count; ++i)
         if (!seen.add(added.items, i)) return nullptr;
@@ -241,7 +210,9 @@ char *expand_path(const char *value, const char *base, const push_memory &mem, p
     bool first = true;
     for (size_t i = 0; base[0] != '\0' && i < base_entries.count; ++i) {
         const char *e = base_entries.items[i].entry;
-        if (old_added.find(mem.path_added.items, e) != string_index::npos) continue;
+        if (old_added.find(mem.path_added.items, e) != string_index::npos ||
+            gone.find(dropped.items, e) != string_index::npos)
+            continue;
         if (!origin.add(base_entries.items, i)) return nullptr;
         if (!first) kept.append(':');
         kept.append(e);
@@ -296,10 +267,13 @@ char *expand_path(const char *value, const char *base, const push_memory &mem, p
 
 // Builds the plan from the store: base is the running PATH that "$PATH"
 // stands for (null when it could not be read); own and other are the session files of this scope
-// and of the other one (own matters to the user scope alone).  0, or -1 with "out of memory".
+// and of the other one (own matters to the user scope alone); previous_path
+// is the scope's stored PATH before its latest change, given only for the
+// first push on this bus; no_bus says there is no session bus at all.  0, or
+// -1 with "out of memory".
 int plan_push(scope_id scope, const kv_list &store, const session_names &own,
               const session_names &other, const char *base, const push_memory &mem,
-              push_plan &plan) noexcept {
+              const char *previous_path, bool no_bus, push_plan &plan) noexcept {
     const bool system = scope == scope_id::system;
     string_index by_name(kv_name_key, false);
     if (!by_name.reserve(store.count)) return fail_oom();
@@ -350,20 +324,41 @@ int plan_push(scope_id scope, const kv_list &store, const session_names &own,
         if (value == nullptr && std::strcmp(name, "PATH") == 0) value = "$PATH";
         if (value != nullptr && plan.set.push(name, value, k_overlay_label) != 0) return fail_oom();
     }
+    // The first push on this bus finds the login's PATH in the manager,
+    // made from the store as it was then.  What the latest change took out
+    // of a stored PATH comes out of the base too; a PATH no longer stored
+    // goes back to the base so cleaned, as a remembered one does.
+    path_list dropped;
+    if (previous_path != nullptr && base != nullptr && holds_path_reference(previous_path)) {
+        const size_t at = by_name.find(plan.set.items, "PATH");
+        const char *current = at == string_index::npos ? nullptr : plan.set.items[at].value;
+        const env_kv *other_path = other.find("PATH");
+        if (taken_out_of_path(previous_path, current, other_path, dropped) != 0) return -1;
+        bool stored = at != string_index::npos;
+        for (size_t i = 0; i < plan.skipped.count && !stored; ++i)
+            stored = std::strcmp(plan.skipped.items[i].name, "PATH") == 0;
+        if (!stored && !(system && user_value_wins(other, "PATH"))) {
+            const char *value = "$PATH";
+            if (!system && other_path != nullptr && push_skip_reason(*other_path) == nullptr)
+                value = other_path->value;
+            if (plan.set.push("PATH", value, k_overlay_label) != 0) return fail_oom();
+        }
+    }
     // Without the running PATH, "$PATH" stands for nothing known: the
     // caller's own PATH (a terminal's, with its venv) is not the session's.
+    // With no bus at all nothing is pushed, so nothing is missed either.
     size_t kept_count = 0;
     for (size_t i = 0; i < plan.set.count; ++i) {
         env_kv &rec = plan.set.items[i];
         if (env_name_is_path(rec.name) && base == nullptr && holds_path_reference(rec.value)) {
-            if (plan.skipped.push(rec.name, k_no_running_path, k_overlay_label) != 0)
+            if (!no_bus && plan.skipped.push(rec.name, k_no_running_path, k_overlay_label) != 0)
                 return fail_oom();
             kv_record_free(rec);
             continue;
         }
         if (env_name_is_path(rec.name) && base != nullptr) {
             owned_str used;
-            char *value = expand_path(rec.value, base, mem, plan.added, used);
+            char *value = expand_path(rec.value, base, mem, dropped, plan.added, used);
             if (value == nullptr) return fail_oom();
             std::free(rec.value);
             rec.value = value;
@@ -431,7 +426,12 @@ int open_view(session_view &v, scope_id scope) noexcept {
             std::strcmp(base, v.memory.path_pushed.get()) == 0)
             base = v.memory.path_base.get();
     }
-    return plan_push(scope, v.own.store, v.own, v.other, base, v.memory, v.plan);
+    // No memory of this bus: the store before its latest change tells what
+    // the login's PATH may still hold that the store gave up since.
+    owned_str previous;
+    if (base != nullptr && !v.memory.found && previous_stored_path(v.ctx, previous) != 0) return -1;
+    return plan_push(scope, v.own.store, v.own, v.other, base, v.memory, previous.get(),
+                     v.opened.state == bus_state::absent, v.plan);
 }
 
 void write_names(json_writer &w, const kv_list &list) noexcept {
@@ -476,6 +476,24 @@ const char *side_state(const bus_reply &reply, bool bus_present, const char *who
 }
 
 }  // namespace
+
+// The login session's own variables: the manager and the bus hold them for
+// the session that started them, never from a store.
+constexpr const char *k_login_session_names[] = {"NOTIFY_SOCKET", "XDG_SEAT", "XDG_SESSION_ID",
+                                                 "XDG_VTNR"};
+
+bool is_pushable_name(const char *name) noexcept {
+    if (!is_shell_name(name)) return false;
+    for (const char *own : k_login_session_names)
+        if (std::strcmp(name, own) == 0) return false;
+    return true;
+}
+
+bool has_control_bytes(const char *value) noexcept {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(value); *p != '\0'; ++p)
+        if (*p < 0x20 || *p == 0x7F) return true;
+    return false;
+}
 
 // The session file's reasons already leave out every name that is not a
 // shell name and every value that is not valid UTF-8.

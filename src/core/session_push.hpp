@@ -13,6 +13,13 @@
 // characters", ...); null when it is pushed.
 const char *push_skip_reason(const env_kv &rec) noexcept;
 
+// A name a push may set or unset: a shell name (the names the manager and
+// the bus take) that is not the login session's own.
+bool is_pushable_name(const char *name) noexcept;
+
+// True when value holds a control byte (below 0x20, or DEL).
+bool has_control_bytes(const char *value) noexcept;
+
 // The report of env_session_apply after pushing: {"scope", "systemd":
 // {"state", "message"}, "activation": {...}, "pushed", "unset", "skipped":
 // [{"name", "reason"}], "message"}.  Null with the store's own message when

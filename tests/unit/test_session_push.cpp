@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -596,6 +598,154 @@ TEST_F(SessionPush, WithoutTheRunningPathAPathOfPathIsLeftOut) {
             }
             write_text(store_file(), "{\"vars\": []}");
         }
+    }
+}
+
+// With no bus at all nothing is pushed, so no base is missing either: only
+// what the values and names themselves keep out is named.
+TEST_F(SessionPush, NoBusAtAllNamesNoPathBase) {
+    ASSERT_EQ(env_set("user", "PATH", "/opt/x:$PATH"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "TABBED", "a\tb"), 1);
+    for (bool with_address : {true, false}) {
+        no_session_bus none;
+        if (!with_address) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        rapidjson::Document d = call(env_session_apply);
+        EXPECT_TRUE(d["pushed"].Empty());
+        EXPECT_EQ(
+            skipped(d),
+            (std::map<std::string, std::string>{{"TABBED", "the value holds control characters"}}));
+    }
+}
+
+// The newest backup's path, as env_backups lists it.
+std::string newest_backup() {
+    owned_text list(env_backups());
+    rapidjson::Document d;
+    d.Parse(list.str().c_str());
+    return d.IsArray() && !d.Empty() ? d[0]["path"].GetString() : "";
+}
+
+// The first push on a bus starts from the manager's PATH, which the login
+// made from the session file as it was then.  What the latest change took
+// out of a stored PATH, or moved, comes out of that base too (the scope's
+// newest backup tells), but for the standard directories and what the other
+// scope's PATH holds; without that backup the base stays as it is.  Each
+// row: the stored PATHs up to the login, the manager's PATH that login
+// made, the change, and the PATH the push sends.
+TEST_F(SessionPush, FirstPushDropsWhatTheLatestChangeTookOutOfPath) {
+    const std::string login = "/usr/local/bin:/usr/bin:/bin";
+    const bool have_generator =
+        access("/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator",
+               X_OK) == 0;
+    auto path_del = [](const char *entry) {
+        return [entry] { ASSERT_EQ(env_path_del("user", entry), 1) << env_last_error(); };
+    };
+    const struct {
+        const char *label;
+        std::vector<const char *> history;
+        std::string manager;
+        std::function<void()> change;
+        std::string want;
+        bool as_login;  // systemd's generator on the new session file agrees
+    } rows[] = {
+        {"a deleted entry",
+         {"/opt/bin:$PATH:/opt/b2"},
+         "/opt/bin:" + login + ":/opt/b2",
+         path_del("/opt/bin"),
+         login + ":/opt/b2",
+         true},
+        {"a move undone by a restore",
+         {"$PATH:/opt/b2", "/opt/b2:$PATH"},
+         "/opt/b2:" + login,
+         [] { ASSERT_EQ(env_restore(newest_backup().c_str()), 1) << env_last_error(); },
+         login + ":/opt/b2",
+         true},
+        {"a move behind $PATH",
+         {"$PATH:/opt/a:/opt/b"},
+         login + ":/opt/a:/opt/b",
+         [] { ASSERT_EQ(env_set("user", "PATH", "$PATH:/opt/b:/opt/a"), 1) << env_last_error(); },
+         login + ":/opt/b:/opt/a",
+         true},
+        {"the last stored entry",
+         {"$PATH:/opt/b2"},
+         login + ":/opt/b2",
+         path_del("/opt/b2"),
+         login,
+         false},
+        {"a standard directory",
+         {"/usr/games:/opt/x:$PATH"},
+         "/usr/games:/opt/x:" + login,
+         path_del("/usr/games"),
+         "/opt/x:/usr/games:" + login,
+         false},
+        {"an entry the system's PATH holds too",
+         {"/opt/s:/opt/u:$PATH"},
+         "/opt/s:/opt/u:" + login,
+         [] {
+             ASSERT_EQ(env_set("system", "PATH", "/opt/s:$PATH"), 1) << env_last_error();
+             ASSERT_EQ(env_path_del("user", "/opt/s"), 1) << env_last_error();
+         },
+         "/opt/u:/opt/s:" + login,
+         false},
+        {"the newest backup is the other scope's",
+         {"/opt/bin:$PATH:/opt/b2"},
+         "/opt/bin:" + login + ":/opt/b2",
+         [] {
+             ASSERT_EQ(env_path_del("user", "/opt/bin"), 1) << env_last_error();
+             ASSERT_EQ(env_set("system", "FOO", "1"), 1) << env_last_error();
+         },
+         login + ":/opt/b2",
+         false},
+        {"no backup",
+         {"/opt/bin:$PATH:/opt/b2"},
+         "/opt/bin:" + login + ":/opt/b2",
+         [this] {
+             ASSERT_EQ(env_path_del("user", "/opt/bin"), 1) << env_last_error();
+             std::filesystem::remove_all(backups());
+         },
+         "/opt/bin:" + login + ":/opt/b2",
+         false},
+        {"a damaged backup",
+         {"/opt/bin:$PATH:/opt/b2"},
+         "/opt/bin:" + login + ":/opt/b2",
+         [] {
+             ASSERT_EQ(env_path_del("user", "/opt/bin"), 1) << env_last_error();
+             write_text(newest_backup(), "{\"scope\": \"user\", \"vars\": [");
+         },
+         "/opt/bin:" + login + ":/opt/b2",
+         false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.label);
+        std::filesystem::remove_all(data_dir());
+        for (const char *stored : r.history)
+            ASSERT_EQ(env_set("user", "PATH", stored), 1) << env_last_error();
+        session_bus_fixture bus(true, {"PATH=" + r.manager});
+        ASSERT_BUS(bus);
+        r.change();
+        if (r.as_login && have_generator) {
+            EXPECT_EQ(
+                first_copies(generator_path(tmp().sub("generator-config"), session_file(), login)),
+                r.want);
+        }
+        EXPECT_EQ(changes(call(env_session_diff)),
+                  r.want == r.manager
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{"PATH changed " + r.manager + " " + r.want});
+        for (int round = 0; round < 2; ++round) {  // the second goes by the memory
+            env_clear_error();
+            rapidjson::Document d = call(env_session_apply);
+            EXPECT_STREQ(env_last_error(), "");
+            EXPECT_EQ(strings(d["pushed"]), std::vector<std::string>{"PATH"});
+            EXPECT_EQ(bus.manager_environment()["PATH"], r.want) << "round " << round;
+        }
+        EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+        if (std::string(r.label) != "a deleted entry") continue;
+        // The memory holds the base the first push used: a later edit on
+        // this bus does not bring the deleted entry back.
+        ASSERT_EQ(env_path_add("user", "/opt/c", -1), 1) << env_last_error();
+        call(env_session_apply);
+        EXPECT_EQ(bus.manager_environment()["PATH"], login + ":/opt/b2:/opt/c");
     }
 }
 
