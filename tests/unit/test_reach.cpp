@@ -1323,6 +1323,37 @@ TEST_F(Reach, DesktopsAndWhatTheyRead) {
 
 // The system scope words its advice for its own loaders, and never has a
 // system-wide file load the files in a home.
+// A desktop that reads the profile runs the user's shell as a login shell
+// (GNOME's session on Wayland, say): a bash user whose ~/.bash_profile does
+// not source ~/.profile never reads the line in ~/.profile.
+TEST_F(Reach, TheProfileIsWhatTheLoginShellReads) {
+    saved_env shell("SHELL");
+    put("root/etc/X11/default-display-manager", "/usr/sbin/gdm3\n");
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    publish({{"EDITOR", "vi"}});
+    put("home/.profile", add() + "\n");
+    const struct {
+        const char *shell;
+        bool bash_profile;
+        bool covered;
+    } rows[] = {
+        {"/bin/sh", true, true},         // sh reads ~/.profile
+        {"/bin/bash", false, true},      // bash falls back to ~/.profile
+        {"/bin/bash", true, false},      // bash reads ~/.bash_profile alone
+        {"/usr/bin/zsh", false, false},  // zsh never reads ~/.profile
+    };
+    for (const auto &r : rows) {
+        setenv("SHELL", r.shell, 1);
+        if (r.bash_profile)
+            put("home/.bash_profile", "export TW_OWN=1\n");
+        else
+            std::remove(tmp().sub("home/.bash_profile").c_str());
+        const std::string advice = report()["desktop"]["advice"].GetString();
+        EXPECT_EQ(advice.empty(), r.covered) << r.shell << " " << r.bash_profile << ": " << advice;
+    }
+}
+
 TEST_F(Reach, SystemDesktopAdvice) {
     setenv("XDG_SESSION_TYPE", "x11", 1);
     const std::string xsessiond = system_root_dir() + "/etc/X11/Xsession.d";
