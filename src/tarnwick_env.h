@@ -318,7 +318,11 @@ TARNWICK_ENV_API char *env_backup_diff(const char *backup_path);
  *         XDG_CURRENT_DESKTOP, null when unset or empty;
  *       - "reads": {"session_file", "profile", "xsessionrc"}, each 1, 0 or -1
  *         (not known): whether the session reads the environment.d entry,
- *         ~/.profile (/etc/profile for the system scope) and ~/.xsessionrc.
+ *         ~/.profile (/etc/profile for the system scope) and ~/.xsessionrc;
+ *         "profile" stands for the user's shell ($SHELL) run as a login
+ *         shell, so "advice" judges it by that shell's login files (bash:
+ *         the first of ~/.bash_profile, ~/.bash_login, ~/.profile; zsh: its
+ *         own; any other: ~/.profile).
  *         GDM: 1, 1, and 1 on X11, 0 on Wayland; LightDM, and an X session
  *         with no default-display-manager file at all (startx): 0, 0, 1;
  *         SDDM: -1, 1, and 1 on X11, 0 on Wayland; Plasma ("KDE" in
