@@ -344,6 +344,17 @@ int plan_push(scope_id scope, const kv_list &store, const session_names &own,
             if (plan.set.push("PATH", value, k_overlay_label) != 0) return fail_oom();
         }
     }
+    // On the first push on this bus the running PATH also holds the login's
+    // copies of the stored PATH's own entries: they are the store's, not the
+    // session's, so the base goes without them too (they are then
+    // remembered as added, and a later delete takes them out).  The
+    // standard directories and the other scope's entries stay.
+    if (!mem.found && base != nullptr) {
+        const size_t at = by_name.find(plan.set.items, "PATH");
+        if (at != string_index::npos && holds_path_reference(plan.set.items[at].value) &&
+            taken_out_of_path(plan.set.items[at].value, nullptr, other.find("PATH"), dropped) != 0)
+            return -1;
+    }
     // Without the running PATH, "$PATH" stands for nothing known: the
     // caller's own PATH (a terminal's, with its venv) is not the session's.
     // With no bus at all nothing is pushed, so nothing is missed either.

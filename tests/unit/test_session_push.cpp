@@ -749,6 +749,27 @@ TEST_F(SessionPush, FirstPushDropsWhatTheLatestChangeTookOutOfPath) {
     }
 }
 
+// A first push after the login finds the store's own entries in the
+// running PATH (the login put them there); it counts them as the store's, so
+// a later delete on the same bus takes them out of the running PATH.
+TEST_F(SessionPush, AnEntryTheFirstPushFoundIsTakenOutByALaterDelete) {
+    const std::string login = "/usr/local/bin:/usr/bin:/bin";
+    ASSERT_EQ(env_set("user", "PATH", "/opt/a:$PATH:/opt/x"), 1) << env_last_error();
+    session_bus_fixture bus(true, {"PATH=/opt/a:" + login + ":/opt/x"});
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1) << env_last_error();
+    call(env_session_apply);
+    EXPECT_EQ(bus.manager_environment()["PATH"], "/opt/a:" + login + ":/opt/x");
+    ASSERT_EQ(env_path_del("user", "/opt/x"), 1) << env_last_error();
+    ASSERT_EQ(env_set("user", "FOO", "2"), 1) << env_last_error();  // the newest backup has no news
+    call(env_session_apply);
+    EXPECT_EQ(bus.manager_environment()["PATH"], "/opt/a:" + login);
+    ASSERT_EQ(env_path_del("user", "/opt/a"), 1) << env_last_error();
+    call(env_session_apply);
+    EXPECT_EQ(bus.manager_environment()["PATH"], login);
+    EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+}
+
 // The bus's id as the library has it: what a push remembers it by.
 std::string pushed_bus_id(const std::string &memory_file) {
     owned_text(env_session_apply("user"));
