@@ -85,7 +85,7 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
 // it left alone that an earlier push set.  0, or -1 (errno set; no
 // message).
 int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, const kv_list &kept,
-                 const path_list &added, const char *path_base) noexcept {
+                 const path_list &added, const char *path_base, const char *path_kept) noexcept {
     char path[k_path_buf];
     if (ensure_exports_dir(ctx) != 0 || !memory_path(ctx, path)) return -1;
     json_writer w(json_writer::style::pretty);
@@ -101,13 +101,14 @@ int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, 
     w.begin_array();
     for (size_t i = 0; i < added.count; ++i) w.string(added.items[i].entry);
     w.end_array();
-    for (size_t i = 0; path_base != nullptr && i < set.count; ++i) {
-        if (std::strcmp(set.items[i].name, "PATH") != 0) continue;
+    const char *path_pushed = path_kept;
+    for (size_t i = 0; path_pushed == nullptr && i < set.count; ++i)
+        if (std::strcmp(set.items[i].name, "PATH") == 0) path_pushed = set.items[i].value;
+    if (path_base != nullptr && path_pushed != nullptr) {
         w.key("path_base");
         w.string(path_base);
         w.key("path_pushed");
-        w.string(set.items[i].value);
-        break;
+        w.string(path_pushed);
     }
     w.end_object();
     size_t len = 0;

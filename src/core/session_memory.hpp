@@ -29,10 +29,11 @@ int read_memory(const op_context &ctx, const char *bus_id, push_memory &mem) noe
 
 // Writes the memory of a push the manager took: the names it set and those
 // it left alone that an earlier push set, the PATH entries it added, and
-// the base of its PATH with the PATH it sent.  0, or -1 (errno set; no
+// the base of its PATH with the PATH it sent (path_kept: the one an earlier
+// push sent, for a PATH this push leaves alone).  0, or -1 (errno set; no
 // message).
 int write_memory(const op_context &ctx, const char *bus_id, const kv_list &set, const kv_list &kept,
-                 const path_list &added, const char *path_base) noexcept;
+                 const path_list &added, const char *path_base, const char *path_kept) noexcept;
 
 // The PATH the scope's store held before its latest change, as the scope's
 // newest backup has it, into out (left null when it held none).  0, or -1

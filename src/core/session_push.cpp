@@ -43,6 +43,7 @@ struct push_plan {
     kv_list kept;         // name: pushed before, left alone now, still remembered
     path_list added;      // PATH entries that are the store's, not the base's
     owned_str path_base;  // what PATH's "$PATH" stood for; null when nothing did
+    owned_str path_kept;  // the PATH an earlier push sent, when PATH is left alone
 };
 
 // A scope's session file by name, as a login reads it: the records the file
@@ -101,6 +102,8 @@ bool user_value_wins(const session_names &user, const char *name) noexcept {
 const char k_user_wins[] = "the user scope sets it, and the user's value wins";
 const char k_no_running_path[] =
     "the running session's PATH could not be read, so $PATH cannot be expanded";
+const char k_manager_has_no_path[] =
+    "the systemd user manager holds no PATH, so $PATH cannot be expanded";
 
 // The directories a session's PATH is made of before any store adds to
 // it: a login's PATH holds them whatever the store held.
@@ -266,14 +269,15 @@ char *expand_path(const char *value, const char *base, const push_memory &mem,
 }
 
 // Builds the plan from the store: base is the running PATH that "$PATH"
-// stands for (null when it could not be read); own and other are the session files of this scope
-// and of the other one (own matters to the user scope alone); previous_path
-// is the scope's stored PATH before its latest change, given only for the
-// first push on this bus; no_bus says there is no session bus at all.  0, or
-// -1 with "out of memory".
+// stands for (null when it could not be read); own and other are the
+// session files of this scope and of the other one (own matters to the
+// user scope alone); previous_path is the scope's stored PATH before its
+// latest change, given only for the first push on this bus; no_base_reason
+// is why a PATH of "$PATH" is left out without a base (null: left out
+// silently, as with no bus at all).  0, or -1 with "out of memory".
 int plan_push(scope_id scope, const kv_list &store, const session_names &own,
               const session_names &other, const char *base, const push_memory &mem,
-              const char *previous_path, bool no_bus, push_plan &plan) noexcept {
+              const char *previous_path, const char *no_base_reason, push_plan &plan) noexcept {
     const bool system = scope == scope_id::system;
     string_index by_name(kv_name_key, false);
     if (!by_name.reserve(store.count)) return fail_oom();
@@ -362,7 +366,8 @@ int plan_push(scope_id scope, const kv_list &store, const session_names &own,
     for (size_t i = 0; i < plan.set.count; ++i) {
         env_kv &rec = plan.set.items[i];
         if (env_name_is_path(rec.name) && base == nullptr && holds_path_reference(rec.value)) {
-            if (!no_bus && plan.skipped.push(rec.name, k_no_running_path, k_overlay_label) != 0)
+            if (no_base_reason != nullptr &&
+                plan.skipped.push(rec.name, no_base_reason, k_overlay_label) != 0)
                 return fail_oom();
             kv_record_free(rec);
             continue;
@@ -379,10 +384,16 @@ int plan_push(scope_id scope, const kv_list &store, const session_names &own,
         plan.set.items[kept_count++] = rec;
     }
     plan.set.count = kept_count;
-    // A PATH left alone keeps what the pushes added to it.
+    // A PATH left alone keeps what the pushes added to it, and the base and
+    // value the last one sent, which the next push expands against.
     for (size_t i = 0; path_kept && i < mem.path_added.count; ++i) {
         const char *e = mem.path_added.items[i].name;
         if (plan.added.push(e, std::strlen(e), "path") != 0) return fail_oom();
+    }
+    if (path_kept && mem.path_base != nullptr && mem.path_pushed != nullptr) {
+        plan.path_base.reset(env_strdup(mem.path_base.get()));
+        plan.path_kept.reset(env_strdup(mem.path_pushed.get()));
+        if (plan.path_base == nullptr || plan.path_kept == nullptr) return fail_oom();
     }
     return 0;
 }
@@ -441,8 +452,13 @@ int open_view(session_view &v, scope_id scope) noexcept {
     // the login's PATH may still hold that the store gave up since.
     owned_str previous;
     if (base != nullptr && !v.memory.found && previous_stored_path(v.ctx, previous) != 0) return -1;
+    // Why "$PATH" has no base: nothing to say with no bus at all, for then
+    // nothing is pushed.
+    const char *no_base_reason = v.opened.state == bus_state::absent ? nullptr
+                                 : v.manager.state == bus_state::ok  ? k_manager_has_no_path
+                                                                     : k_no_running_path;
     return plan_push(scope, v.own.store, v.own, v.other, base, v.memory, previous.get(),
-                     v.opened.state == bus_state::absent, v.plan);
+                     no_base_reason, v.plan);
 }
 
 void write_names(json_writer &w, const kv_list &list) noexcept {
@@ -556,8 +572,8 @@ char *build_session_apply(scope_id scope) noexcept {
     const bool have_path = memory_path(v.ctx, path);
     // Memory without the bus's id could never be read back: none is kept.
     const bool remember = manager_took && v.bus_id[0] != '\0';
-    if (remember &&
-        write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added, plan.path_base.get()) != 0) {
+    if (remember && write_memory(v.ctx, v.bus_id, plan.set, plan.kept, plan.added,
+                                 plan.path_base.get(), plan.path_kept.get()) != 0) {
         if (!have_path) std::snprintf(path, sizeof path, "%s", "(path too long)");
         std::snprintf(message, sizeof message,
                       "the push is not remembered: failed to write %s; the next push cannot "

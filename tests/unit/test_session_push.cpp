@@ -546,6 +546,8 @@ TEST_F(SessionPush, PushedPathIsTheLoginsPath) {
 
 const char *const k_no_base =
     "the running session's PATH could not be read, so $PATH cannot be expanded";
+const char *const k_manager_without_path =
+    "the systemd user manager holds no PATH, so $PATH cannot be expanded";
 
 // Without the manager's PATH a stored PATH that extends it cannot be
 // expanded: the caller's own PATH (a terminal's, with its venv) is no
@@ -559,10 +561,12 @@ TEST_F(SessionPush, WithoutTheRunningPathAPathOfPathIsLeftOut) {
         bool manager;
         manager_quirk quirk;
         const char *systemd_state;
+        const char *reason;
     } sessions[] = {
-        {"no manager", false, manager_quirk::none, "absent"},
-        {"a manager without PATH", true, manager_quirk::none, "applied"},
-        {"a manager that cannot be read", true, manager_quirk::unreadable_environment, "failed"},
+        {"no manager", false, manager_quirk::none, "absent", k_no_base},
+        {"a manager without PATH", true, manager_quirk::none, "applied", k_manager_without_path},
+        {"a manager that cannot be read", true, manager_quirk::unreadable_environment, "failed",
+         k_no_base},
     };
     for (const auto &s : sessions) {
         for (const char *stored : {"/opt/x:$PATH", "/opt/x:/usr/bin"}) {
@@ -580,7 +584,7 @@ TEST_F(SessionPush, WithoutTheRunningPathAPathOfPathIsLeftOut) {
             EXPECT_EQ(strings(d["pushed"]), (refers ? std::vector<std::string>{"FOO"}
                                                     : std::vector<std::string>{"FOO", "PATH"}));
             using reasons = std::map<std::string, std::string>;
-            EXPECT_EQ(skipped(d), (refers ? reasons{{"PATH", k_no_base}} : reasons{}));
+            EXPECT_EQ(skipped(d), (refers ? reasons{{"PATH", s.reason}} : reasons{}));
             auto activated = bus.activated_environment();
             EXPECT_EQ(activated["FOO"], "1");
             EXPECT_EQ(activated["PATH"], refers ? caller_path : stored);
@@ -768,6 +772,24 @@ TEST_F(SessionPush, AnEntryTheFirstPushFoundIsTakenOutByALaterDelete) {
     call(env_session_apply);
     EXPECT_EQ(bus.manager_environment()["PATH"], login);
     EXPECT_TRUE(call(env_session_diff)["changes"].Empty());
+}
+
+// A system push that leaves PATH to the user's value keeps the base its
+// last PATH push used: a later system PATH is expanded against the login's
+// order, not against the running PATH as that push had reordered it.
+TEST_F(SessionPush, APathLeftToTheUserKeepsItsBase) {
+    const std::string login = "/usr/local/bin:/usr/bin:/bin";
+    session_bus_fixture bus(true, {"PATH=" + login});
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("system", "PATH", "/usr/bin:$PATH"), 1) << env_last_error();
+    call(env_session_apply, "system");
+    EXPECT_EQ(bus.manager_environment()["PATH"], "/usr/bin:/usr/local/bin:/bin");
+    ASSERT_EQ(env_set("user", "PATH", "/opt/u:/usr/bin"), 1) << env_last_error();
+    call(env_session_apply, "system");  // the user's PATH wins: left alone
+    ASSERT_EQ(env_set("user", "PATH", "$PATH"), 1) << env_last_error();
+    ASSERT_EQ(env_set("system", "PATH", "$PATH:/opt/z"), 1) << env_last_error();
+    call(env_session_apply, "system");
+    EXPECT_EQ(bus.manager_environment()["PATH"], login + ":/opt/z");
 }
 
 // The bus's id as the library has it: what a push remembers it by.
