@@ -583,9 +583,10 @@ char *build_session_apply(scope_id scope) noexcept {
     // The manager refuses the whole call for one name it will not take:
     // the memory goes, so that the next push does not send the same unsets
     // for ever (what it named stays until the next login).  A manager that
-    // did not answer refused nothing: the memory stays.
+    // did not answer, or refused the caller (access, a restart), refused
+    // nothing of what was sent: the memory stays for the next push.
     if (bus_present && v.manager.state == bus_state::ok && systemd.state == bus_state::failed &&
-        !systemd.timed_out && have_path)
+        systemd.bad_args && have_path)
         remove_file(path);
     if (!manager_took) unset.clear();
 

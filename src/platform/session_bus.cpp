@@ -45,6 +45,7 @@ bus_reply failure(int r, const sd_bus_error *error) noexcept {
         return reply;
     }
     reply.state = bus_state::failed;
+    reply.bad_args = named && sd_bus_error_has_name(error, SD_BUS_ERROR_INVALID_ARGS);
     if (named && error->message != nullptr)
         set_detail(reply, error->message);
     else if (named)

@@ -20,6 +20,7 @@ enum class bus_state {
 struct bus_reply {
     bus_state state = bus_state::ok;
     bool timed_out = false;  // failed because the peer did not answer in time
+    bool bad_args = false;   // refused what it was sent (InvalidArgs), not who sent it
     char detail[256] = "";   // the bus's or the system's reason when not ok
 };
 

@@ -221,6 +221,10 @@ std::map<std::string, std::string> session_bus_fixture::manager_environment() co
     return parse_environment(read_text(dir_ + "/manager-env"));
 }
 
+void session_bus_fixture::deny_next_set() const {
+    std::ofstream(dir_ + "/deny-next") << "1\n";
+}
+
 std::vector<std::string> session_bus_fixture::manager_calls() const {
     std::vector<std::string> out;
     std::istringstream in(read_text(dir_ + "/manager-calls.jsonl"));

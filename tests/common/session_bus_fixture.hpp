@@ -69,6 +69,9 @@ public:
     // Each UnsetAndSetEnvironment call so far: {"unset": [...], "set": [...]}
     // as one JSON line.
     std::vector<std::string> manager_calls() const;
+    // The stand-in refuses its next UnsetAndSetEnvironment with
+    // AccessDenied (who asked, not what was sent).
+    void deny_next_set() const;
     // Activates the probe service and returns the environment it started
     // with (empty when it could not be activated).
     std::map<std::string, std::string> activated_environment();

@@ -26,6 +26,12 @@ UNSET_AND_SET = '''
 import json, os, re, time
 if HANG:
     time.sleep(8)
+# A test that wants the next call refused for who sent it, not for what.
+deny = os.path.join(STATE_DIR, 'deny-next')
+if os.path.exists(deny):
+    os.remove(deny)
+    raise dbus.exceptions.DBusException('Access denied',
+                                        name='org.freedesktop.DBus.Error.AccessDenied')
 valid = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 if REFUSE and len(args[0]) > 0:
     raise dbus.exceptions.DBusException('Invalid environment variable names or assignments',

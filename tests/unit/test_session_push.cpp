@@ -792,6 +792,26 @@ TEST_F(SessionPush, APathLeftToTheUserKeepsItsBase) {
     EXPECT_EQ(bus.manager_environment()["PATH"], login + ":/opt/z");
 }
 
+// A manager that refuses the caller (access denied, say) refused nothing of
+// what was sent: the memory stays, and the next push still unsets what the
+// store gave up.
+TEST_F(SessionPush, ARefusedCallerKeepsTheMemory) {
+    session_bus_fixture bus(true, {"PATH=/usr/bin"});
+    ASSERT_BUS(bus);
+    ASSERT_EQ(env_set("user", "FOO", "1"), 1) << env_last_error();
+    call(env_session_apply);
+    ASSERT_EQ(bus.manager_environment()["FOO"], "1");
+    ASSERT_EQ(env_del("user", "FOO"), 1) << env_last_error();
+    bus.deny_next_set();
+    rapidjson::Document d = call(env_session_apply);
+    EXPECT_STREQ(d["systemd"]["state"].GetString(), "failed");
+    EXPECT_EQ(bus.manager_environment().count("FOO"), 1u);
+    d = call(env_session_apply);
+    EXPECT_STREQ(d["systemd"]["state"].GetString(), "applied");
+    EXPECT_EQ(strings(d["unset"]), std::vector<std::string>{"FOO"});
+    EXPECT_EQ(bus.manager_environment().count("FOO"), 0u);
+}
+
 // The bus's id as the library has it: what a push remembers it by.
 std::string pushed_bus_id(const std::string &memory_file) {
     owned_text(env_session_apply("user"));
