@@ -524,8 +524,9 @@ TARNWICK_ENV_API char *env_dotenv_changes(const char *text);
  * activation environment cannot unset); a PATH pushed before and no longer
  * stored goes back to the manager's PATH without what that push added.
  * Names in that file the manager would not take are ignored; when the
- * manager refuses a push the file is removed (what it named stays until the
- * next login), and none is written when the bus's id cannot be read.
+ * manager refuses what a push sent (InvalidArgs) the file is removed (what
+ * it named stays until the next login), a timeout or a refusal of the
+ * caller keeps it, and none is written when the bus's id cannot be read.
  * One compact JSON object:
  *   {"scope", "systemd": {"state", "message"}, "activation": {"state",
  *   "message"}, "pushed": [names], "unset": [names], "skipped": [{"name",
