@@ -151,12 +151,13 @@ class SessionTest : public QObject {
         return w.findChild<QToolButton *>(QStringLiteral("session_apply"));
     }
 
-    // What the Reach column shows of name; a null string for no row.
-    static QString reach(main_window &w, const std::string &name) {
+    // What the Reach column shows of name (or its tooltip); a null string
+    // for no row.
+    static QString reach(main_window &w, const std::string &name, int role = Qt::DisplayRole) {
         variables_model &m = w.state().model();
         for (int r = 0; r < m.rowCount(); ++r)
             if (m.name_at(r) == name)
-                return m.index(r, variables_model::reach_col).data().toString();
+                return m.index(r, variables_model::reach_col).data(role).toString();
         return {};
     }
 
@@ -253,13 +254,7 @@ private slots:
             {"TW_SESSION_B", k_mark_added, "does not have it"},
             {"TW_SESSION_D", k_mark_removed, "keep it until the next login"},
         };
-        const auto tip = [&w](const std::string &name) {
-            variables_model &m = w.state().model();
-            for (int r = 0; r < m.rowCount(); ++r)
-                if (m.name_at(r) == name)
-                    return m.index(r, variables_model::reach_col).data(Qt::ToolTipRole).toString();
-            return QString();
-        };
+        const auto tip = [&w](const std::string &name) { return reach(w, name, Qt::ToolTipRole); };
         for (const auto &m : marked) {
             QVERIFY2(reach(w, m.name).startsWith(m.mark + "; "), qPrintable(reach(w, m.name)));
             QVERIFY2(tip(m.name).contains(m.tip), qPrintable(tip(m.name)));
@@ -637,13 +632,7 @@ private slots:
         QCOMPARE(env_set("user", "TW_SESSION_A", "new"), 1);
         QCOMPARE(env_set("user", "TW_SESSION_B", "new"), 1);
         main_window w;
-        const auto tip = [&w](const std::string &name) {
-            variables_model &m = w.state().model();
-            for (int r = 0; r < m.rowCount(); ++r)
-                if (m.name_at(r) == name)
-                    return m.index(r, variables_model::reach_col).data(Qt::ToolTipRole).toString();
-            return QString();
-        };
+        const auto tip = [&w](const std::string &name) { return reach(w, name, Qt::ToolTipRole); };
         QVERIFY2(reach(w, "TW_SESSION_A").startsWith(k_mark), qPrintable(reach(w, "TW_SESSION_A")));
         const QString a = tip("TW_SESSION_A");
         // As it stands, in a tooltip Qt shows as plain text.
